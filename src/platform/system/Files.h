@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Files and folders on POSIX. Paths are UTF-8 with "/" separators. Failing calls return -1 or
+// false and leave errno as the system set it.
+namespace BV::Platform {
+
+// Open flags; FileRead alone opens read-only. Files are always binary.
+enum FileFlags : unsigned {
+  FileRead = 0,
+  FileReadWrite = 1u << 0,
+  FileAppend = 1u << 1,     // every write goes to the end
+  FileCreate = 1u << 2,     // create the file when it does not exist
+  FileTruncate = 1u << 3,   // empty an existing file
+  FileExclusive = 1u << 4,  // create the file, failing when it exists (implies FileCreate)
+};
+
+enum class SeekOrigin { Begin = 0, Current = 1, End = 2 };
+
+// A descriptor, or -1. A created file gets read and write permission (0666 less the umask).
+int OpenFile(const std::string &path, unsigned flags);
+bool CloseFile(int fd);
+// Bytes read (0 at the end of the file), or -1.
+int64_t ReadFile(int fd, void *buffer, size_t count);
+// Writes all `count` bytes; returns count, or -1 when not all of them could be written.
+int64_t WriteFile(int fd, const void *data, size_t count);
+// The new position from the start, or -1.
+int64_t SeekFile(int fd, int64_t offset, SeekOrigin origin);
+// The size in bytes, or -1.
+int64_t GetFileSize(int fd);
+
+bool PathExists(const std::string &path);
+// Exists and is not a folder.
+bool FileExists(const std::string &path);
+bool FolderExists(const std::string &path);
+
+// Creates one folder (0777 less the umask); false when it could not be made, also when
+// something of that name exists already (errno EEXIST).
+bool MakeFolder(const std::string &path);
+bool DeleteFile(const std::string &path);
+// Replaces `to` when it exists.
+bool RenameFile(const std::string &from, const std::string &to);
+
+struct FolderEntry {
+  std::string name;
+  bool isFolder = false;  // symbolic links count as what they point to
+};
+
+// The entries of a folder without "." and "..", in the order the system gives them.
+bool ListFolder(const std::string &path, std::vector<FolderEntry> &entries);
+
+// Wildcard match ("*" and "?") of a file name, ignoring the case of ASCII letters.
+bool MatchesPattern(const std::string &name, const std::string &pattern);
+
+}  // namespace BV::Platform

@@ -1,0 +1,240 @@
+#include "platform/system/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/system/SystemTestFolders.h"
+
+namespace {
+
+using namespace BV::Platform;
+using BV::Test::ReadTextFile;
+using BV::Test::ScopedVariable;
+using BV::Test::TemporaryFolder;
+using BV::Test::WriteTextFile;
+
+constexpr RegistryRoot kUser = RegistryRoot::CurrentUser;
+constexpr RegistryRoot kMachine = RegistryRoot::LocalMachine;
+constexpr const char *kKey = "Software\\Oskeva\\Editor";
+
+class Registry : public testing::Test {
+protected:
+  std::string UserFolder() const { return mFolder / "user/registry"; }
+  std::string MachineFolder() const { return mFolder / "machine/registry"; }
+
+  TemporaryFolder mFolder;
+  RegistryStore mStore{{UserFolder(), MachineFolder()}};
+};
+
+TEST_F(Registry, ValuesOfEachTypeReadBackAsWritten) {
+  const std::vector<uint8_t> placement = {0x2C, 0, 0, 0, 0x00, 0x0A, 0xFF, 0x0A, 0x0D, 0};
+  ASSERT_EQ(mStore.WriteValue(kUser, kKey, "Path", RegistryValue::FromText("/opt/Grüße\nx")),
+            RegistryStatus::Ok);
+  ASSERT_EQ(mStore.WriteValue(kUser, kKey, "Count", RegistryValue::FromInteger(0xDEADBEEF)),
+            RegistryStatus::Ok);
+  ASSERT_EQ(mStore.WriteValue(kUser, kKey, "WP", RegistryValue::FromBinary(placement)),
+            RegistryStatus::Ok);
+  ASSERT_EQ(mStore.WriteValue(kUser, kKey, "", RegistryValue::FromBinary({})),
+            RegistryStatus::Ok);
+
+  RegistryValue value;
+  ASSERT_EQ(mStore.ReadValue(kUser, kKey, "Path", value), RegistryStatus::Ok);
+  EXPECT_EQ(value.type, RegistryType::Text);
+  EXPECT_EQ(value.Text(), "/opt/Grüße\nx");
+  EXPECT_FALSE(value.Integer());
+
+  ASSERT_EQ(mStore.ReadValue(kUser, kKey, "Count", value), RegistryStatus::Ok);
+  EXPECT_EQ(value.type, RegistryType::Integer);
+  EXPECT_EQ(value.data, (std::vector<uint8_t>{0xEF, 0xBE, 0xAD, 0xDE}));
+  EXPECT_EQ(value.Integer(), 0xDEADBEEF);
+
+  ASSERT_EQ(mStore.ReadValue(kUser, kKey, "WP", value), RegistryStatus::Ok);
+  EXPECT_EQ(value.type, RegistryType::Binary);
+  EXPECT_EQ(value.data, placement);
+
+  ASSERT_EQ(mStore.ReadValue(kUser, kKey, "", value), RegistryStatus::Ok);
+  EXPECT_TRUE(value.data.empty());
+
+  // Both separators name the same key.
+  ASSERT_EQ(mStore.ReadValue(kUser, "Software/Oskeva\\Editor", "WP", value), RegistryStatus::Ok);
+  EXPECT_EQ(value.data, placement);
+}
+
+TEST_F(Registry, RewritingReplacesAndDeletingRemoves) {
+  ASSERT_EQ(mStore.WriteValue(kUser, kKey, "A", RegistryValue::FromText("first")),
+            RegistryStatus::Ok);
+  ASSERT_EQ(mStore.WriteValue(kUser, kKey, "B", RegistryValue::FromInteger(2)),
+            RegistryStatus::Ok);
+  ASSERT_EQ(mStore.WriteValue(kUser, kKey, "A", RegistryValue::FromInteger(1)),
+            RegistryStatus::Ok);
+
+  RegistryValue value;
+  ASSERT_EQ(mStore.ReadValue(kUser, kKey, "A", value), RegistryStatus::Ok);
+  EXPECT_EQ(value.Integer(), 1u);
+
+  EXPECT_EQ(mStore.DeleteValue(kUser, kKey, "A"), RegistryStatus::Ok);
+  EXPECT_EQ(mStore.DeleteValue(kUser, kKey, "A"), RegistryStatus::NotFound);
+  value = RegistryValue::FromText("untouched");
+  EXPECT_EQ(mStore.ReadValue(kUser, kKey, "A", value), RegistryStatus::NotFound);
+  EXPECT_EQ(value.Text(), "untouched");
+  ASSERT_EQ(mStore.ReadValue(kUser, kKey, "B", value), RegistryStatus::Ok);
+  EXPECT_EQ(value.Integer(), 2u);
+
+  // Only the value file is left in the key's folder: no temporary file stays behind.
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(UserFolder() + "/Software/Oskeva/Editor"))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{".values"});
+}
+
+TEST_F(Registry, MissingKeysAndValuesAreNotFound) {
+  RegistryValue value;
+  std::vector<std::string> names{"stale"};
+  EXPECT_EQ(mStore.OpenKey(kUser, kKey), RegistryStatus::NotFound);
+  EXPECT_EQ(mStore.ReadValue(kUser, kKey, "A", value), RegistryStatus::NotFound);
+  EXPECT_EQ(mStore.ListSubKeys(kUser, kKey, names), RegistryStatus::NotFound);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(mStore.DeleteValue(kUser, kKey, "A"), RegistryStatus::NotFound);
+
+  ASSERT_EQ(mStore.CreateKey(kUser, kKey), RegistryStatus::Ok);
+  EXPECT_EQ(mStore.OpenKey(kUser, kKey), RegistryStatus::Ok);
+  EXPECT_EQ(mStore.OpenKey(kUser, "Software"), RegistryStatus::Ok);
+  EXPECT_EQ(mStore.ReadValue(kUser, kKey, "A", value), RegistryStatus::NotFound);
+  // A value name is not a key.
+  ASSERT_EQ(mStore.WriteValue(kUser, "Software", "Oskeva2", RegistryValue::FromInteger(0)),
+            RegistryStatus::Ok);
+  EXPECT_EQ(mStore.OpenKey(kUser, "Software\\Oskeva2"), RegistryStatus::NotFound);
+}
+
+TEST_F(Registry, ListsSubKeysInByteOrderAndMatchesCaseExactly) {
+  for (const char *key : {"Software\\b", "Software\\B", "Software\\a\\deep", "Software\\c"})
+    ASSERT_EQ(mStore.CreateKey(kUser, key), RegistryStatus::Ok);
+  ASSERT_EQ(mStore.WriteValue(kUser, "Software", "value", RegistryValue::FromInteger(1)),
+            RegistryStatus::Ok);
+
+  std::vector<std::string> names;
+  ASSERT_EQ(mStore.ListSubKeys(kUser, "Software", names), RegistryStatus::Ok);
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "a", "b", "c"}));
+  EXPECT_EQ(mStore.OpenKey(kUser, "software"), RegistryStatus::NotFound);
+  ASSERT_EQ(mStore.ListSubKeys(kUser, "Software\\c", names), RegistryStatus::Ok);
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(Registry, KeyNamesNeverLeaveTheirRoot) {
+  RegistryValue value;
+  std::vector<std::string> names;
+  const std::vector<std::string> keys = {"",     "..",     ".",         "a/../b",
+                                         "/abs", "\\abs", "a//b",      "a\\\\b",
+                                         "a/",   "a/./b",  "a/.hidden", "..\\..\\etc",
+                                         std::string("a\0b", 3)};
+  for (const std::string &key : keys) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(mStore.OpenKey(kUser, key), RegistryStatus::InvalidName);
+    EXPECT_EQ(mStore.CreateKey(kUser, key), RegistryStatus::InvalidName);
+    EXPECT_EQ(mStore.WriteValue(kUser, key, "v", RegistryValue::FromInteger(1)),
+              RegistryStatus::InvalidName);
+    EXPECT_EQ(mStore.ReadValue(kUser, key, "v", value), RegistryStatus::InvalidName);
+    EXPECT_EQ(mStore.DeleteValue(kUser, key, "v"), RegistryStatus::InvalidName);
+    EXPECT_EQ(mStore.ListSubKeys(kMachine, key, names), RegistryStatus::InvalidName);
+  }
+  // Nothing was made anywhere: not even the root folders.
+  EXPECT_TRUE(std::filesystem::is_empty(mFolder.Path()));
+}
+
+TEST_F(Registry, MachineRootIsReadOnly) {
+  // The machine's values are put there by someone else, here by a store that owns the folder.
+  RegistryStore installer({MachineFolder(), ""});
+  ASSERT_EQ(installer.WriteValue(kUser, "Software\\Kelvaro\\Audio\\Drivers", "SoftwarePath",
+                                 RegistryValue::FromText("/opt/kelvaro")),
+            RegistryStatus::Ok);
+  const std::string file = MachineFolder() + "/Software/Kelvaro/Audio/Drivers/.values";
+  const std::string before = ReadTextFile(file);
+
+  const char *drivers = "Software/Kelvaro/Audio/Drivers";
+  RegistryValue value;
+  ASSERT_EQ(mStore.ReadValue(kMachine, drivers, "SoftwarePath", value), RegistryStatus::Ok);
+  EXPECT_EQ(value.Text(), "/opt/kelvaro");
+  EXPECT_EQ(mStore.WriteValue(kMachine, drivers, "SoftwarePath", RegistryValue::FromText("/tmp")),
+            RegistryStatus::ReadOnly);
+  EXPECT_EQ(mStore.WriteValue(kMachine, drivers, "DeviceInterfaceLib",
+                              RegistryValue::FromText("evil.so")),
+            RegistryStatus::ReadOnly);
+  EXPECT_EQ(mStore.DeleteValue(kMachine, drivers, "SoftwarePath"), RegistryStatus::ReadOnly);
+  EXPECT_EQ(mStore.CreateKey(kMachine, "Software\\New"), RegistryStatus::ReadOnly);
+  EXPECT_EQ(ReadTextFile(file), before);
+  EXPECT_FALSE(std::filesystem::exists(MachineFolder() + "/Software/New"));
+  // The user's root is another place.
+  EXPECT_EQ(mStore.ReadValue(kUser, drivers, "SoftwarePath", value), RegistryStatus::NotFound);
+}
+
+TEST_F(Registry, RefusesAnIntegerThatIsNotFourBytes) {
+  EXPECT_EQ(mStore.WriteValue(kUser, kKey, "n", {RegistryType::Integer, {1, 2, 3}}),
+            RegistryStatus::InvalidValue);
+  EXPECT_EQ(mStore.OpenKey(kUser, kKey), RegistryStatus::NotFound);
+}
+
+TEST_F(Registry, TheFileFormatIsAsDocumented) {
+  ASSERT_EQ(mStore.WriteValue(kUser, "K", "Name", RegistryValue::FromText("v\n1")),
+            RegistryStatus::Ok);
+  ASSERT_EQ(mStore.WriteValue(kUser, "K", "n", RegistryValue::FromInteger(0x34333231)),
+            RegistryStatus::Ok);
+  EXPECT_EQ(ReadTextFile(UserFolder() + "/K/.values"),
+            "ferros-registry 1\ntext 4 3\nNamev\n1\ninteger 1 4\nn1234\n");
+}
+
+TEST_F(Registry, DamagedValueFilesFailWithoutLosingThem) {
+  const std::string header = "ferros-registry 1\n";
+  const std::string damaged[] = {
+      "",
+      "ferros-registry 2\n",
+      "not a registry file",
+      header + "text 1 2\nAxy",                   // no line end after the data
+      header + "text 1 5\nAxy\n",                 // data runs past the end
+      header + "text 1 99999999999999999999999\nAxy\n",
+      header + "text 1 -1\nAxy\n",
+      header + "text 1 +2\nAxy\n",
+      header + "text 1\nA\n",
+      header + "text 1 2 3\nAxy\n",
+      header + "string 1 2\nAxy\n",
+      header + "integer 1 3\nA123\n",
+      header + "text 1 2\nAxy\ntext 1 2\nAzz\n",  // the same name twice
+      header + "text 1 2\nAxy\njunk",
+      header + "text 1 2\nAxyZ",
+  };
+  ASSERT_EQ(mStore.CreateKey(kUser, "K"), RegistryStatus::Ok);
+  const std::string file = UserFolder() + "/K/.values";
+  for (const std::string &content : damaged) {
+    SCOPED_TRACE(content);
+    WriteTextFile(file, content);
+    RegistryValue value = RegistryValue::FromText("untouched");
+    EXPECT_EQ(mStore.ReadValue(kUser, "K", "A", value), RegistryStatus::Damaged);
+    EXPECT_EQ(value.Text(), "untouched");
+    EXPECT_EQ(mStore.WriteValue(kUser, "K", "A", RegistryValue::FromText("new")),
+              RegistryStatus::Damaged);
+    EXPECT_EQ(mStore.DeleteValue(kUser, "K", "A"), RegistryStatus::Damaged);
+    EXPECT_EQ(ReadTextFile(file), content);
+  }
+  // The same records, well formed, read fine.
+  WriteTextFile(file, header + "text 1 2\nAxy\nbinary 0 0\n\n");
+  RegistryValue value;
+  ASSERT_EQ(mStore.ReadValue(kUser, "K", "A", value), RegistryStatus::Ok);
+  EXPECT_EQ(value.Text(), "xy");
+}
+
+TEST(RegistryFolders, FollowTheCompanyAndXdgConfigHome) {
+  ScopedVariable config("XDG_CONFIG_HOME", "/tmp/conf");
+  const RegistryFolders folders = DefaultRegistryFolders("Oskeva");
+  EXPECT_EQ(folders.currentUser, "/tmp/conf/Oskeva/registry");
+  EXPECT_EQ(folders.localMachine, "/etc/Oskeva/registry");
+
+  for (const char *company : {"", ".", "..", "a/b", "a\\b"}) {
+    const RegistryFolders refused = DefaultRegistryFolders(company);
+    EXPECT_TRUE(refused.currentUser.empty()) << company;
+    EXPECT_TRUE(refused.localMachine.empty()) << company;
+  }
+  RegistryStore store(DefaultRegistryFolders(".."));
+  EXPECT_EQ(store.CreateKey(kUser, "Software"), RegistryStatus::Failed);
+}
+
+}  // namespace
