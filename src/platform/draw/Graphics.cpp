@@ -1,0 +1,346 @@
+#include "platform/draw/Graphics.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "platform/draw/FontFace.h"
+#include "platform/draw/PixelStore.h"
+
+namespace BV::Platform {
+
+namespace {
+
+// Moves shapes from GDI+'s pixel rule (pixel centres on whole coordinates) to Cairo's (pixel
+// centres on halves). A shade under half a pixel keeps whole-coordinate edges off pixel centres,
+// so that no edge depends on how the rasteriser breaks ties.
+constexpr double kShapeShift = 0.5 - 1.0 / 256;
+
+void SetColor(cairo_t *cr, Argb color) {
+  cairo_set_source_rgba(cr, (color >> 16 & 0xFF) / 255.0, (color >> 8 & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                        (color >> 24) / 255.0);
+}
+
+// Undoes Begin's cairo_save when a drawing call ends, however it ends.
+struct Restore {
+  cairo_t *cr;
+  ~Restore() { cairo_restore(cr); }
+};
+
+}  // namespace
+
+struct Graphics::TextLine {
+  std::vector<cairo_glyph_t> glyphs;
+  double x = 0;
+  double baseline = 0;
+  double width = 0;         // to the end of the last glyph
+  double trimmedWidth = 0;  // without the spaces at the end
+};
+
+Graphics::Graphics(Bitmap &target) {
+  Status status = Status::Ok;
+  Detail::PixelStore *store = target.UsableStore(status);
+  cairo_surface_t *surface = store ? store->SurfaceForReading(status) : nullptr;
+  if (!surface) {
+    Keep(status);
+    return;
+  }
+  mCr.reset(cairo_create(surface));
+  mTarget = target.mStore;
+}
+
+Graphics::Graphics(cairo_t *cr) {
+  if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    Keep(Status::InvalidParameter);
+    return;
+  }
+  mCr.reset(cairo_reference(cr));
+}
+
+Graphics::~Graphics() = default;
+
+void Graphics::ResetTransform() { mDx = mDy = 0; }
+
+void Graphics::TranslateTransform(float dx, float dy) {
+  mDx += dx;
+  mDy += dy;
+}
+
+Status Graphics::SetClip(const RectF &rect, CombineMode mode) { return SetClip(std::span(&rect, 1), mode); }
+
+Status Graphics::SetClip(std::span<const RectF> region, CombineMode mode) {
+  try {
+    std::vector<Box> boxes;
+    for (const RectF &rect : region) {
+      if (!(rect.width > 0 && rect.height > 0)) continue;
+      boxes.push_back({rect.x + mDx, rect.y + mDy, double(rect.x) + rect.width + mDx, double(rect.y) + rect.height + mDy});
+    }
+    if (mode == CombineMode::Intersect && mClip) {
+      std::vector<Box> both;
+      for (const Box &a : *mClip) {
+        for (const Box &b : boxes) {
+          Box c{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+          if (c.x0 < c.x1 && c.y0 < c.y1) both.push_back(c);
+        }
+      }
+      boxes = std::move(both);
+    }
+    mClip = std::move(boxes);
+    return Status::Ok;
+  } catch (const std::bad_alloc &) {
+    return Keep(Status::OutOfMemory);
+  }
+}
+
+void Graphics::ResetClip() { mClip.reset(); }
+
+bool Graphics::Begin(Status &status) {
+  status = Status::Ok;
+  if (!mCr) status = Status::InvalidParameter;
+  else if (mTarget && mTarget->IsLocked()) status = Status::ObjectBusy;
+  else if (mTarget) mTarget->SurfaceForWriting(status);
+  if (Keep(status) != Status::Ok || (mClip && mClip->empty())) return false;
+
+  cairo_t *cr = mCr.get();
+  cairo_save(cr);
+  if (mClip) {
+    cairo_new_path(cr);
+    for (const Box &box : *mClip) cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr);
+  }
+  cairo_translate(cr, mDx, mDy);
+  cairo_set_operator(cr, mCompositing == CompositingMode::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+  bool smooth = mSmoothing == SmoothingMode::HighQuality || mSmoothing == SmoothingMode::AntiAlias;
+  cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  return true;
+}
+
+Status Graphics::Clear(Argb color) {
+  Status status;
+  if (!Begin(status)) return status;
+  Restore restore{mCr.get()};
+  cairo_set_operator(mCr.get(), CAIRO_OPERATOR_SOURCE);
+  SetColor(mCr.get(), color);
+  cairo_paint(mCr.get());
+  return Status::Ok;
+}
+
+Status Graphics::Flush() {
+  if (!mCr) return Keep(Status::InvalidParameter);
+  cairo_surface_flush(cairo_get_target(mCr.get()));
+  return Status::Ok;
+}
+
+template <class AddPath>
+Status Graphics::Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPath add) {
+  if ((pen && !(pen->mWidth >= 0)) || (brush && !brush->mPattern)) return Keep(Status::InvalidParameter);
+  Status status;
+  if (!Begin(status)) return status;
+  cairo_t *cr = mCr.get();
+  Restore restore{cr};
+  if (brush) {
+    cairo_pattern_t *pattern = brush->mPattern.get();
+    if (cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SURFACE)
+      cairo_pattern_set_filter(pattern, mInterpolation == InterpolationMode::NearestNeighbor ? CAIRO_FILTER_NEAREST
+                                                                                             : CAIRO_FILTER_BILINEAR);
+    // The source is fixed before the shift, so that textures stay on whole pixels.
+    cairo_set_source(cr, pattern);
+  } else {
+    SetColor(cr, pen->mColor);
+  }
+  cairo_translate(cr, kShapeShift, kShapeShift);
+  cairo_new_path(cr);
+  add(cr);
+  if (brush) {
+    cairo_set_fill_rule(cr, fill == FillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+  } else {
+    cairo_set_line_width(cr, std::max(1.0f, pen->mWidth));
+    cairo_stroke(cr);
+  }
+  return Status::Ok;
+}
+
+namespace {
+
+void AddRect(cairo_t *cr, const RectF &rect) { cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height); }
+
+void AddFigures(cairo_t *cr, const Path &path) {
+  for (const Path::Figure &figure : path.Figures()) {
+    if (figure.points.empty()) continue;
+    cairo_move_to(cr, figure.points[0].x, figure.points[0].y);
+    for (size_t i = 1; i < figure.points.size(); ++i) cairo_line_to(cr, figure.points[i].x, figure.points[i].y);
+    if (figure.closed) cairo_close_path(cr);
+  }
+}
+
+}  // namespace
+
+Status Graphics::FillRectangle(const Brush &brush, const RectF &rect) {
+  return Shape(nullptr, &brush, FillMode::Winding, [&](cairo_t *cr) { AddRect(cr, rect); });
+}
+
+Status Graphics::DrawRectangle(const Pen &pen, const RectF &rect) {
+  return Shape(&pen, nullptr, FillMode::Winding, [&](cairo_t *cr) { AddRect(cr, rect); });
+}
+
+Status Graphics::DrawLine(const Pen &pen, PointF from, PointF to) {
+  return Shape(&pen, nullptr, FillMode::Winding, [&](cairo_t *cr) {
+    cairo_move_to(cr, from.x, from.y);
+    cairo_line_to(cr, to.x, to.y);
+  });
+}
+
+Status Graphics::DrawPath(const Pen &pen, const Path &path) {
+  return Shape(&pen, nullptr, path.GetFillMode(), [&](cairo_t *cr) { AddFigures(cr, path); });
+}
+
+Status Graphics::FillPath(const Brush &brush, const Path &path) {
+  return Shape(nullptr, &brush, path.GetFillMode(), [&](cairo_t *cr) { AddFigures(cr, path); });
+}
+
+Status Graphics::DrawImage(const Bitmap &bitmap, const RectF &destination, const RectI &source) {
+  Status status = Status::Ok;
+  Detail::PixelStore *store = bitmap.UsableStore(status);
+  if (!store) return Keep(status);
+  if (!store->Contains(source) || !(destination.width > 0 && destination.height > 0))
+    return Keep(Status::InvalidParameter);
+  cairo_surface_t *surface = store->SurfaceForReading(status);
+  if (!surface) return Keep(status);
+  if (!Begin(status)) return status;
+  cairo_t *cr = mCr.get();
+  Restore restore{cr};
+
+  // A view of the source rectangle, padded at its edges, so that sampling never reads the
+  // pixels around it (neighbouring parts of an image strip).
+  Detail::CairoPtr<cairo_surface_t> part(
+      cairo_surface_create_for_rectangle(surface, source.x, source.y, source.width, source.height));
+  Detail::CairoPtr<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(part.get()));
+  cairo_matrix_t matrix;
+  cairo_matrix_init_scale(&matrix, source.width / double(destination.width), source.height / double(destination.height));
+  cairo_matrix_translate(&matrix, -destination.x, -destination.y);
+  cairo_pattern_set_matrix(pattern.get(), &matrix);
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(pattern.get(), mInterpolation == InterpolationMode::NearestNeighbor ? CAIRO_FILTER_NEAREST
+                                                                                               : CAIRO_FILTER_BILINEAR);
+  cairo_set_source(cr, pattern.get());
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  AddRect(cr, destination);
+  cairo_fill(cr);
+  return Keep(cairo_status(cr) == CAIRO_STATUS_SUCCESS ? Status::Ok : Status::GenericError);
+}
+
+Status Graphics::DrawImage(const Bitmap &bitmap, PointF at, const RectI &source) {
+  return DrawImage(bitmap, RectF{at.x, at.y, float(source.width), float(source.height)}, source);
+}
+
+Status Graphics::DrawCachedBitmap(const CachedBitmap &cached, int x, int y) {
+  if (!cached.mSurface) return Keep(Status::InvalidParameter);
+  Status status;
+  if (!Begin(status)) return status;
+  cairo_t *cr = mCr.get();
+  Restore restore{cr};
+  cairo_surface_t *surface = cached.mSurface.get();
+  cairo_set_source_surface(cr, surface, x, y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, x, y, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+  cairo_fill(cr);
+  return Status::Ok;
+}
+
+Status Graphics::LayOut(std::u16string_view text, const Font &font, PointF origin, std::vector<TextLine> &lines) const {
+  if (!font.mScaledFont) return Status::InvalidParameter;
+  const Detail::FontFace &face = *font.mFace;
+  cairo_scaled_font_t *scaled = font.mScaledFont.get();
+  double em = font.EmPixels();
+  double lineHeight = em * face.lineSpacing / face.emHeight;
+  // Cairo puts glyph origins on whole pixels; doing it here keeps the measured box on the ink.
+  double x = std::round(origin.x + em / 6);
+  double baseline = std::round(origin.y + em * face.cellAscent / face.emHeight);
+  lines.clear();
+  while (true) {
+    size_t end = std::min(text.find(u'\n'), text.size());
+    std::u16string_view line = text.substr(0, end);
+    std::string utf8 = Detail::ToUtf8(line);
+    cairo_glyph_t *glyphs = nullptr;
+    int count = 0;
+    cairo_status_t made = cairo_scaled_font_text_to_glyphs(scaled, x, baseline, utf8.data(), int(utf8.size()), &glyphs,
+                                                           &count, nullptr, nullptr, nullptr);
+    if (made != CAIRO_STATUS_SUCCESS) return made == CAIRO_STATUS_NO_MEMORY ? Status::OutOfMemory : Status::GenericError;
+    TextLine &laid = lines.emplace_back();
+    laid.glyphs.assign(glyphs, glyphs + count);
+    cairo_glyph_free(glyphs);
+    laid.x = x;
+    laid.baseline = baseline;
+    // Characters map one to one to glyphs, so the trailing spaces are the last glyphs.
+    size_t spaces = line.size() - std::min(line.size(), line.find_last_not_of(u' ') + 1);
+    auto widthOf = [&](size_t n) {
+      if (n == 0) return 0.0;
+      cairo_text_extents_t extents;
+      cairo_scaled_font_glyph_extents(scaled, &laid.glyphs[n - 1], 1, &extents);
+      return laid.glyphs[n - 1].x + extents.x_advance - x;
+    };
+    laid.width = widthOf(laid.glyphs.size());
+    laid.trimmedWidth = widthOf(laid.glyphs.size() - std::min(spaces, laid.glyphs.size()));
+    if (end == text.size()) return Status::Ok;
+    text.remove_prefix(end + 1);
+    baseline += lineHeight;
+  }
+}
+
+Status Graphics::DrawString(std::u16string_view text, const Font &font, PointF origin, const Brush &brush) {
+  if (!brush.mPattern || !font.mScaledFont) return Keep(Status::InvalidParameter);
+  try {
+    std::vector<TextLine> lines;
+    Status status = Keep(LayOut(text, font, origin, lines));
+    if (status != Status::Ok || !Begin(status)) return status;
+    cairo_t *cr = mCr.get();
+    Restore restore{cr};
+    cairo_set_source(cr, brush.mPattern.get());
+    cairo_set_scaled_font(cr, font.mScaledFont.get());
+    const Detail::FontFace &face = *font.mFace;
+    double unit = font.EmPixels() / face.emHeight;
+    for (const TextLine &line : lines) {
+      cairo_show_glyphs(cr, line.glyphs.data(), int(line.glyphs.size()));
+      // A rule across the line whose middle is centre design units above the baseline.
+      auto rule = [&](double centre, int thickness) {
+        double height = std::max(1.0, thickness * unit);
+        cairo_rectangle(cr, line.x, line.baseline - centre * unit - height / 2, line.width, height);
+      };
+      if (font.mStyle & FontStyleUnderline) rule(face.underlinePosition, face.underlineThickness);
+      if (font.mStyle & FontStyleStrikeout)
+        rule(face.strikeoutPosition - face.strikeoutThickness / 2.0, face.strikeoutThickness);
+    }
+    cairo_fill(cr);
+    return Status::Ok;
+  } catch (const std::bad_alloc &) {
+    return Keep(Status::OutOfMemory);
+  }
+}
+
+Status Graphics::MeasureString(std::u16string_view text, const Font &font, PointF origin, const StringFormat &format,
+                               RectF &bounds) {
+  if (!font.mScaledFont) return Keep(Status::InvalidParameter);
+  if (text.empty()) {
+    bounds = {origin.x, origin.y, 0, 0};
+    return Status::Ok;
+  }
+  try {
+    std::vector<TextLine> lines;
+    Status status = Keep(LayOut(text, font, origin, lines));
+    if (status != Status::Ok) return status;
+    double width = 0;
+    for (const TextLine &line : lines)
+      width = std::max(width, format.measureTrailingSpaces ? line.width : line.trimmedWidth);
+    double lineHeight = font.GetHeight(kSurfaceDpi);
+    bounds = {float(lines[0].x), origin.y, float(width), float(lineHeight * lines.size())};
+    return Status::Ok;
+  } catch (const std::bad_alloc &) {
+    return Keep(Status::OutOfMemory);
+  }
+}
+
+}  // namespace BV::Platform
