@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/system/SystemTestFolders.h"
+#include "support/TestFolders.h"
 
 namespace {
 

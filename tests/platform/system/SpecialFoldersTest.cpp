@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/system/SystemTestFolders.h"
+#include "support/TestFolders.h"
 
 namespace {
 

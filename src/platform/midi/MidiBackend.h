@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <rtmidi/RtMidi.h>
+
+#include "platform/midi/MidiDevices.h"
+
+// What the device listing and the open devices share: RtMidi and the raw port lists.
+namespace BV::Platform {
+
+RtMidi::Api RtMidiApiOf(MidiApi api);
+
+// Whether the MIDI system `api` can be used now. RtMidi is only asked once it can: it complains
+// on standard error when its JACK client finds no server.
+bool IsMidiApiThere(MidiApi api);
+
+// Counts the errors RtMidi reports on one object, in place of throwing them. Registered with
+// setErrorCallback on every RtMidi object right after it is made, so that only its constructor
+// can throw.
+class RtMidiErrors {
+ public:
+  void Attach(RtMidi &midi) { midi.setErrorCallback(&RtMidiErrors::OnError, this); }
+  unsigned Count() const { return mCount; }
+
+ private:
+  static void OnError(RtMidiError::Type type, const std::string &message, void *self);
+  std::atomic<unsigned> mCount{0};
+};
+
+// The raw port names of the MIDI system `api` in `direction`, in its order, the editor's own
+// included (RtMidi's names on ALSA, full port names on JACK); false on a failure.
+bool ListRawMidiPorts(MidiApi api, MidiDirection direction, std::vector<std::string> &ports);
+
+// Connects `midi` (with `errors` attached, made for the device's MIDI system) to the device's
+// port, calling its own end `localPort`; false when the port is not listed any more or RtMidi
+// reports an error. Returns once the connection carries messages.
+bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceInfo &device,
+                    const std::string &localPort);
+
+// Whether `device` is still listed and, on JACK, still connected to the editor's port
+// `localPort`.
+bool IsMidiDeviceAlive(const MidiDeviceInfo &device, MidiDirection direction,
+                       const std::string &localPort);
+
+// A port name for one of the editor's own connections, unique among all processes, so that
+// the connection can be recognised from the other end ("in-<pid>-<n>", "out-<pid>-<n>").
+std::string MakeLocalPortName(MidiDirection direction);
+
+}  // namespace BV::Platform

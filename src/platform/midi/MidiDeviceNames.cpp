@@ -1,0 +1,72 @@
+#include "platform/midi/MidiDeviceNames.h"
+
+#include <algorithm>
+#include <map>
+
+namespace BV::Platform {
+namespace {
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool IsOwnMidiClientName(std::string_view client) {
+  if (!client.starts_with(kMidiClientName))
+    return false;
+  std::string_view rest = client.substr(kMidiClientName.size());
+  return rest.empty() || (rest.front() == '-' && AllDigits(rest.substr(1)));
+}
+
+std::string MidiDeviceName(std::string_view device, size_t number, MidiDirection direction) {
+  if (number <= 1)
+    return std::string(device);
+  std::string name = direction == MidiDirection::Input ? "MIDIIN" : "MIDIOUT";
+  name += std::to_string(number);
+  name += " (";
+  name += device;
+  name += ')';
+  return name;
+}
+
+std::vector<std::string> NameMidiDevices(const std::vector<MidiPortOwner> &ports,
+                                         MidiDirection direction) {
+  std::map<std::string, size_t> seen;  // ports counted so far per device key
+  std::vector<std::string> names;
+  names.reserve(ports.size());
+  for (const MidiPortOwner &port : ports)
+    names.push_back(MidiDeviceName(port.device, ++seen[port.key], direction));
+  return names;
+}
+
+std::optional<MidiPortOwner> OwnerOfJackPort(std::string_view fullName) {
+  // JACK keeps ':' out of client names, so the first one ends the client's name.
+  const size_t colon = fullName.find(':');
+  if (colon == std::string_view::npos || colon == 0)
+    return std::nullopt;
+  std::string client(fullName.substr(0, colon));
+  return MidiPortOwner{client, client};
+}
+
+std::optional<MidiPortOwner> OwnerOfAlsaPort(std::string_view rtMidiName) {
+  const size_t space = rtMidiName.rfind(' ');
+  if (space == std::string_view::npos)
+    return std::nullopt;
+  const std::string_view address = rtMidiName.substr(space + 1);
+  const size_t addressColon = address.find(':');
+  if (addressColon == std::string_view::npos || !AllDigits(address.substr(0, addressColon)) ||
+      !AllDigits(address.substr(addressColon + 1)))
+    return std::nullopt;
+  // The client name may itself hold ':' only in rare cases; the port name more often does, so
+  // the client name ends at the first one.
+  const std::string_view names = rtMidiName.substr(0, space);
+  const size_t colon = names.find(':');
+  if (colon == std::string_view::npos)
+    return std::nullopt;
+  return MidiPortOwner{std::string(names.substr(0, colon)),
+                       std::string(address.substr(0, addressColon))};
+}
+
+}  // namespace BV::Platform

@@ -1,0 +1,71 @@
+#include "platform/midi/MidiDevices.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/midi/MidiBackend.h"
+
+namespace BV::Platform {
+namespace {
+
+std::atomic<MidiApiChoice> gChoice{MidiApiChoice::Automatic};
+std::atomic<bool> gMissingReported{false};
+
+// Says why no devices are listed; once each time MIDI stops being available or the choice changes.
+void ReportMissingApi(MidiApiChoice choice) {
+  const char *server = std::getenv("JACK_DEFAULT_SERVER");
+  const std::string jack =
+      std::string("no JACK server \"") + (server && *server ? server : "default") + "\" runs";
+  std::string line = "MIDI: ";
+  switch (choice) {
+    case MidiApiChoice::Automatic: line += "no ALSA sequencer (/dev/snd/seq) and " + jack; break;
+    case MidiApiChoice::Alsa: line += "no ALSA sequencer (/dev/snd/seq)"; break;
+    case MidiApiChoice::Jack: line += jack; break;
+  }
+  line += "; no MIDI devices\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace
+
+void SetMidiApiChoice(MidiApiChoice choice) {
+  gChoice = choice;
+  gMissingReported = false;
+}
+
+MidiApi CurrentMidiApi() {
+  const MidiApiChoice choice = gChoice;
+  MidiApi api = MidiApi::None;
+  if (choice != MidiApiChoice::Jack && IsMidiApiThere(MidiApi::Alsa))
+    api = MidiApi::Alsa;
+  else if (choice != MidiApiChoice::Alsa && IsMidiApiThere(MidiApi::Jack))
+    api = MidiApi::Jack;
+  const bool missing = api == MidiApi::None;
+  if (missing && !gMissingReported.exchange(true))
+    ReportMissingApi(choice);
+  else if (!missing)
+    gMissingReported = false;
+  return api;
+}
+
+bool ListMidiDevices(MidiDirection direction, std::vector<MidiDeviceInfo> &devices) {
+  devices.clear();
+  const MidiApi api = CurrentMidiApi();
+  std::vector<std::string> ports;
+  const bool complete = ListRawMidiPorts(api, direction, ports);
+  std::vector<MidiPortOwner> owners;
+  for (std::string &port : ports) {
+    auto owner = api == MidiApi::Alsa ? OwnerOfAlsaPort(port) : OwnerOfJackPort(port);
+    if (!owner || IsOwnMidiClientName(owner->device))
+      continue;
+    owners.push_back(std::move(*owner));
+    devices.push_back({{}, api, std::move(port)});
+  }
+  const std::vector<std::string> names = NameMidiDevices(owners, direction);
+  for (size_t i = 0; i < devices.size(); ++i)
+    devices[i].name = names[i];
+  return complete;
+}
+
+}  // namespace BV::Platform

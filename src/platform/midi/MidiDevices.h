@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/midi/MidiDeviceNames.h"
+
+// The MIDI devices of this computer, on RtMidi. Devices come from the ALSA sequencer when it is
+// there, otherwise from the JACK server that JACK_DEFAULT_SERVER names when one runs; with
+// neither there are no devices (one line on standard error says so). Nothing here throws.
+namespace BV::Platform {
+
+enum class MidiApi { None, Alsa, Jack };
+
+// Which MIDI system to use; Automatic prefers the ALSA sequencer. The choice holds for the
+// whole process.
+enum class MidiApiChoice { Automatic, Alsa, Jack };
+void SetMidiApiChoice(MidiApiChoice choice);
+
+// The MIDI system in use now, after the choice: None when the chosen one is not there.
+MidiApi CurrentMidiApi();
+
+// One device, that is one port of a client, as listed.
+struct MidiDeviceInfo {
+  std::string name;             // the device name (see MidiDeviceNames.h)
+  MidiApi api = MidiApi::None;  // the MIDI system it was listed on
+  std::string port;             // the port's name on that system, by which it is opened
+};
+
+// The devices the editor can read from (input) or write to (output), by index in the order of
+// the MIDI system, without the editor's own ports. False when the MIDI system failed in the
+// middle; `devices` then holds those listed before. No MIDI system is not a failure.
+bool ListMidiDevices(MidiDirection direction, std::vector<MidiDeviceInfo> &devices);
+
+}  // namespace BV::Platform

@@ -1,0 +1,332 @@
+#include "platform/midi/MidiDevices.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/midi/MidiInputDevice.h"
+#include "platform/midi/MidiOutputDevice.h"
+#include "support/SimulatedKeyboard.h"
+
+namespace BV::Platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+using Test::KeyboardModel;
+using Test::PresetReplyFault;
+using Test::SimulatedKeyboard;
+using ::testing::Contains;
+using ::testing::Not;
+
+constexpr auto kWait = 3s;  // only reached when a message is lost
+
+std::vector<std::string> Names(MidiDirection direction) {
+  std::vector<MidiDeviceInfo> devices;
+  EXPECT_TRUE(ListMidiDevices(direction, devices));
+  std::vector<std::string> names;
+  for (const MidiDeviceInfo &device : devices)
+    names.push_back(device.name);
+  return names;
+}
+
+std::optional<MidiDeviceInfo> Find(MidiDirection direction, const std::string &name) {
+  std::vector<MidiDeviceInfo> devices;
+  ListMidiDevices(direction, devices);
+  auto found =
+      std::find_if(devices.begin(), devices.end(), [&](auto &d) { return d.name == name; });
+  if (found == devices.end())
+    return std::nullopt;
+  return *found;
+}
+
+// Collects what an input device receives, for the test thread to wait on.
+class Receiver {
+ public:
+  MidiReceiveCallback Callback() {
+    return [this](std::span<const uint8_t> message, uint32_t timeMs) {
+      std::lock_guard lock(mMutex);
+      mMessages.emplace_back(message.begin(), message.end());
+      mTimes.push_back(timeMs);
+      mArrived.notify_all();
+    };
+  }
+  bool WaitFor(size_t count) {
+    std::unique_lock lock(mMutex);
+    return mArrived.wait_for(lock, kWait, [&] { return mMessages.size() >= count; });
+  }
+  std::vector<Bytes> Messages() {
+    std::lock_guard lock(mMutex);
+    return mMessages;
+  }
+  std::vector<uint32_t> Times() {
+    std::lock_guard lock(mMutex);
+    return mTimes;
+  }
+
+ private:
+  std::mutex mMutex;
+  std::condition_variable mArrived;
+  std::vector<Bytes> mMessages;
+  std::vector<uint32_t> mTimes;
+};
+
+class MidiDevicesOnJack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char *jack = std::getenv("FERROS_TEST_JACK");
+    if (!jack || std::string(jack) != "1")
+      GTEST_SKIP() << "needs the JACK server that scripts/test starts (FERROS_TEST_JACK=1)";
+    SetMidiApiChoice(MidiApiChoice::Jack);
+    ASSERT_TRUE(mKeyboard.Plug()) << "the keyboard's JACK client could not be opened";
+  }
+  void TearDown() override { SetMidiApiChoice(MidiApiChoice::Automatic); }
+
+  std::unique_ptr<MidiInputDevice> OpenInput(const std::string &name) {
+    auto device = Find(MidiDirection::Input, name);
+    return device ? MidiInputDevice::Open(*device, mReceiver.Callback()) : nullptr;
+  }
+  std::unique_ptr<MidiOutputDevice> OpenOutput(const std::string &name) {
+    auto device = Find(MidiDirection::Output, name);
+    return device ? MidiOutputDevice::Open(*device) : nullptr;
+  }
+
+  SimulatedKeyboard mKeyboard;
+  Receiver mReceiver;
+};
+
+Bytes PresetRequest(uint8_t model) {
+  const uint8_t maker[] = {FERROS_SYSEX_MAKER_ID};
+  return {0xF0, maker[0], maker[1], maker[2], model, 0x02, 0x00, 0x01, 0xF7};
+}
+
+TEST_F(MidiDevicesOnJack, KeyboardPortsAreNamedAsDevicesWithoutTheEditorsOwn) {
+  SimulatedKeyboard m(KeyboardModel::M), l(KeyboardModel::L);
+  ASSERT_TRUE(m.Plug());
+  ASSERT_TRUE(l.Plug());
+  // The editor's own connections must not show up: an open output is a readable JACK port.
+  auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+  auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
+  ASSERT_TRUE(output && input);
+
+  const auto inputs = Names(MidiDirection::Input);
+  const auto outputs = Names(MidiDirection::Output);
+  for (const char *device : {"Ferros S Rev2", "Ferros M Rev2", "Ferros L Rev2"}) {
+    const std::string name(device);
+    auto first = std::find(inputs.begin(), inputs.end(), name);
+    ASSERT_NE(first, inputs.end()) << name;
+    ASSERT_NE(first + 1, inputs.end());
+    EXPECT_EQ(first[1], "MIDIIN2 (" + name + ")");
+    first = std::find(outputs.begin(), outputs.end(), name);
+    ASSERT_NE(first, outputs.end()) << name;
+    ASSERT_NE(first + 1, outputs.end());
+    EXPECT_EQ(first[1], "MIDIOUT2 (" + name + ")");
+  }
+  for (const auto &name : inputs)
+    EXPECT_THAT(name, Not(::testing::HasSubstr("Ferros Editor")));
+  for (const auto &name : outputs)
+    EXPECT_THAT(name, Not(::testing::HasSubstr("Ferros Editor")));
+}
+
+TEST_F(MidiDevicesOnJack, SysExTravelsWholeBothWays) {
+  auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+  auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
+  ASSERT_TRUE(output && input);
+
+  const Bytes request = PresetRequest(mKeyboard.ModelByte());
+  ASSERT_TRUE(output->Send(request));
+  ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
+  EXPECT_EQ(mKeyboard.Received()[0].port, 2);
+  EXPECT_EQ(mKeyboard.Received()[0].bytes, request);
+  ASSERT_TRUE(mReceiver.WaitFor(1));
+  EXPECT_EQ(mReceiver.Messages()[0], mKeyboard.PresetReply());
+
+  // A reply that arrives in pieces still reaches the receiver as one message.
+  mKeyboard.SetReplyFragments(5);
+  ASSERT_TRUE(output->Send(request));
+  ASSERT_TRUE(mReceiver.WaitFor(2));
+  EXPECT_EQ(mReceiver.Messages()[1], mKeyboard.PresetReply());
+  EXPECT_EQ(mReceiver.Messages().size(), 2u);
+}
+
+TEST_F(MidiDevicesOnJack, ShortMessagesKeepTheirLengths) {
+  auto output = OpenOutput("Ferros S Rev2");
+  auto input = OpenInput("Ferros S Rev2");
+  ASSERT_TRUE(output && input);
+  const std::vector<Bytes> messages = {{0x90, 0x3C, 0x64}, {0xC5, 0x10}, {0xF8},
+                                       {0xF2, 0x10, 0x20}, {0xF1, 0x30}, {0xE0, 0x00, 0x40}};
+
+  for (const Bytes &message : messages)
+    mKeyboard.Send(1, message);
+  ASSERT_TRUE(mReceiver.WaitFor(messages.size()));
+  EXPECT_EQ(mReceiver.Messages(), messages);
+  const auto times = mReceiver.Times();
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+
+  for (const Bytes &message : messages)
+    ASSERT_TRUE(output->Send(message));
+  ASSERT_TRUE(mKeyboard.WaitForReceived(messages.size(), kWait));
+  std::vector<Bytes> received;
+  for (const auto &message : mKeyboard.Received()) {
+    EXPECT_EQ(message.port, 1);
+    received.push_back(message.bytes);
+  }
+  EXPECT_EQ(received, messages);
+  EXPECT_FALSE(output->Send({}));
+}
+
+TEST_F(MidiDevicesOnJack, VanishedKeyboardLeavesTheListAndComesBack) {
+  auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
+  auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+  ASSERT_TRUE(input && output);
+  EXPECT_TRUE(input->IsAlive());
+  EXPECT_TRUE(output->IsAlive());
+
+  mKeyboard.Unplug();
+  EXPECT_THAT(Names(MidiDirection::Input), Not(Contains("MIDIIN2 (Ferros S Rev2)")));
+  EXPECT_THAT(Names(MidiDirection::Output), Not(Contains("Ferros S Rev2")));
+  EXPECT_FALSE(input->IsAlive());
+  EXPECT_FALSE(output->IsAlive());
+
+  ASSERT_TRUE(mKeyboard.Plug());
+  EXPECT_THAT(Names(MidiDirection::Input), Contains("MIDIIN2 (Ferros S Rev2)"));
+  EXPECT_THAT(Names(MidiDirection::Output), Contains("MIDIOUT2 (Ferros S Rev2)"));
+  // The old connections do not come back with the keyboard; new ones work.
+  EXPECT_FALSE(input->IsAlive());
+  EXPECT_FALSE(output->IsAlive());
+  input = OpenInput("MIDIIN2 (Ferros S Rev2)");
+  output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+  ASSERT_TRUE(input && output);
+  EXPECT_TRUE(input->IsAlive());
+  ASSERT_TRUE(output->Send(PresetRequest(mKeyboard.ModelByte())));
+  ASSERT_TRUE(mReceiver.WaitFor(1));
+  EXPECT_EQ(mReceiver.Messages()[0], mKeyboard.PresetReply());
+}
+
+// The simulated keyboard itself, as the editor's side sees it over the MIDI layer.
+class SimulatedKeyboardOnJack : public MidiDevicesOnJack {
+ protected:
+  void SetUp() override {
+    MidiDevicesOnJack::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    mOutput = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+    mInput = OpenInput("MIDIIN2 (Ferros S Rev2)");
+    ASSERT_TRUE(mOutput && mInput);
+  }
+
+  // Sends a preset request and returns the one answer.
+  Bytes Exchange(const Bytes &request) {
+    const size_t before = mReceiver.Messages().size();
+    EXPECT_TRUE(mOutput->Send(request));
+    if (!mReceiver.WaitFor(before + 1))
+      return {};
+    return mReceiver.Messages()[before];
+  }
+
+  std::unique_ptr<MidiOutputDevice> mOutput;
+  std::unique_ptr<MidiInputDevice> mInput;
+};
+
+const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+
+TEST_F(SimulatedKeyboardOnJack, RepliesWithTheFaultAsked) {
+  const Bytes good = mKeyboard.PresetReply();
+  ASSERT_EQ(good.size(), 142u);
+  struct Case {
+    PresetReplyFault fault;
+    Bytes expected;
+  };
+  Bytes shorter = good, longer = good, maker = good, model = good, command = good;
+  shorter.erase(shorter.end() - 2);
+  longer.insert(longer.end() - 1, good[140]);
+  maker[1] = (good[1] + 1) & 0x7F;
+  model[4] = 0x57;
+  command[5] = 0x01;
+  const Case cases[] = {
+      {PresetReplyFault::None, good},        {PresetReplyFault::Short, shorter},
+      {PresetReplyFault::Long, longer},      {PresetReplyFault::OtherMaker, maker},
+      {PresetReplyFault::OtherModel, model}, {PresetReplyFault::OtherCommand, command}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault));
+    mKeyboard.SetPresetReplyFault(c.fault);
+    EXPECT_EQ(Exchange(PresetRequest(mKeyboard.ModelByte())), c.expected);
+  }
+}
+
+TEST_F(SimulatedKeyboardOnJack, SilentKeyboardAnswersNothing) {
+  mKeyboard.SetPresetReplyFault(PresetReplyFault::Silent);
+  ASSERT_TRUE(mOutput->Send(PresetRequest(mKeyboard.ModelByte())));
+  ASSERT_TRUE(mOutput->Send(kIdentityRequest));
+  ASSERT_TRUE(mKeyboard.WaitForReceived(2, kWait));
+  // Answers go out in the order of the requests: had it answered those, they would come first.
+  mKeyboard.SetPresetReplyFault(PresetReplyFault::None);
+  EXPECT_EQ(Exchange(kIdentityRequest), mKeyboard.IdentityReply());
+  EXPECT_EQ(mReceiver.Messages().size(), 1u);
+}
+
+TEST_F(SimulatedKeyboardOnJack, AnswersIdentityRequestWithItsFirmwareVersion) {
+  mKeyboard.SetFirmwareVersion({0x02, 0x01, 0x00, 0x05});
+  const uint8_t maker[] = {FERROS_SYSEX_MAKER_ID};
+  EXPECT_EQ(Exchange(kIdentityRequest),
+            (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x02, maker[0], maker[1], maker[2], 0x01, 0x00, 0x56,
+                   0x00, 0x02, 0x01, 0x00, 0x05, 0xF7}));
+}
+
+TEST_F(SimulatedKeyboardOnJack, StoresAPresetSendMessageForItsModelOnly) {
+  const uint8_t maker[] = {FERROS_SYSEX_MAKER_ID};
+  SimulatedKeyboard::Parameters parameters;
+  for (size_t d = 0; d < parameters.size(); ++d)
+    parameters[d] = static_cast<uint8_t>(127 - d % 100);
+  auto message = [&](uint8_t model) {
+    Bytes bytes{0xF0, maker[0], maker[1], maker[2], model, 0x01, 0x01, 0x07};
+    bytes.resize(8 + parameters.size());
+    std::copy(parameters.begin(), parameters.end(), bytes.begin() + 8);
+    bytes.push_back(0xF7);
+    return bytes;
+  };
+  const auto before = mKeyboard.GetParameters();
+  ASSERT_TRUE(mOutput->Send(message(0x57)));
+  ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
+  EXPECT_EQ(mKeyboard.GetParameters(), before);
+
+  ASSERT_TRUE(mOutput->Send(message(mKeyboard.ModelByte())));
+  ASSERT_TRUE(mKeyboard.WaitForReceived(2, kWait));
+  EXPECT_EQ(mKeyboard.GetParameters(), parameters);
+  const Bytes reply = Exchange(PresetRequest(mKeyboard.ModelByte()));
+  ASSERT_EQ(reply.size(), 142u);
+  EXPECT_TRUE(std::equal(parameters.begin(), parameters.end(), reply.begin() + 8));
+}
+
+TEST_F(SimulatedKeyboardOnJack, RepliesAfterTheDelayAsked) {
+  mKeyboard.SetReplyDelay(150ms);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Exchange(PresetRequest(mKeyboard.ModelByte())).size(), 142u);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+}
+
+TEST_F(SimulatedKeyboardOnJack, VanishesOnARequestAndComesBack) {
+  mKeyboard.SetPresetReplyFault(PresetReplyFault::Vanish);
+  ASSERT_TRUE(mOutput->Send(PresetRequest(mKeyboard.ModelByte())));
+  ASSERT_TRUE(mKeyboard.WaitUntilPlugged(false, kWait));
+  EXPECT_THAT(Names(MidiDirection::Input), Not(Contains("MIDIIN2 (Ferros S Rev2)")));
+  EXPECT_TRUE(mReceiver.Messages().empty());
+
+  // Back by itself after the time asked; the old connections are gone with it.
+  mKeyboard.SetComeBackAfter(300ms);
+  ASSERT_TRUE(mKeyboard.Plug());
+  mOutput = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+  ASSERT_TRUE(mOutput);
+  ASSERT_TRUE(mOutput->Send(PresetRequest(mKeyboard.ModelByte())));
+  ASSERT_TRUE(mKeyboard.WaitUntilPlugged(false, kWait));
+  ASSERT_TRUE(mKeyboard.WaitUntilPlugged(true, kWait));
+  EXPECT_THAT(Names(MidiDirection::Input), Contains("MIDIIN2 (Ferros S Rev2)"));
+  EXPECT_FALSE(mOutput->IsAlive());
+}
+
+}  // namespace
+}  // namespace BV::Platform

@@ -1,0 +1,69 @@
+#include "platform/midi/MidiDevices.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/midi/MidiInputDevice.h"
+#include "platform/midi/MidiOutputDevice.h"
+
+namespace BV::Platform {
+namespace {
+
+// Without a MIDI system: JACK is chosen and names a server that does not exist.
+class MidiWithoutServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char *server = std::getenv("JACK_DEFAULT_SERVER"))
+      mServer = server;
+    mServerName = "ferros-absent-" + std::to_string(getpid());
+    setenv("JACK_DEFAULT_SERVER", mServerName.c_str(), 1);
+    SetMidiApiChoice(MidiApiChoice::Jack);
+  }
+  void TearDown() override {
+    SetMidiApiChoice(MidiApiChoice::Automatic);
+    if (mServer)
+      setenv("JACK_DEFAULT_SERVER", mServer->c_str(), 1);
+    else
+      unsetenv("JACK_DEFAULT_SERVER");
+  }
+
+  std::optional<std::string> mServer;
+  std::string mServerName;
+};
+
+TEST_F(MidiWithoutServer, ListsNoDevicesAndSaysWhyOnce) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CurrentMidiApi(), MidiApi::None);
+  for (MidiDirection direction :
+       {MidiDirection::Input, MidiDirection::Output, MidiDirection::Input}) {
+    std::vector<MidiDeviceInfo> devices{{"stale", MidiApi::Jack, "x:y"}};
+    EXPECT_TRUE(ListMidiDevices(direction, devices));
+    EXPECT_TRUE(devices.empty());
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "MIDI: no JACK server \"" + mServerName + "\" runs; no MIDI devices\n");
+}
+
+TEST_F(MidiWithoutServer, OpeningFails) {
+  const MidiDeviceInfo gone{"MIDIIN2 (Ferros S Rev2)", MidiApi::Jack, "Ferros S Rev2:midi_out_2"};
+  EXPECT_FALSE(MidiInputDevice::Open(gone, [](std::span<const uint8_t>, uint32_t) {}));
+  EXPECT_FALSE(MidiOutputDevice::Open(gone));
+  const MidiDeviceInfo unlisted{"Ferros S Rev2", MidiApi::None, "Ferros S Rev2:midi_out_1"};
+  EXPECT_FALSE(MidiInputDevice::Open(unlisted, [](std::span<const uint8_t>, uint32_t) {}));
+  EXPECT_FALSE(MidiOutputDevice::Open(unlisted));
+}
+
+TEST_F(MidiWithoutServer, AutomaticChoiceFindsNothingWithoutAlsaSequencer) {
+  if (access("/dev/snd/seq", F_OK) == 0)
+    GTEST_SKIP() << "this computer has an ALSA sequencer";
+  SetMidiApiChoice(MidiApiChoice::Automatic);
+  EXPECT_EQ(CurrentMidiApi(), MidiApi::None);
+  std::vector<MidiDeviceInfo> devices;
+  EXPECT_TRUE(ListMidiDevices(MidiDirection::Input, devices));
+  EXPECT_TRUE(devices.empty());
+}
+
+}  // namespace
+}  // namespace BV::Platform

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <jack/types.h>
+
+namespace BV::Test {
+
+// The three keyboards; the value is the model byte of their SysEx messages.
+enum class KeyboardModel : uint8_t { S = 0x56, M = 0x57, L = 0x58 };
+
+// How the keyboard answers a preset request, so that tests can exercise a faulty keyboard.
+enum class PresetReplyFault {
+  None,          // the correct 142-byte reply
+  Silent,        // no answer at all (identity requests go unanswered too)
+  Short,         // 141 bytes: the last parameter byte is left out
+  Long,          // 143 bytes: one parameter byte too many
+  OtherMaker,    // the first maker id byte is changed
+  OtherModel,    // carries another model's byte
+  OtherCommand,  // carries the command bytes of a preset send message (01 01 07)
+  Vanish,        // closes its JACK client instead of answering any request (see SetComeBackAfter)
+};
+
+// A keyboard on the JACK server that the tests start: a JACK client named like the real device
+// ("Ferros S Rev2" and so on) with two MIDI inputs and two outputs. Its second input and output
+// carry the SysEx protocol: it answers the preset request with its 133 parameter bytes, stores
+// what a preset send message carries and answers the MIDI identity request. Everything it
+// receives, on either input, is recorded for assertions. All members may be called from any
+// thread; the JACK process thread only takes the state lock for short moments.
+class SimulatedKeyboard {
+ public:
+  static constexpr size_t kParameterCount = 133;
+  static constexpr size_t kPresetMessageSize = 142;
+  using Parameters = std::array<uint8_t, kParameterCount>;
+
+  // One complete message received on input `port` (1 or 2).
+  struct Message {
+    int port;
+    std::vector<uint8_t> bytes;
+  };
+
+  // Created unplugged; Plug() makes it appear. Its parameters start as byte d = d & 0x7F.
+  explicit SimulatedKeyboard(KeyboardModel model = KeyboardModel::S);
+  ~SimulatedKeyboard();
+  SimulatedKeyboard(const SimulatedKeyboard &) = delete;
+  SimulatedKeyboard &operator=(const SimulatedKeyboard &) = delete;
+
+  // "Ferros S Rev2", "Ferros M Rev2", "Ferros L Rev2": the JACK client name, which is the device.
+  static std::string DeviceName(KeyboardModel model);
+  const std::string &Name() const { return mName; }
+  uint8_t ModelByte() const { return static_cast<uint8_t>(mModel); }
+
+  // Opens the JACK client under its exact name and activates it; false when no server runs or
+  // the name is taken (another keyboard of this model is plugged). True when already plugged.
+  bool Plug();
+  // Closes the client: its ports disappear from the server. Messages not yet sent are dropped.
+  void Unplug();
+  bool IsPlugged() const;
+  // Waits until the keyboard is plugged (or unplugged) as asked; false on time-out.
+  bool WaitUntilPlugged(bool plugged, std::chrono::milliseconds timeout) const;
+
+  void SetPresetReplyFault(PresetReplyFault fault);
+  // Answers are sent this long after the request arrived (0 by default).
+  void SetReplyDelay(std::chrono::milliseconds delay);
+  // Answers are cut into this many pieces of nearly equal size, each its own JACK event (1 by
+  // default).
+  void SetReplyFragments(size_t count);
+  // After vanishing on a request the keyboard plugs itself in again this much later; without a
+  // value (the default) it stays away until Plug() is called.
+  void SetComeBackAfter(std::optional<std::chrono::milliseconds> delay);
+  // The four software revision bytes of the identity reply (01 00 00 00 by default).
+  void SetFirmwareVersion(const std::array<uint8_t, 4> &version);
+
+  Parameters GetParameters() const;
+  void SetParameters(const Parameters &parameters);
+  // The correct preset reply for the current parameters.
+  std::vector<uint8_t> PresetReply() const;
+  // The identity reply it sends: F0 7E 7F 06 02, the maker id, family 01 00, member (model
+  // byte) 00, the firmware version, F7.
+  std::vector<uint8_t> IdentityReply() const;
+
+  // Sends `bytes` as one JACK event on output `port` (1 or 2) in the next process cycle.
+  void Send(int port, std::vector<uint8_t> bytes);
+
+  std::vector<Message> Received() const;
+  // Waits until at least `count` messages have been received since the last ClearReceived().
+  bool WaitForReceived(size_t count, std::chrono::milliseconds timeout) const;
+  void ClearReceived();
+
+ private:
+  struct Outgoing {
+    std::chrono::steady_clock::time_point due;
+    int port;
+    std::vector<uint8_t> bytes;
+  };
+
+  static int OnProcess(jack_nframes_t frames, void *self);
+  void Process(jack_nframes_t frames);
+  void ReadInput(int port, jack_nframes_t frames);
+  void WriteOutput(jack_nframes_t frames);
+  void OnMessage(int port, std::vector<uint8_t> bytes);    // with mStateMutex held
+  void HandleProtocol(const std::vector<uint8_t> &bytes);  // with mStateMutex held
+  void ScheduleReply(std::vector<uint8_t> bytes);          // with mStateMutex held
+  std::vector<uint8_t> FaultyPresetReply() const;          // with mStateMutex held
+  void RunVanisher();
+
+  const KeyboardModel mModel;
+  const std::string mName;
+
+  // Plugging and unplugging; never held together with mStateMutex while calling into JACK.
+  mutable std::mutex mClientMutex;
+  jack_client_t *mClient = nullptr;
+  std::array<jack_port_t *, 2> mInputs{};
+  std::array<jack_port_t *, 2> mOutputs{};
+
+  mutable std::mutex mStateMutex;
+  mutable std::condition_variable mChanged;
+  bool mPlugged = false;
+  Parameters mParameters{};
+  PresetReplyFault mFault = PresetReplyFault::None;
+  std::chrono::milliseconds mReplyDelay{0};
+  size_t mReplyFragments = 1;
+  std::optional<std::chrono::milliseconds> mComeBackAfter;
+  std::array<uint8_t, 4> mFirmwareVersion{0x01, 0x00, 0x00, 0x00};
+  std::vector<Message> mReceived;
+  std::deque<Outgoing> mOutgoing;
+  std::array<std::vector<uint8_t>, 2> mPendingSysEx;  // per input: a SysEx still missing its F7
+  bool mVanishRequested = false;
+  bool mStopping = false;
+
+  std::thread mVanisher;  // closes (and re-opens) the client when asked to vanish
+};
+
+}  // namespace BV::Test
