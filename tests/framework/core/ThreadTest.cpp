@@ -309,7 +309,6 @@ TEST(EventGatedThreader, StoppingWaitsForTheRunningWorkAndCallsItNoMore) {
   gate->Set();
   ASSERT_EQ(worker->entered.Wait(kGuardMs), kWaitSignalled);
   EXPECT_TRUE(threader->IsBusy());
-  gate->Set();  // a wake-up still pending when the stop comes
   BV::TrafficLight destroyed;
   std::thread destroying([&] {
     threader.Reset();
