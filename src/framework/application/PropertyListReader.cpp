@@ -1,0 +1,232 @@
+#include <expat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "framework/application/PropertyList.h"
+#include "framework/core/File.h"
+
+namespace BV {
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i]))
+      return false;
+  return true;
+}
+
+// What the three handlers share. Level n holds the node that the elements at that depth fill;
+// one slot more than the deepest level lets a container at the last level close cleanly.
+struct ParseState {
+  explicit ParseState(XML_Parser parser) : parser(parser) {}
+
+  XML_Parser parser;
+  std::unique_ptr<XNode> root;
+  int level = 0;
+  XNode *current[XNode::kMaxDepth + 1] = {};
+  bool ignoreText[XNode::kMaxDepth + 1] = {};
+  // Why the reader stopped the parser itself, or null.
+  const char *refusal = nullptr;
+
+  void Refuse(const char *reason) {
+    if (!refusal)
+      refusal = reason;
+    XML_StopParser(parser, XML_FALSE);
+  }
+};
+
+ParseState &StateOf(void *data) { return *static_cast<ParseState *>(data); }
+
+// The node the element at the current level fills, made when the level has none.
+XNode *NodeForElement(ParseState &state) {
+  XNode *&node = state.current[state.level];
+  if (node)
+    return node;
+  auto made = std::make_unique<XNode>();
+  if (state.level > 0) {
+    node = state.current[state.level - 1]->AddChild(std::move(made));
+  } else if (!state.root) {
+    node = made.get();
+    state.root = std::move(made);
+  } else {
+    return nullptr;
+  }
+  state.ignoreText[state.level] = true;
+  return node;
+}
+
+void ApplyAttributes(XNode &node, const XML_Char **attributes) {
+  for (; attributes[0]; attributes += 2) {
+    const bool on = EqualsIgnoringCase(attributes[1], "true");
+    if (EqualsIgnoringCase(attributes[0], "visible"))
+      node.SetVisible(on);
+    else if (EqualsIgnoringCase(attributes[0], "locked"))
+      node.SetLocked(on);
+  }
+}
+
+void StartElement(ParseState &state, std::string_view name, const XML_Char **attributes) {
+  if (state.level >= XNode::kMaxDepth)
+    return state.Refuse("nesting deeper than 64 levels");
+  XNode *node = NodeForElement(state);
+  if (!node)
+    return state.Refuse("more than one root element");
+  ApplyAttributes(*node, attributes);
+
+  struct Kind {
+    std::string_view name;
+    XNode::Type type;
+  };
+  static constexpr Kind kValueKinds[] = {{"integer", XNode::kInteger},
+                                         {"real", XNode::kReal},
+                                         {"string", XNode::kString},
+                                         {"data", XNode::kData}};
+  bool &ignoreText = state.ignoreText[state.level];
+  if (EqualsIgnoringCase(name, "plist")) {
+    ignoreText = true;
+  } else if (EqualsIgnoringCase(name, "key")) {
+    if (node->GetType() == XNode::kNone)
+      node->SetKey("", 0);  // the key's text follows, possibly in pieces
+    ignoreText = false;
+  } else if (EqualsIgnoringCase(name, "dict") || EqualsIgnoringCase(name, "array")) {
+    node->SetType(EqualsIgnoringCase(name, "dict") ? XNode::kDictionary : XNode::kArray);
+    ++state.level;
+    state.current[state.level] = nullptr;
+  } else if (EqualsIgnoringCase(name, "true") || EqualsIgnoringCase(name, "false")) {
+    node->SetType(XNode::kBoolean);
+    node->SetValueFromText(name.data(), name.size());
+  } else {
+    for (const Kind &kind : kValueKinds) {
+      if (EqualsIgnoringCase(name, kind.name)) {
+        node->SetType(kind.type);
+        ignoreText = false;
+      }
+    }
+  }
+}
+
+void EndElement(ParseState &state, std::string_view name) {
+  const bool container =
+      EqualsIgnoringCase(name, "plist") || EqualsIgnoringCase(name, "dict") || EqualsIgnoringCase(name, "array");
+  if (container && state.level > 0)
+    --state.level;
+  state.ignoreText[state.level] = true;
+  XNode *&node = state.current[state.level];
+  if (node && node->GetType() != XNode::kNone)
+    node = nullptr;  // the next element at this level starts a new node
+}
+
+void CharacterData(ParseState &state, const XML_Char *text, int length) {
+  XNode *node = state.current[state.level];
+  if (!node || state.ignoreText[state.level] || length <= 0)
+    return;
+  if (node->GetType() == XNode::kNone) {
+    const std::string key = node->GetKey() + std::string(text, static_cast<size_t>(length));
+    node->SetKey(key.data(), key.size());
+  } else {
+    node->SetValueFromText(text, static_cast<size_t>(length));
+  }
+}
+
+// No exception crosses the parser: a failing handler stops it with the reason.
+template <class Handler>
+void Guarded(void *data, Handler handler) {
+  ParseState &state = StateOf(data);
+  try {
+    handler(state);
+  } catch (const std::bad_alloc &) {
+    state.Refuse("out of memory");
+  } catch (const std::exception &) {
+    state.Refuse("reader failure");
+  }
+}
+
+void XMLCALL OnStart(void *data, const XML_Char *name, const XML_Char **attributes) {
+  Guarded(data, [&](ParseState &state) { StartElement(state, name, attributes); });
+}
+
+void XMLCALL OnEnd(void *data, const XML_Char *name) {
+  Guarded(data, [&](ParseState &state) { EndElement(state, name); });
+}
+
+void XMLCALL OnText(void *data, const XML_Char *text, int length) {
+  Guarded(data, [&](ParseState &state) { CharacterData(state, text, length); });
+}
+
+// Entities defined by the document itself could expand without bound; a settings file never
+// needs them.
+void XMLCALL OnEntityDeclaration(void *data, const XML_Char *, int, const XML_Char *, int, const XML_Char *,
+                                 const XML_Char *, const XML_Char *, const XML_Char *) {
+  StateOf(data).Refuse("entity declarations are not allowed");
+}
+
+struct ParserDeleter {
+  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+void ReportError(const char *name, unsigned long line, const std::string &message, XNode *errorNode) {
+  std::fprintf(stderr, "%s:%lu: %s\n", name ? name : "XML Load Error", line, message.c_str());
+  if (errorNode)
+    errorNode->SetString("XML Load Error \"" + message + "\" line " + std::to_string(line));
+}
+
+}  // namespace
+
+std::unique_ptr<XNode> XNode::Parse(const char *text, size_t length, const char *name, XNode *errorNode) {
+  if (length == 0)
+    length = text ? std::strlen(text) : 0;
+  if (length > INT_MAX) {
+    ReportError(name, 0, "document too large", errorNode);
+    return nullptr;
+  }
+  const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));
+  if (!parser)
+    return nullptr;
+  ParseState state(parser.get());
+  XML_SetUserData(parser.get(), &state);
+  XML_SetElementHandler(parser.get(), OnStart, OnEnd);
+  XML_SetCharacterDataHandler(parser.get(), OnText);
+  XML_SetEntityDeclHandler(parser.get(), OnEntityDeclaration);
+
+  const XML_Status status = XML_Parse(parser.get(), text, static_cast<int>(length), XML_TRUE);
+  if (status != XML_STATUS_OK || state.refusal || !state.root) {
+    const std::string message = state.refusal ? state.refusal : XML_ErrorString(XML_GetErrorCode(parser.get()));
+    ReportError(name, XML_GetCurrentLineNumber(parser.get()), message, errorNode);
+    return nullptr;
+  }
+  state.root->SetDirty(false);
+  return std::move(state.root);
+}
+
+std::unique_ptr<XNode> XNode::LoadFile(const std::string &path, XNode *errorNode) {
+  try {
+    const WString widePath(path.c_str());
+    File file(widePath, WString(), File::kRead);
+    if (Failed(file.Open(widePath, WString(), File::kRead)))
+      return nullptr;
+    std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const int32_t read = file.Read(bytes.data() + got, static_cast<uint32_t>(bytes.size() - got));
+      if (read <= 0)
+        break;
+      got += static_cast<size_t>(read);
+    }
+    bytes.resize(got);
+    return Parse(bytes.data(), bytes.size(), path.c_str(), errorNode);
+  } catch (const std::exception &) {
+    return nullptr;  // an empty path, a failed read, no memory: nothing to load
+  }
+}
+
+}  // namespace BV
