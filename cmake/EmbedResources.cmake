@@ -1,8 +1,9 @@
 # Turns the files below a folder into a table of embedded resources compiled into a program.
 # The folder holds one sub-folder per resource type ("GDIPLUS", "BVXML", ...); a resource's name is
 # its file name upper-cased with "." and " " replaced by "_" ("btn down.png" -> "BTN_DOWN_PNG").
-# ferros_resource_table(<library> <folder>) makes a static library that defines the table the
-# lookup in src/platform/resources searches; a program links exactly one such library.
+# ferros_resource_table(<library> <folder>) makes an object library that defines the table the
+# lookup in src/platform/resources searches. A program links exactly one such library, directly:
+# its objects then always define the table, wherever the lookup's archive stands on the link line.
 function(ferros_resource_table library folder)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false "${folder}/*")
   list(SORT files)
@@ -44,6 +45,6 @@ function(ferros_resource_table library folder)
   file(CONFIGURE OUTPUT "${out}/ResourceTable.cpp" CONTENT
        "#include \"platform/resources/EmbeddedResources.h\"\n\n${decls}\nnamespace BV::Platform {\n\nconst EmbeddedResourceEntry kEmbeddedResources[] = {\n${rows}};\nconst size_t kEmbeddedResourceCount = ${count};\n\n}  // namespace BV::Platform\n")
   set_source_files_properties("${out}/Resources.S" PROPERTIES OBJECT_DEPENDS "${files}")
-  add_library(${library} STATIC "${out}/Resources.S" "${out}/ResourceTable.cpp")
+  add_library(${library} OBJECT "${out}/Resources.S" "${out}/ResourceTable.cpp")
   target_link_libraries(${library} PUBLIC ferros_platform_resources)
 endfunction()
