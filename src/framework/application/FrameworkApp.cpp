@@ -1,0 +1,50 @@
+#include "framework/application/FrameworkApp.h"
+
+#include <exception>
+
+#include "framework/notification/NotificationCenterManager.h"
+#include "platform/thread/Clock.h"
+
+namespace BV {
+
+LFrameworkApp::LFrameworkApp(const NString &commandLine) : mCommandLine(commandLine) {
+  SetApplication(this);
+  // Made here, on the UI thread before any worker thread exists: workers only look it up.
+  LNotificationCenterManager::GetApplicationCenter();
+}
+
+LFrameworkApp::~LFrameworkApp() {
+  UnsubscribeAll();
+  LNotificationCenterManager::ReleaseInstance();
+  LNotification::SetPoolingEnabled(false);
+  SetApplication(nullptr);
+}
+
+BVRESULT LFrameworkApp::OnNotification(const RCPtr<LNotificationDistributor> &,
+                                       const RCPtr<LNotification> &notification) {
+  static const NotificationID exitRequest = NotificationNameToID(u"NID_APP_EXIT_REQ");
+  if (notification && notification->mID == exitRequest)
+    mExiting = true;
+  return S_OK;
+}
+
+int32_t LFrameworkApp::OnCommandLine(const WString &) { return 0; }
+
+int32_t LFrameworkApp::OnCommandLineAfterInit(const WString &) { return 0; }
+
+int32_t LFrameworkApp::OnRemoteCommandLine(const WString &) { return 0; }
+
+uint32_t LFrameworkApp::GetTickCount() { return Platform::MonotonicMilliseconds(); }
+
+bool LFrameworkApp::OnIdle(bool first) { return LNotificationCenterManager::GetInstance()->DispatchAll(first); }
+
+BVRESULT LFrameworkApp::RunApplicationStartup() {
+  try {
+    LNotification::SetPoolingEnabled(true);
+  } catch (const std::exception &) {
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+}  // namespace BV

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "framework/core/ApplicationServices.h"
+#include "framework/core/RCPtr.h"
+#include "framework/core/Result.h"
+#include "framework/core/StringT.h"
+#include "framework/notification/Notification.h"
+#include "framework/notification/NotificationClient.h"
+#include "framework/notification/NotificationDistributor.h"
+
+namespace BV {
+
+// The framework's application object. There is one per process; the rest of the program reaches
+// it through GetApplication from the moment its constructor has run until its destructor starts.
+// It is abstract: the application derives from it and supplies the services it leaves pure.
+class LFrameworkApp : public LNotificationClient, public IApplicationServices {
+public:
+  // The exit request: "NID_APP_EXIT_REQ" sets the exiting flag; any other notification changes
+  // nothing. Returns 0.
+  BVRESULT OnNotification(const RCPtr<LNotificationDistributor> &sender,
+                          const RCPtr<LNotification> &notification) override;
+
+  int32_t OnCommandLine(const WString &commandLine) override;
+  int32_t OnCommandLineAfterInit(const WString &commandLine) override;
+  int32_t OnRemoteCommandLine(const WString &commandLine) override;
+  bool IsExiting() override { return mExiting; }
+  // The platform's monotonic millisecond clock.
+  uint32_t GetTickCount() override;
+  // Drains every notification center (with its "NID_IDLE" when first is true); true while
+  // notifications remain queued.
+  bool OnIdle(bool first) override;
+  // Switches notification pooling on. A standard exception out of a start-up step gives E_FAIL.
+  BVRESULT RunApplicationStartup() override;
+  void OnBeforeRun() override {}
+
+  // The process command line the object was made with.
+  const NString &GetCommandLine() const { return mCommandLine; }
+
+protected:
+  // Becomes the process-wide application and creates the "application" notification center.
+  explicit LFrameworkApp(const NString &commandLine);
+  // Leaves every distributor, drops the notification centers, switches notification pooling off
+  // and stops being the process-wide application.
+  ~LFrameworkApp() override;
+
+private:
+  const NString mCommandLine;
+  bool mExiting = false;
+};
+
+}  // namespace BV
