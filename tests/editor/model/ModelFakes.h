@@ -10,23 +10,12 @@
 #include "editor/model/DeviceCommunicationBase.h"
 #include "editor/model/ParamLayout.h"
 #include "editor/model/RootModule.h"
+#include "support/ThrowText.h"
+#include "support/VariantBuilders.h"
 
 namespace ModelTest {
 
-// A one-byte buffer, the form of every keyboard parameter.
-inline BV::Variant Byte(uint8_t byte) {
-  BV::Variant value;
-  value.SetBuffer(&byte, 1);
-  return value;
-}
-
-// Checks that a framework exception's text is `head` followed by a line number.
-inline void ExpectTextWithLine(const std::exception &e, const std::string &head) {
-  const std::string text = e.what();
-  ASSERT_EQ(text.substr(0, head.size()), head) << text;
-  const std::string line = text.substr(head.size());
-  EXPECT_TRUE(!line.empty() && line[0] != '0' && line.find_first_not_of("0123456789") == std::string::npos) << text;
-}
+using BV::Test::Byte;
 
 // Records what the root module reports through its change callback.
 struct ChangeRecorder {

@@ -17,7 +17,6 @@ using BV::ParamDescriptor;
 using BV::RCPtr;
 using BV::Variant;
 using ModelTest::Byte;
-using ModelTest::ExpectTextWithLine;
 
 // The whole default block, in id order.
 constexpr uint8_t kDefaultBlock[133] = {

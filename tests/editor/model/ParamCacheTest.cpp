@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/model/ModelFakes.h"
+#include "support/VariantBuilders.h"
 
 namespace {
 
@@ -15,20 +16,7 @@ using BV::ParamDescriptor;
 using BV::ParamValues;
 using BV::RCPtr;
 using BV::Variant;
-using ModelTest::Byte;
-
-Variant Int32(int32_t value) {
-  Variant v;
-  v.SetRaw(BV::kVariantInt32, &value, sizeof value);
-  return v;
-}
-
-Variant List(std::initializer_list<Variant> items) {
-  const std::vector<Variant> all(items);
-  Variant v;
-  v.SetList(all.data(), static_cast<uint32_t>(all.size()));
-  return v;
-}
+using namespace BV::Test;
 
 // The (id, qualifier) pairs of a parameter-value list, in list order.
 std::vector<std::pair<int32_t, int32_t>> Keys(const Variant &list) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/VariantBuilders.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -18,46 +20,7 @@ using BV::ParamRanges;
 using BV::ParamValue;
 using BV::ParamValues;
 using BV::Variant;
-using Bytes = std::vector<uint8_t>;
-
-Variant Byte(uint8_t byte) {
-  Variant v;
-  v.SetBuffer(&byte, 1);
-  return v;
-}
-
-Variant Int32(int32_t value) {
-  Variant v;
-  v.SetRaw(BV::kVariantInt32, &value, sizeof value);
-  return v;
-}
-
-Variant Text(const char *text) {
-  Variant v;
-  v.SetString(text);
-  return v;
-}
-
-Variant List(std::initializer_list<Variant> items) {
-  const std::vector<Variant> all(items);
-  Variant v;
-  v.SetList(all.data(), static_cast<uint32_t>(all.size()));
-  return v;
-}
-
-Bytes DataOf(const Variant &v) {
-  uint32_t size = 0;
-  const auto *data = static_cast<const uint8_t *>(v.GetData(size));
-  return data ? Bytes(data, data + size) : Bytes();
-}
-
-Bytes Words(std::initializer_list<uint32_t> words) {
-  Bytes bytes;
-  for (const uint32_t word : words)
-    for (int shift = 0; shift < 32; shift += 8)
-      bytes.push_back(static_cast<uint8_t>(word >> shift));
-  return bytes;
-}
+using namespace BV::Test;
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;

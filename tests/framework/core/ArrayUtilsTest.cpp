@@ -8,7 +8,7 @@
 
 #include "framework/core/ArrayBuffer.h"
 #include "framework/core/RCPtrArray.h"
-#include "ThrowText.h"
+#include "support/ThrowText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/ThrowText.h"
+#include "support/ThrowText.h"
 #include "support/TestFolders.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "framework/core/LRCPtrArray.h"
 #include "framework/core/TaggableObject.h"
 #include "framework/core/StringT.h"
-#include "ThrowText.h"
+#include "support/ThrowText.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/core/Mutex.h"
-#include "ThrowText.h"
+#include "support/ThrowText.h"
 
 namespace queuetest {
 // A queued item standing for a notification.

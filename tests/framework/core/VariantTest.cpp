@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/VariantBuilders.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +15,7 @@
 namespace {
 
 using BV::Variant;
-using Bytes = std::vector<uint8_t>;
+using namespace BV::Test;
 
 template <class T>
 Variant Scalar(int32_t code, T value) {
@@ -28,19 +30,6 @@ Variant Buffer(const Bytes &bytes) {
   return v;
 }
 
-Variant Text(const char *text) {
-  Variant v;
-  v.SetString(text);
-  return v;
-}
-
-Variant List(std::initializer_list<Variant> items) {
-  const std::vector<Variant> all(items);
-  Variant v;
-  v.SetList(all.data(), static_cast<uint32_t>(all.size()));
-  return v;
-}
-
 Variant Int32List(std::initializer_list<int32_t> values) {
   std::vector<Variant> items;
   for (const int32_t value : values)
@@ -48,21 +37,6 @@ Variant Int32List(std::initializer_list<int32_t> values) {
   Variant v;
   v.SetList(items.data(), static_cast<uint32_t>(items.size()));
   return v;
-}
-
-Bytes DataOf(const Variant &v) {
-  uint32_t size = 0;
-  const auto *data = static_cast<const uint8_t *>(v.GetData(size));
-  return data ? Bytes(data, data + size) : Bytes();
-}
-
-// The little-endian bytes of 32-bit words.
-Bytes Words(std::initializer_list<uint32_t> words) {
-  Bytes bytes;
-  for (const uint32_t word : words)
-    for (int shift = 0; shift < 32; shift += 8)
-      bytes.push_back(static_cast<uint8_t>(word >> shift));
-  return bytes;
 }
 
 Bytes operator+(Bytes a, const Bytes &b) {

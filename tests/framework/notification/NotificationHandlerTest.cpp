@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/ThrowText.h"
+#include "support/ThrowText.h"
 #include "TestObjects.h"
 
 namespace notificationtest {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/ThrowText.h"
+#include "support/ThrowText.h"
 #include "framework/renderer/Colorizer.h"
 #include "platform/resources/EmbeddedResources.h"
 #include "support/TestFolders.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "framework/core/ThrowText.h"
+#include "support/ThrowText.h"
 #include "framework/renderer/MeasurementRenderer.h"
 #include "support/TestApplication.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "framework/core/ThrowText.h"
+#include "support/ThrowText.h"
 #include "support/RecordingRenderer.h"
 
 namespace {
