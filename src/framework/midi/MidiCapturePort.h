@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "framework/core/RCPtr.h"
+#include "framework/core/RefCountedObject.h"
+#include "framework/core/Result.h"
+#include "framework/core/StringT.h"
+#include "framework/midi/MidiCaptureNotificationData.h"
+#include "framework/midi/MidiDeviceLayer.h"
+
+namespace BV {
+
+class LMidiComm;
+
+// One open input device. Its service lists it while anybody else holds it; dropping the last
+// outside reference closes the device.
+class LMidiCapturePort : public virtual LRefCountedObject {
+public:
+  // An unfinished SysEx message longer than this is dropped.
+  static constexpr uint32_t kMaxSysExLength = 64 * 1024;
+
+  // Null for an empty name.
+  static RCPtr<LMidiCapturePort> Create(const WString &name, LMidiComm *comm);
+
+  // Opens the device the requested name selects (closing it first when open): 0, 6 when no
+  // device qualifies, E_FAIL when the device cannot be opened.
+  BVRESULT Open();
+  void Close();
+  bool IsOpen() const { return mConnection != nullptr; }
+  // Whether the open device still answers.
+  bool IsAlive() const { return mConnection && mConnection->IsAlive(); }
+
+  // Takes one received message (a short message or a SysEx message or part of one).
+  void OnMessage(std::span<const uint8_t> message, uint32_t timeMs);
+
+  // Leaves the service's list when only the list still holds the port.
+  BVRESULT ReleaseInternalReferences() override;
+
+  const WString &GetRequestedName() const { return mRequestedName; }
+  const WString &GetDeviceName() const { return mDeviceName; }
+
+protected:
+  LMidiCapturePort(const WString &name, LMidiComm *comm);
+  ~LMidiCapturePort() override;
+
+private:
+  void Queue(const RCPtr<LMidiCaptureNotificationData> &data);
+  // Adds SysEx bytes to the pending message, delivering it once it ends with F7.
+  void CollectSysEx(std::span<const uint8_t> bytes);
+
+  const WString mRequestedName;
+  WString mDeviceName;
+  RCPtr<LMidiComm> mComm;
+  std::unique_ptr<MidiInputConnection> mConnection;
+  // The SysEx message being collected; used on the receiving thread only.
+  RCPtr<LMidiCaptureNotificationData> mPendingSysEx;
+};
+
+}  // namespace BV

@@ -1,0 +1,261 @@
+#include "framework/midi/MidiComm.h"
+
+#include <cwctype>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "framework/core/DebugLog.h"
+
+namespace BV {
+namespace {
+
+// Jobs run at normal priority on a delivery thread that runs at the highest normal priority.
+constexpr int kDeliveryThreadPriority = 2;
+constexpr int kJobPriority = 0;
+
+std::u16string Lower(const WString &text) {
+  std::u16string lower(text.GetChars());
+  for (char16_t &c : lower)
+    c = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+  return lower;
+}
+
+bool EqualsIgnoringCase(const WString &a, const WString &b) { return Lower(a) == Lower(b); }
+
+WString Wide(const std::string &utf8) { return WString(utf8.c_str()); }
+
+}  // namespace
+
+std::vector<WString> MakePortNamesUnique(const std::vector<WString> &names) {
+  std::map<std::u16string, int> occurrences;
+  for (const WString &name : names)
+    ++occurrences[name.GetChars()];
+  std::vector<WString> unique;
+  std::map<std::u16string, bool> placed;
+  for (const WString &name : names) {
+    const int count = occurrences[name.GetChars()];
+    if (count == 1) {
+      unique.push_back(name);
+      continue;
+    }
+    if (placed[name.GetChars()])
+      continue;
+    placed[name.GetChars()] = true;
+    for (int i = 1; i <= count; ++i)
+      unique.push_back(name + WString::Format(u" (%d)", i));
+  }
+  return unique;
+}
+
+DeviceNameMatch FindDeviceName(const std::vector<WString> &names, const WString &requested) {
+  const std::u16string wanted = Lower(requested);
+  DeviceNameMatch match;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::u16string name = Lower(names[i]);
+    if (name.find(wanted) == std::u16string::npos)
+      continue;
+    if (name == wanted)
+      return DeviceNameMatch{1, static_cast<int32_t>(i)};
+    if (match.mCount++ == 0)
+      match.mIndex = static_cast<int32_t>(i);
+  }
+  return match;
+}
+
+PortInstance ParsePortInstanceSuffix(const WString &name) {
+  const std::u16string text(name.GetChars());
+  for (size_t digits = 1; digits <= 2; ++digits) {
+    const size_t suffix = digits + 3;  // " (" ... ")" with the character before "(" not examined
+    if (text.size() < suffix || text[text.size() - suffix + 1] != u'(' || text.back() != u')')
+      continue;
+    int32_t number = 0;
+    for (size_t i = text.size() - 1 - digits; i < text.size() - 1; ++i)
+      number = number * 10 + (text[i] >= u'0' && text[i] <= u'9' ? text[i] - u'0' : 0);
+    return PortInstance{name.Left(static_cast<uint32_t>(text.size() - suffix)), number - 1};
+  }
+  return PortInstance{name, 0};
+}
+
+int32_t GetShortMessageLength(uint8_t status) {
+  if (status >= 0x80 && status <= 0xBF)
+    return 3;
+  if (status >= 0xE0 && status <= 0xEF)
+    return 3;
+  if (status >= 0xC0 && status <= 0xDF)
+    return 2;
+  switch (status) {
+    case 0xF2:
+      return 3;
+    case 0xF1:
+    case 0xF3:
+    case 0xF4:
+    case 0xF5:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+bool DeviceNameEndsWith(const WString &device, const WString &base) {
+  const std::u16string name = Lower(device);
+  const std::u16string wanted = Lower(base);
+  const size_t at = name.find(wanted);
+  return at != std::u16string::npos && at + wanted.size() == name.size();
+}
+
+bool SelectDevice(const std::vector<MidiDeviceInfo> &devices, const WString &requested, MidiDeviceInfo &selected) {
+  const PortInstance wanted = ParsePortInstanceSuffix(requested);
+  int32_t qualifying = 0;
+  for (const MidiDeviceInfo &device : devices) {
+    if (!DeviceNameEndsWith(Wide(device.name), wanted.mBaseName))
+      continue;
+    if (qualifying++ == wanted.mInstance) {
+      selected = device;
+      return true;
+    }
+  }
+  return false;
+}
+
+RCPtr<LMidiComm> LMidiComm::Create(std::shared_ptr<MidiDeviceLayer> layer) {
+  return RCPtr<LMidiComm>(new LMidiComm(std::move(layer)));
+}
+
+LMidiComm::LMidiComm(std::shared_ptr<MidiDeviceLayer> layer)
+    : mLayer(std::move(layer)), mPool(LThreadPool::Create(1, kDeliveryThreadPriority)) {}
+
+LMidiComm::~LMidiComm() { mPool->Shutdown(); }
+
+BVRESULT LMidiComm::ListNames(MidiDirection direction, std::vector<WString> &names) {
+  std::vector<MidiDeviceInfo> devices;
+  const bool complete = mLayer->List(direction, devices);
+  std::vector<WString> listed;
+  for (const MidiDeviceInfo &device : devices)
+    listed.push_back(Wide(device.name));
+  names = MakePortNamesUnique(listed);
+  return complete ? S_OK : E_FAIL;
+}
+
+BVRESULT LMidiComm::ListInputNames(std::vector<WString> &names) { return ListNames(MidiDirection::Input, names); }
+
+BVRESULT LMidiComm::ListOutputNames(std::vector<WString> &names) { return ListNames(MidiDirection::Output, names); }
+
+BVRESULT LMidiComm::OpenInputPort(const WString &name, RCPtr<LMidiCapturePort> &port) {
+  MutexLock lock(&mPortLock);
+  port = RCPtr<LMidiCapturePort>();
+  std::vector<WString> names;
+  ListInputNames(names);
+  const DeviceNameMatch match = FindDeviceName(names, name);
+  if (match.mCount >= 2)
+    return E_INVALIDARG;
+  if (match.mCount == 1) {
+    for (uint32_t i = 0; i < mCapturePorts.GetCount(); ++i) {
+      const RCPtr<LMidiCapturePort> &open = mCapturePorts.ElementAt(i);
+      if (!EqualsIgnoringCase(open->GetRequestedName(), name))
+        continue;
+      if (!open->IsAlive() && open->Open() != S_OK)
+        return E_FAIL;
+      port = open;
+      return S_OK;
+    }
+  }
+  RCPtr<LMidiCapturePort> created = LMidiCapturePort::Create(name, this);
+  if (!created || created->Open() != S_OK)
+    return E_FAIL;
+  mCapturePorts.AddItem(created);
+  created->AdjustSelfReferenceCount(1);
+  port = created;
+  return S_OK;
+}
+
+BVRESULT LMidiComm::OpenOutputPort(const WString &name, RCPtr<LMidiRenderPort> &port) {
+  MutexLock lock(&mPortLock);
+  port = RCPtr<LMidiRenderPort>();
+  std::vector<WString> names;
+  ListOutputNames(names);
+  const DeviceNameMatch match = FindDeviceName(names, name);
+  if (match.mCount >= 2)
+    return E_INVALIDARG;
+  if (match.mCount == 1) {
+    const WString &device = names[static_cast<size_t>(match.mIndex)];
+    for (uint32_t i = 0; i < mRenderPorts.GetCount(); ++i) {
+      const RCPtr<LMidiRenderPort> &open = mRenderPorts.ElementAt(i);
+      if (!EqualsIgnoringCase(open->GetDeviceName(), device))
+        continue;
+      if (!open->IsAlive() && open->Open() != S_OK)
+        return E_FAIL;
+      port = open;
+      return S_OK;
+    }
+  }
+  RCPtr<LMidiRenderPort> created = LMidiRenderPort::Create(name, this);
+  if (!created || created->Open() != S_OK)
+    return E_FAIL;
+  mRenderPorts.AddItem(created);
+  created->AdjustSelfReferenceCount(1);
+  port = created;
+  return S_OK;
+}
+
+BVRESULT LMidiComm::RemoveCapturePort(LMidiCapturePort *port) {
+  MutexLock lock(&mPortLock);
+  for (uint32_t i = 0; i < mCapturePorts.GetCount(); ++i) {
+    if (mCapturePorts.ElementAt(i).Get() != port)
+      continue;
+    RCPtr<LMidiCapturePort> removed;
+    port->AdjustSelfReferenceCount(-1);
+    mCapturePorts.RemoveItem(i, removed);
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+BVRESULT LMidiComm::RemoveRenderPort(LMidiRenderPort *port) {
+  MutexLock lock(&mPortLock);
+  for (uint32_t i = 0; i < mRenderPorts.GetCount(); ++i) {
+    if (mRenderPorts.ElementAt(i).Get() != port)
+      continue;
+    RCPtr<LMidiRenderPort> removed;
+    port->AdjustSelfReferenceCount(-1);
+    mRenderPorts.RemoveItem(i, removed);
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+int32_t LMidiComm::Send(const RCPtr<LRefCountedObject> &port, const RCPtr<LIBuffer> &bytes) {
+  if (!bytes)
+    return E_INVALIDARG;
+  return Send(port, static_cast<const uint8_t *>(bytes->GetData()), bytes->GetSize());
+}
+
+int32_t LMidiComm::Send(const RCPtr<LRefCountedObject> &port, const IArray<signed char> &bytes) {
+  return Send(port, reinterpret_cast<const uint8_t *>(bytes.GetData()), bytes.GetCount());
+}
+
+int32_t LMidiComm::Send(const RCPtr<LRefCountedObject> &port, const uint8_t *bytes, uint32_t length) {
+  const RCPtr<LMidiRenderPort> render = RCPtr<LMidiRenderPort>::DynamicCast(port);
+  if (!render || !bytes || length == 0)
+    return E_INVALIDARG;
+  const uint8_t status = bytes[0];
+  if (status >= 0x80 && status != 0xF0 && status != 0xF7) {
+    const int32_t needed = GetShortMessageLength(status);
+    // A short message missing its data bytes would reach the device as a different message.
+    if (length < static_cast<uint32_t>(needed))
+      return E_INVALIDARG;
+    return render->Send(std::span(bytes, static_cast<size_t>(needed))) ? needed : E_FAIL;
+  }
+  return render->Send(std::span(bytes, length)) ? static_cast<int32_t>(length) : E_FAIL;
+}
+
+void LMidiComm::QueueCapturedData(const RCPtr<LMidiCaptureNotificationData> &data) {
+  mPool->Queue(RCPtr<LThreadWorker>(this), RCPtr<LRefCountedObject>(data), kJobPriority);
+}
+
+int32_t LMidiComm::DoWork(const RCPtr<LRefCountedObject> &parameters) {
+  DistributeCapturedData(RCPtr<LMidiCaptureNotificationData>::DynamicCast(parameters));
+  return 0;
+}
+
+}  // namespace BV

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/core/Mutex.h"
+#include "framework/core/RCPtrArray.h"
+#include "framework/core/ThreadPool.h"
+#include "framework/core/ThreadWorker.h"
+#include "framework/midi/MidiCapturePort.h"
+#include "framework/midi/MidiCommInterface.h"
+#include "framework/midi/MidiRenderPort.h"
+
+namespace BV {
+
+// Makes equal names unique: a name that occurs k > 1 times (exact comparison) is replaced, at
+// its first place, by the name followed by " (1)" ... " (k)"; its later places disappear.
+std::vector<WString> MakePortNamesUnique(const std::vector<WString> &names);
+
+// Finds `requested` in `names`, ignoring case: an entry equal to it wins (count 1); otherwise the
+// count is the number of entries that contain it and the index that of the first of them.
+struct DeviceNameMatch {
+  int32_t mCount = 0;
+  int32_t mIndex = -1;
+};
+DeviceNameMatch FindDeviceName(const std::vector<WString> &names, const WString &requested);
+
+// Splits a trailing " (N)" (one or two characters) off `name`: the base name and the instance
+// N - 1. Without such a suffix the base name is the whole name and the instance 0; characters
+// that are not digits read as 0, which selects no device.
+struct PortInstance {
+  WString mBaseName;
+  int32_t mInstance = 0;
+};
+PortInstance ParsePortInstanceSuffix(const WString &name);
+
+// The length of a short message with this status byte.
+int32_t GetShortMessageLength(uint8_t status);
+
+// Whether the lower-cased `base` first occurs in the lower-cased `device` at its very end.
+bool DeviceNameEndsWith(const WString &device, const WString &base);
+
+// The device that `requested` selects among `devices`: the instance-th of those whose name ends
+// with the base name (see ParsePortInstanceSuffix); false when there is none.
+bool SelectDevice(const std::vector<MidiDeviceInfo> &devices, const WString &requested, MidiDeviceInfo &selected);
+
+// The MIDI port service on a device layer.
+class LMidiComm : public LMidiCommInterface, public LThreadWorker {
+public:
+  static RCPtr<LMidiComm> Create(std::shared_ptr<MidiDeviceLayer> layer);
+
+  BVRESULT OpenInputPort(const WString &name, RCPtr<LMidiCapturePort> &port) override;
+  BVRESULT OpenOutputPort(const WString &name, RCPtr<LMidiRenderPort> &port) override;
+  int32_t Send(const RCPtr<LRefCountedObject> &port, const RCPtr<LIBuffer> &bytes) override;
+  int32_t Send(const RCPtr<LRefCountedObject> &port, const IArray<signed char> &bytes) override;
+  int32_t Send(const RCPtr<LRefCountedObject> &port, const uint8_t *bytes, uint32_t length);
+
+  // The unique device names: 0, or E_FAIL when the system failed while listing.
+  BVRESULT ListInputNames(std::vector<WString> &names);
+  BVRESULT ListOutputNames(std::vector<WString> &names);
+
+  // Called by the ports only: 0, or E_FAIL when the port is not listed.
+  BVRESULT RemoveCapturePort(LMidiCapturePort *port);
+  BVRESULT RemoveRenderPort(LMidiRenderPort *port);
+  // Puts a received message on the delivery thread.
+  void QueueCapturedData(const RCPtr<LMidiCaptureNotificationData> &data);
+  // One delivery on the delivery thread.
+  int32_t DoWork(const RCPtr<LRefCountedObject> &parameters) override;
+
+  MidiDeviceLayer &GetLayer() { return *mLayer; }
+  Mutex &GetPortLock() { return mPortLock; }
+  WString ToString() const override { return u"LMidiComm"; }
+
+protected:
+  explicit LMidiComm(std::shared_ptr<MidiDeviceLayer> layer);
+  ~LMidiComm() override;
+
+private:
+  BVRESULT ListNames(MidiDirection direction, std::vector<WString> &names);
+
+  const std::shared_ptr<MidiDeviceLayer> mLayer;
+  Mutex mPortLock;  // guards both port arrays and every open
+  RCPtrArray<LMidiCapturePort> mCapturePorts;
+  RCPtrArray<LMidiRenderPort> mRenderPorts;
+  RCPtr<LThreadPool> mPool;
+};
+
+}  // namespace BV

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "framework/core/RCPtr.h"
+#include "framework/core/RefCountedObject.h"
+#include "framework/core/Result.h"
+#include "framework/core/StringT.h"
+#include "framework/midi/MidiDeviceLayer.h"
+
+namespace BV {
+
+class LMidiComm;
+
+// One open output device, held like a capture port.
+class LMidiRenderPort : public virtual LRefCountedObject {
+public:
+  static RCPtr<LMidiRenderPort> Create(const WString &name, LMidiComm *comm);
+
+  // As LMidiCapturePort::Open, with the output devices.
+  BVRESULT Open();
+  void Close();
+  bool IsOpen() const { return mConnection != nullptr; }
+  bool IsAlive() const { return mConnection && mConnection->IsAlive(); }
+  // False when the port is closed or the device refuses the message.
+  bool Send(std::span<const uint8_t> message);
+
+  BVRESULT ReleaseInternalReferences() override;
+
+  const WString &GetRequestedName() const { return mRequestedName; }
+  const WString &GetDeviceName() const { return mDeviceName; }
+
+protected:
+  LMidiRenderPort(const WString &name, LMidiComm *comm);
+  ~LMidiRenderPort() override;
+
+private:
+  const WString mRequestedName;
+  WString mDeviceName;
+  RCPtr<LMidiComm> mComm;
+  std::unique_ptr<MidiOutputConnection> mConnection;
+};
+
+}  // namespace BV

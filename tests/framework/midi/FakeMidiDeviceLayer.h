@@ -1,0 +1,138 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "framework/midi/MidiDeviceLayer.h"
+
+// A device layer without a MIDI system: devices are names the test adds and removes; Feed plays
+// the MIDI system's receiving thread, Sent records what the editor sent.
+class FakeMidiDeviceLayer : public BV::MidiDeviceLayer {
+public:
+  // Adds a device and returns its key (unique, so equal names stay apart).
+  std::string AddDevice(BV::MidiDirection direction, const std::string &name) {
+    std::lock_guard lock(mMutex);
+    const std::string key = name + "#" + std::to_string(mNextKey++);
+    Devices(direction).push_back(BV::MidiDeviceInfo{name, BV::Platform::MidiApi::None, key});
+    return key;
+  }
+  void RemoveDevice(BV::MidiDirection direction, const std::string &key) {
+    std::lock_guard lock(mMutex);
+    std::erase_if(Devices(direction), [&](const BV::MidiDeviceInfo &device) { return device.port == key; });
+  }
+  void SetListingFails(bool fails) { mListingFails = fails; }
+  void SetSendFails(bool fails) { mSendFails = fails; }
+
+  // Delivers a message to every open connection of the input device `key`.
+  void Feed(const std::string &key, std::vector<uint8_t> message, uint32_t timeMs = 0) {
+    std::vector<std::shared_ptr<Input>> inputs;
+    {
+      std::lock_guard lock(mMutex);
+      for (const auto &input : mInputs)
+        if (input->mKey == key)
+          inputs.push_back(input);
+    }
+    for (const auto &input : inputs)
+      input->mCallback(std::span<const uint8_t>(message), timeMs);
+  }
+  int OpenInputCount() {
+    std::lock_guard lock(mMutex);
+    return static_cast<int>(mInputs.size());
+  }
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> Sent() {
+    std::lock_guard lock(mMutex);
+    return mSent;
+  }
+
+  bool List(BV::MidiDirection direction, std::vector<BV::MidiDeviceInfo> &devices) override {
+    std::lock_guard lock(mMutex);
+    const auto &listed = Devices(direction);
+    if (mListingFails) {
+      devices.assign(listed.begin(), listed.begin() + std::min<size_t>(1, listed.size()));
+      return false;
+    }
+    devices = listed;
+    return true;
+  }
+
+  std::unique_ptr<BV::MidiInputConnection> OpenInput(const BV::MidiDeviceInfo &device,
+                                                     BV::MidiReceiveCallback callback) override {
+    std::lock_guard lock(mMutex);
+    if (!Has(mInputDevices, device.port))
+      return nullptr;
+    auto input = std::make_shared<Input>(Input{device.port, std::move(callback)});
+    mInputs.push_back(input);
+    return std::make_unique<InputConnection>(this, input);
+  }
+
+  std::unique_ptr<BV::MidiOutputConnection> OpenOutput(const BV::MidiDeviceInfo &device) override {
+    std::lock_guard lock(mMutex);
+    if (!Has(mOutputDevices, device.port))
+      return nullptr;
+    return std::make_unique<OutputConnection>(this, device.port);
+  }
+
+private:
+  struct Input {
+    std::string mKey;
+    BV::MidiReceiveCallback mCallback;
+  };
+
+  class InputConnection : public BV::MidiInputConnection {
+  public:
+    InputConnection(FakeMidiDeviceLayer *layer, std::shared_ptr<Input> input) : mLayer(layer), mInput(input) {}
+    ~InputConnection() override {
+      std::lock_guard lock(mLayer->mMutex);
+      std::erase(mLayer->mInputs, mInput);
+    }
+    bool IsAlive() const override {
+      std::lock_guard lock(mLayer->mMutex);
+      return Has(mLayer->mInputDevices, mInput->mKey);
+    }
+
+  private:
+    FakeMidiDeviceLayer *mLayer;
+    std::shared_ptr<Input> mInput;
+  };
+
+  class OutputConnection : public BV::MidiOutputConnection {
+  public:
+    OutputConnection(FakeMidiDeviceLayer *layer, std::string key) : mLayer(layer), mKey(std::move(key)) {}
+    bool IsAlive() const override {
+      std::lock_guard lock(mLayer->mMutex);
+      return Has(mLayer->mOutputDevices, mKey);
+    }
+    bool Send(std::span<const uint8_t> message) override {
+      std::lock_guard lock(mLayer->mMutex);
+      if (mLayer->mSendFails || !Has(mLayer->mOutputDevices, mKey))
+        return false;
+      mLayer->mSent.emplace_back(mKey, std::vector<uint8_t>(message.begin(), message.end()));
+      return true;
+    }
+
+  private:
+    FakeMidiDeviceLayer *mLayer;
+    std::string mKey;
+  };
+
+  static bool Has(const std::vector<BV::MidiDeviceInfo> &devices, const std::string &key) {
+    return std::any_of(devices.begin(), devices.end(), [&](const auto &device) { return device.port == key; });
+  }
+  std::vector<BV::MidiDeviceInfo> &Devices(BV::MidiDirection direction) {
+    return direction == BV::MidiDirection::Input ? mInputDevices : mOutputDevices;
+  }
+
+  mutable std::mutex mMutex;
+  int mNextKey = 1;
+  bool mListingFails = false;
+  bool mSendFails = false;
+  std::vector<BV::MidiDeviceInfo> mInputDevices;
+  std::vector<BV::MidiDeviceInfo> mOutputDevices;
+  std::vector<std::shared_ptr<Input>> mInputs;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> mSent;
+};

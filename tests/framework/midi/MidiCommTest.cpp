@@ -1,0 +1,253 @@
+#include "framework/midi/MidiComm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeMidiDeviceLayer.h"
+#include "framework/core/ArrayBufferM.h"
+#include "framework/core/LBuffer.h"
+
+namespace {
+
+using BV::MidiDirection;
+using BV::RCPtr;
+using BV::WString;
+
+std::vector<WString> Wide(const std::vector<std::string> &names) {
+  std::vector<WString> wide;
+  for (const auto &name : names)
+    wide.emplace_back(name.c_str());
+  return wide;
+}
+
+std::vector<std::string> Narrow(const std::vector<WString> &names) {
+  std::vector<std::string> narrow;
+  for (const auto &name : names)
+    narrow.emplace_back(name.ToNarrowString().GetChars());
+  return narrow;
+}
+
+TEST(MidiPortNames, EqualNamesAreNumberedAtTheirFirstPlace) {
+  struct Case {
+    std::vector<std::string> listed;
+    std::vector<std::string> unique;
+  } cases[] = {
+      {{}, {}},
+      {{"A", "B"}, {"A", "B"}},
+      {{"A", "B", "A"}, {"A (1)", "A (2)", "B"}},
+      {{"B", "A", "A", "A"}, {"B", "A (1)", "A (2)", "A (3)"}},
+      // Exact comparison: a difference in case is another name.
+      {{"a", "A"}, {"a", "A"}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Narrow(BV::MakePortNamesUnique(Wide(c.listed))), c.unique) << c.listed.size();
+}
+
+TEST(MidiPortNames, FindDeviceNamePrefersAnExactMatchAndCountsTheOthers) {
+  const std::vector<std::string> names = {"MIDIIN2 (Ferros S Rev2) (1)", "MIDIIN2 (Ferros S Rev2) (2)",
+                                          "Ferros M Rev2", "MIDIIN2 (Ferros M Rev2)", "Other"};
+  struct Case {
+    const char *requested;
+    int32_t count;
+    int32_t index;
+  } cases[] = {
+      {"MIDIIN2 (Ferros S Rev2)", 2, 0},      // ambiguous
+      {"midiin2 (ferros s rev2) (2)", 1, 1},  // case does not matter
+      {"Ferros M Rev2", 1, 2},                // the exact entry wins over the containing one
+      {"(Ferros M", 1, 3},                    // one containing entry
+      {"Ferros L Rev2", 0, -1},
+  };
+  for (const Case &c : cases) {
+    const BV::DeviceNameMatch match = BV::FindDeviceName(Wide(names), WString(c.requested));
+    EXPECT_EQ(match.mCount, c.count) << c.requested;
+    EXPECT_EQ(match.mIndex, c.index) << c.requested;
+  }
+}
+
+TEST(MidiPortNames, InstanceSuffixIsSplitOff) {
+  struct Case {
+    const char *name;
+    const char *base;
+    int32_t instance;
+  } cases[] = {
+      {"MIDIIN2 (Ferros S Rev2) (2)", "MIDIIN2 (Ferros S Rev2)", 1},
+      {"Port (12)", "Port", 11},
+      {"Port (x)", "Port", -1},  // not a digit: selects nothing
+      {"MIDIIN2 (Ferros S Rev2)", "MIDIIN2 (Ferros S Rev2)", 0},
+      {"(1)", "(1)", 0},  // too short for a suffix
+      {"", "", 0},
+  };
+  for (const Case &c : cases) {
+    const BV::PortInstance parsed = BV::ParsePortInstanceSuffix(WString(c.name));
+    EXPECT_EQ(std::string(parsed.mBaseName.ToNarrowString().GetChars()), c.base) << c.name;
+    EXPECT_EQ(parsed.mInstance, c.instance) << c.name;
+  }
+}
+
+class MidiCommFixture : public ::testing::Test {
+protected:
+  std::shared_ptr<FakeMidiDeviceLayer> mLayer = std::make_shared<FakeMidiDeviceLayer>();
+  RCPtr<BV::LMidiComm> mComm = BV::LMidiComm::Create(mLayer);
+};
+
+TEST_F(MidiCommFixture, ListingNumbersIdenticalKeyboards) {
+  mLayer->AddDevice(MidiDirection::Input, "Ferros S Rev2");
+  mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+  mLayer->AddDevice(MidiDirection::Input, "Ferros S Rev2");
+  mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+  std::vector<WString> names;
+  EXPECT_EQ(mComm->ListInputNames(names), S_OK);
+  EXPECT_EQ(Narrow(names), (std::vector<std::string>{"Ferros S Rev2 (1)", "Ferros S Rev2 (2)",
+                                                     "MIDIIN2 (Ferros S Rev2) (1)", "MIDIIN2 (Ferros S Rev2) (2)"}));
+  mLayer->SetListingFails(true);
+  EXPECT_EQ(mComm->ListInputNames(names), E_FAIL);
+  EXPECT_EQ(Narrow(names), (std::vector<std::string>{"Ferros S Rev2"}));
+}
+
+TEST_F(MidiCommFixture, OpeningFindsTheDeviceTheNameSelects) {
+  struct Case {
+    std::vector<std::string> devices;
+    const char *requested;
+    BVRESULT result;
+    int openedIndex;  // index into devices, -1 for none
+  } cases[] = {
+      {{}, "MIDIIN2 (Ferros S Rev2)", E_FAIL, -1},
+      {{"MIDIIN2 (Ferros S Rev2)"}, "MIDIIN2 (Ferros S Rev2)", S_OK, 0},
+      {{"MIDIIN2 (Ferros S Rev2)"}, "midiin2 (FERROS s rev2)", S_OK, 0},
+      {{"2- MIDIIN2 (Ferros S Rev2)"}, "MIDIIN2 (Ferros S Rev2)", S_OK, 0},
+      {{"MIDIIN2 (Ferros S Rev2) extra"}, "MIDIIN2 (Ferros S Rev2)", E_FAIL, -1},
+      {{"MIDIIN2 (Ferros S Rev2)", "MIDIIN2 (Ferros S Rev2)"}, "MIDIIN2 (Ferros S Rev2)", E_INVALIDARG, -1},
+      {{"MIDIIN2 (Ferros S Rev2)", "MIDIIN2 (Ferros S Rev2)"}, "MIDIIN2 (Ferros S Rev2) (2)", S_OK, 1},
+      {{"MIDIIN2 (Ferros S Rev2)", "MIDIIN2 (Ferros S Rev2)"}, "MIDIIN2 (Ferros S Rev2) (3)", E_FAIL, -1},
+      {{"MIDIIN2 (Ferros S Rev2)"}, "MIDIIN2 (Ferros S Rev2) (x)", E_FAIL, -1},
+      {{"Ferros S Rev2", "MIDIIN2 (Ferros S Rev2)"}, "Ferros S Rev2", S_OK, 0},
+      {{"MIDIIN2 (Ferros S Rev2)"}, "", E_FAIL, -1},
+  };
+  for (const Case &c : cases) {
+    for (MidiDirection direction : {MidiDirection::Input, MidiDirection::Output}) {
+      auto layer = std::make_shared<FakeMidiDeviceLayer>();
+      std::vector<std::string> keys;
+      for (const auto &device : c.devices)
+        keys.push_back(layer->AddDevice(direction, device));
+      auto comm = BV::LMidiComm::Create(layer);
+      std::string opened;
+      BVRESULT result;
+      if (direction == MidiDirection::Input) {
+        RCPtr<BV::LMidiCapturePort> port;
+        result = comm->OpenInputPort(WString(c.requested), port);
+        EXPECT_EQ(static_cast<bool>(port), result == S_OK);
+        if (port)
+          layer->Feed(keys[static_cast<size_t>(c.openedIndex)], {0xF8});
+        EXPECT_EQ(layer->OpenInputCount(), port ? 1 : 0) << c.requested;
+      } else {
+        RCPtr<BV::LMidiRenderPort> port;
+        result = comm->OpenOutputPort(WString(c.requested), port);
+        EXPECT_EQ(static_cast<bool>(port), result == S_OK);
+        if (port && comm->Send(RCPtr<BV::LRefCountedObject>(port), std::vector<uint8_t>{0xF8}.data(), 1) == 1)
+          opened = layer->Sent().at(0).first;
+        if (c.openedIndex >= 0) {
+          EXPECT_EQ(opened, keys[static_cast<size_t>(c.openedIndex)]) << c.requested;
+        }
+      }
+      EXPECT_EQ(result, c.result) << c.requested << (direction == MidiDirection::Input ? " in" : " out");
+    }
+  }
+}
+
+TEST_F(MidiCommFixture, AHeldPortIsSharedAndClosesWithItsLastHolder) {
+  mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+  RCPtr<BV::LMidiCapturePort> first, second;
+  ASSERT_EQ(mComm->OpenInputPort(u"MIDIIN2 (Ferros S Rev2)", first), S_OK);
+  ASSERT_EQ(mComm->OpenInputPort(u"midiin2 (ferros s rev2)", second), S_OK);
+  EXPECT_EQ(first.Get(), second.Get());
+  EXPECT_EQ(mLayer->OpenInputCount(), 1);
+  first = RCPtr<BV::LMidiCapturePort>();
+  EXPECT_EQ(mLayer->OpenInputCount(), 1);
+  second = RCPtr<BV::LMidiCapturePort>();
+  EXPECT_EQ(mLayer->OpenInputCount(), 0);
+  // A new open gets a new port.
+  ASSERT_EQ(mComm->OpenInputPort(u"MIDIIN2 (Ferros S Rev2)", first), S_OK);
+  EXPECT_EQ(mLayer->OpenInputCount(), 1);
+}
+
+TEST_F(MidiCommFixture, AHeldPortWhoseDeviceCameBackIsReopened) {
+  std::string key = mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+  RCPtr<BV::LMidiCapturePort> held, again;
+  ASSERT_EQ(mComm->OpenInputPort(u"MIDIIN2 (Ferros S Rev2)", held), S_OK);
+  mLayer->RemoveDevice(MidiDirection::Input, key);
+  EXPECT_EQ(mComm->OpenInputPort(u"MIDIIN2 (Ferros S Rev2)", again), E_FAIL);
+  EXPECT_FALSE(held->IsAlive());
+  key = mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+  ASSERT_EQ(mComm->OpenInputPort(u"MIDIIN2 (Ferros S Rev2)", again), S_OK);
+  EXPECT_EQ(again.Get(), held.Get());
+  EXPECT_TRUE(held->IsAlive());
+}
+
+TEST_F(MidiCommFixture, SendReturnsTheByteCountOrAFailure) {
+  const std::string key = mLayer->AddDevice(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
+  mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+  RCPtr<BV::LMidiRenderPort> out;
+  RCPtr<BV::LMidiCapturePort> in;
+  ASSERT_EQ(mComm->OpenOutputPort(u"MIDIOUT2 (Ferros S Rev2)", out), S_OK);
+  ASSERT_EQ(mComm->OpenInputPort(u"MIDIIN2 (Ferros S Rev2)", in), S_OK);
+  const RCPtr<BV::LRefCountedObject> port(out);
+
+  struct Case {
+    std::vector<uint8_t> bytes;
+    int32_t result;
+    std::vector<uint8_t> sent;
+  } cases[] = {
+      {{0x90, 0x3C, 0x64}, 3, {0x90, 0x3C, 0x64}},
+      {{0xC5, 0x10}, 2, {0xC5, 0x10}},
+      {{0xF2, 0x01, 0x02}, 3, {0xF2, 0x01, 0x02}},
+      {{0xF1, 0x11}, 2, {0xF1, 0x11}},
+      {{0xF8}, 1, {0xF8}},
+      {{0x90, 0x3C, 0x64, 0x00}, 3, {0x90, 0x3C, 0x64}},  // only the message's own bytes
+      {{0xF0, 0x00, 0x7F, 0x7F, 0x01, 0xF7}, 6, {0xF0, 0x00, 0x7F, 0x7F, 0x01, 0xF7}},
+      {{0x90, 0x3C}, E_INVALIDARG, {}},  // a note without its velocity
+      {{}, E_INVALIDARG, {}},
+  };
+  for (const Case &c : cases) {
+    const size_t before = mLayer->Sent().size();
+    EXPECT_EQ(mComm->Send(port, c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), c.result);
+    const auto sent = mLayer->Sent();
+    if (c.sent.empty()) {
+      EXPECT_EQ(sent.size(), before);
+    } else {
+      ASSERT_EQ(sent.size(), before + 1);
+      EXPECT_EQ(sent.back().second, c.sent);
+      EXPECT_EQ(sent.back().first, key);
+    }
+  }
+
+  // Through a buffer and an array.
+  const RCPtr<BV::LIBuffer> buffer = BV::LBufferT<1, 0, 1>::Create(3);
+  std::memcpy(buffer->GetData(), "\x90\x3C\x64", 3);
+  EXPECT_EQ(mComm->Send(port, buffer), 3);
+  BV::ArrayBufferM<signed char, 4> array;
+  array.AddItem(static_cast<signed char>(0xC5));
+  array.AddItem(0x10);
+  EXPECT_EQ(mComm->Send(port, array), 2);
+
+  EXPECT_EQ(mComm->Send(RCPtr<BV::LRefCountedObject>(in), std::vector<uint8_t>{0xF8}.data(), 1), E_INVALIDARG);
+  EXPECT_EQ(mComm->Send(RCPtr<BV::LRefCountedObject>(), std::vector<uint8_t>{0xF8}.data(), 1), E_INVALIDARG);
+  mLayer->SetSendFails(true);
+  EXPECT_EQ(mComm->Send(port, std::vector<uint8_t>{0xF0, 0x01, 0xF7}.data(), 3), E_FAIL);
+  EXPECT_EQ(mComm->Send(port, std::vector<uint8_t>{0xF8}.data(), 1), E_FAIL);
+}
+
+TEST(MidiComm, WithoutMidiDevicesNothingOpens) {
+  auto comm = BV::LMidiComm::Create(std::make_shared<FakeMidiDeviceLayer>());
+  std::vector<WString> names;
+  EXPECT_EQ(comm->ListOutputNames(names), S_OK);
+  EXPECT_TRUE(names.empty());
+  RCPtr<BV::LMidiRenderPort> out;
+  EXPECT_EQ(comm->OpenOutputPort(u"MIDIOUT2 (Ferros S Rev2)", out), E_FAIL);
+  EXPECT_FALSE(out);
+}
+
+}  // namespace
