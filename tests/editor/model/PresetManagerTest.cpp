@@ -1,0 +1,296 @@
+#include "editor/model/PresetManager.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/model/ParamLayout.h"
+#include "editor/model/RootModuleEngine.h"
+#include "framework/application/FileDialog.h"
+#include "framework/application/IniFileManager.h"
+#include "framework/core/WrapperStringable.h"
+#include "framework/notification/NotificationCenter.h"
+#include "framework/notification/NotificationCenterManager.h"
+#include "support/TestApplication.h"
+#include "support/TestFolders.h"
+
+namespace {
+
+using namespace BV;
+
+constexpr uint32_t kCount = ParamLayout::kParamCount;
+constexpr size_t kFileSize = 12 + kCount * 25;
+constexpr size_t kLastRecord = 12 + (kCount - 1) * 25;
+
+Variant Byte(uint8_t byte) {
+  Variant value;
+  value.SetBuffer(&byte, 1);
+  return value;
+}
+
+void PutWord(std::string &bytes, size_t offset, uint32_t word) {
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<char>(word >> (8 * i));
+}
+
+WString Wide(const std::string &text) {
+  WString wide;
+  wide.AssignFromNarrow(text.c_str());
+  return wide;
+}
+
+// Records the manager's load notifications.
+class LoadRecorder : public LNotificationReceiver {
+public:
+  BVRESULT OnNotification(const RCPtr<LNotificationDistributor> &,
+                          const RCPtr<LNotification> &notification) override {
+    const auto data = RCPtr<LPresetFileLoadNotificationData>::DynamicCast(notification->mData);
+    mEvents.push_back(data ? "post " + std::to_string(data->mResult) : "pre");
+    return S_OK;
+  }
+  BVRESULT Unsubscribe(const RCPtr<LNotificationDistributor> &distributor, NotificationID id) override {
+    return distributor->RemoveClient(RCPtr<LNotificationReceiver>(this), id);
+  }
+
+  std::vector<std::string> mEvents;
+};
+
+// A test application that also offers a settings store with the user file open.
+class SettingsApplication : public BV::Test::TestApplication {
+public:
+  static RCPtr<SettingsApplication> Create(const WString &userFile) {
+    return RCPtr<SettingsApplication>(new SettingsApplication(userFile));
+  }
+  IIniFileManager *GetSettingsManager() override { return mSettings.Get(); }
+  uint32_t GetSettingsFileId(int32_t fileIndex) override { return fileIndex == 1 ? mUserFile : 0; }
+
+private:
+  explicit SettingsApplication(const WString &userFile) : TestApplication(NString()), mSettings(LIniFileManager::Create()) {
+    mSettings->Open(userFile, u"1_0_0", u"test", mUserFile);
+  }
+
+  RCPtr<LIniFileManager> mSettings;
+  IniFileHandle mUserFile = 0;
+};
+
+class PresetManagerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mApplication = BV::Test::TestApplication::Create();
+    mEngine = LPresetEditorAppEngine::Create();
+    mEngine->Initialize(0);
+    RCPtr<LRootModuleEngine> engine = mEngine;
+    mManager = LPresetManager::Create([engine] { return engine; });
+  }
+
+  std::vector<uint8_t> EngineBytes() {
+    Array<ParamValue> values;
+    mEngine->GetParamValues(ParamRange{0, static_cast<int32_t>(kCount)}, values, -1);
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < values.GetCount(); ++i) {
+      uint32_t size = 0;
+      const void *data = values.ElementAt(i).mValue.GetData(size);
+      bytes.push_back(size == 1 ? *static_cast<const uint8_t *>(data) : 0xFF);
+    }
+    return bytes;
+  }
+
+  // Gives every parameter a value other than its current one.
+  void ChangeAllValues() {
+    const std::vector<uint8_t> bytes = EngineBytes();
+    for (uint32_t i = 0; i < kCount; ++i)
+      mEngine->SetParamValue(ParamDescriptor(static_cast<int32_t>(i)), Byte((bytes[i] + 1) & 0x7F));
+  }
+
+  std::string SaveDefaults() {
+    const std::string path = mFolder / "defaults.kvzp";
+    EXPECT_EQ(mManager->SavePresetFile(Wide(path)), S_OK);
+    return BV::Test::ReadTextFile(path);
+  }
+
+  RCPtr<BV::Test::TestApplication> mApplication;
+  RCPtr<LPresetEditorAppEngine> mEngine;
+  RCPtr<LPresetManager> mManager;
+  BV::Test::TemporaryFolder mFolder;
+};
+
+TEST_F(PresetManagerTest, SavedDefaultsAreHeaderAndOneRecordPerParameter) {
+  const std::vector<uint8_t> defaults = EngineBytes();
+  const std::string file = SaveDefaults();
+  ASSERT_EQ(file.size(), kFileSize);
+  EXPECT_EQ(file.substr(0, 12), std::string("\x01\0\0\0\0\0\0\0\0\0\0\0", 12));
+  for (uint32_t i = 0; i < kCount; ++i) {
+    std::string expected("\x19\0\0\0\0\0\0\0\0\0\0\0\x0D\0\0\0\x01\0\0\0\x0E\0\0\0\0", 25);
+    expected[8] = static_cast<char>(i);
+    expected[24] = static_cast<char>(defaults[i]);
+    EXPECT_EQ(file.substr(12 + 25 * i, 25), expected) << "record " << i;
+  }
+  EXPECT_EQ(std::filesystem::directory_iterator(mFolder.Path())->path().filename(), "defaults.kvzp");
+}
+
+TEST_F(PresetManagerTest, LoadRestoresSavedValuesBetweenItsNotifications) {
+  const std::vector<uint8_t> defaults = EngineBytes();
+  SaveDefaults();
+  ChangeAllValues();
+  const RCPtr<LoadRecorder> recorder(new LoadRecorder);
+  mManager->AddClient(recorder, u"NID_PRESETFILE_PRE_LOAD", 0);
+  mManager->AddClient(recorder, u"NID_PRESETFILE_POST_LOAD", 0);
+
+  EXPECT_EQ(mManager->LoadPresetFile(Wide(mFolder / "defaults.kvzp")), kPresetFileLoaded);
+  EXPECT_EQ(EngineBytes(), defaults);
+  EXPECT_EQ(mManager->LoadPresetFile(Wide(mFolder / "missing.kvzp")), kPresetFileCorrupt);
+  EXPECT_EQ(recorder->mEvents, (std::vector<std::string>{"pre", "post 0", "pre", "post -3"}));
+}
+
+TEST_F(PresetManagerTest, LoadSettingsNotificationLoadsTheNamedFile) {
+  const std::vector<uint8_t> defaults = EngineBytes();
+  SaveDefaults();
+  ChangeAllValues();
+  LNotificationCenterManager::GetApplicationCenter()->Notify(LNotification::Create(
+      u"NID_GLOBAL_LOAD_CONTROL_PANEL_SETTINGS", LWrapperStringable::Create(Wide(mFolder / "defaults.kvzp"))));
+  EXPECT_EQ(EngineBytes(), defaults);
+}
+
+struct BadFile {
+  const char *name;
+  void (*mutate)(std::string &file);
+  int32_t result;
+};
+
+const BadFile kBadFiles[] = {
+    {"Empty", [](std::string &f) { f.clear(); }, kPresetFileCorrupt},
+    {"ShorterThanHeader", [](std::string &f) { f.resize(11); }, kPresetFileCorrupt},
+    {"HeaderOnly", [](std::string &f) { f.resize(12); }, kPresetFileLoaded},
+    {"VersionZero", [](std::string &f) { PutWord(f, 0, 0); }, kPresetFileOlder},
+    {"VersionTwo", [](std::string &f) { PutWord(f, 0, 2); }, kPresetFileNewer},
+    {"OtherDevice", [](std::string &f) { PutWord(f, 0, 2), PutWord(f, 4, 1); }, kPresetFileWrongDevice},
+    {"Index133", [](std::string &f) { PutWord(f, kLastRecord + 8, 133); }, kPresetFileCorrupt},
+    {"NegativeIndex", [](std::string &f) { PutWord(f, kLastRecord + 8, 0xFFFFFFFC); }, kPresetFileCorrupt},
+    {"RecordTypeOne", [](std::string &f) { PutWord(f, kLastRecord + 4, 1); }, kPresetFileCorrupt},
+    {"ValueNotAByteBuffer", [](std::string &f) { PutWord(f, kLastRecord + 20, kVariantUInt8); }, kPresetFileCorrupt},
+    {"ValueOfTwoBytes",
+     [](std::string &f) {
+       f += std::string("\x1A\0\0\0\0\0\0\0\x05\0\0\0\x0E\0\0\0\x01\0\0\0\x0E\0\0\0\x01\x02", 26);
+     },
+     kPresetFileCorrupt},
+    {"ByteAbove7Bits", [](std::string &f) { f[kLastRecord + 24] = '\x80'; }, kPresetFileCorrupt},
+    {"ElementNotDecodable", [](std::string &f) { PutWord(f, kLastRecord + 20, 99); }, kPresetFileCorrupt},
+    {"ElementShorterThanRecord", [](std::string &f) { PutWord(f, kLastRecord + 12, 12); }, kPresetFileCorrupt},
+    {"LengthBelowSixteen", [](std::string &f) { PutWord(f, kLastRecord, 15); }, kPresetFileCorrupt},
+    {"LengthPastTheEnd", [](std::string &f) { PutWord(f, kLastRecord, 26); }, kPresetFileCorrupt},
+    {"HugeLength", [](std::string &f) { PutWord(f, kLastRecord, 0xFFFFFFF0); }, kPresetFileCorrupt},
+    {"EndsMidRecord", [](std::string &f) { f.resize(f.size() - 3); }, kPresetFileCorrupt},
+    {"EndsInLengthWord", [](std::string &f) { f += std::string("\x19\0", 2); }, kPresetFileCorrupt},
+};
+
+class PresetManagerBadFileTest : public PresetManagerTest, public ::testing::WithParamInterface<BadFile> {};
+
+// Every record before the fault would change the engine: none may reach it.
+TEST_P(PresetManagerBadFileTest, GivesItsResultAndLeavesTheEngineAsItWas) {
+  std::string file = SaveDefaults();
+  GetParam().mutate(file);
+  const std::string path = mFolder / "bad.kvzp";
+  BV::Test::WriteTextFile(path, file);
+  ChangeAllValues();
+  const std::vector<uint8_t> before = EngineBytes();
+  EXPECT_EQ(mManager->LoadPresetFile(Wide(path)), GetParam().result);
+  EXPECT_EQ(EngineBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PresetManagerBadFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PresetManagerTest, FailedSaveLeavesWhatWasThere) {
+  const std::string old = mFolder / "old.kvzp";
+  BV::Test::WriteTextFile(old, "old contents");
+  const std::string notAFolder = mFolder / "plain";
+  BV::Test::WriteTextFile(notAFolder, "x");
+  std::filesystem::create_directory(mFolder / "folder.kvzp");
+  BV::Test::WriteTextFile(mFolder / "folder.kvzp/inside", "y");
+
+  EXPECT_EQ(mManager->SavePresetFile(Wide(mFolder / "folder.kvzp")), E_FAIL);
+  EXPECT_EQ(mManager->SavePresetFile(Wide(notAFolder + "/file.kvzp")), E_FAIL);
+  EXPECT_EQ(mManager->SavePresetFile(Wide(mFolder / "missing/file.kvzp")), E_FAIL);
+  const RCPtr<LPresetManager> withoutEngine = LPresetManager::Create([] { return RCPtr<LRootModuleEngine>(); });
+  EXPECT_EQ(withoutEngine->SavePresetFile(Wide(old)), E_FAIL);
+
+  // A write that fails part-way: files may not grow past 1000 bytes.
+  struct FileSizeLimit {
+    FileSizeLimit() {
+      getrlimit(RLIMIT_FSIZE, &mOld);
+      mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit small = mOld;
+      small.rlim_cur = 1000;
+      setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+      setrlimit(RLIMIT_FSIZE, &mOld);
+      std::signal(SIGXFSZ, mOldHandler);
+    }
+    rlimit mOld;
+    void (*mOldHandler)(int);
+  };
+  {
+    FileSizeLimit limit;
+    EXPECT_EQ(mManager->SavePresetFile(Wide(old)), E_FAIL);
+  }
+
+  EXPECT_EQ(BV::Test::ReadTextFile(old), "old contents");
+  EXPECT_EQ(BV::Test::ReadTextFile(notAFolder), "x");
+  EXPECT_EQ(BV::Test::ReadTextFile(mFolder / "folder.kvzp/inside"), "y");
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(mFolder.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"folder.kvzp", "old.kvzp", "plain"}));
+}
+
+TEST_F(PresetManagerTest, SaveReplacesAnExistingFile) {
+  const std::string path = mFolder / "defaults.kvzp";
+  BV::Test::WriteTextFile(path, std::string(5000, 'x'));
+  EXPECT_EQ(SaveDefaults().size(), kFileSize);
+}
+
+struct ResultMessage {
+  int32_t (*show)();
+  const char16_t *id;
+};
+
+TEST_F(PresetManagerTest, ResultMessagesAreErrorBoxesWithTheirTexts) {
+  const ResultMessage messages[] = {
+      {ShowPresetFileOlderMessage, u"SETTINGS_FILE_LOAD_OLDER_MESSAGE"},
+      {ShowPresetFileNewerMessage, u"SETTINGS_FILE_LOAD_NEWER_MESSAGE"},
+      {ShowPresetFileCorruptMessage, u"SETTINGS_FILE_LOAD_CORRUPT_MESSAGE"},
+      {ShowPresetFileWrongDeviceMessage, u"SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE"},
+  };
+  mApplication->SetMessageBoxResult(7);
+  for (const ResultMessage &message : messages) {
+    EXPECT_EQ(message.show(), 7);
+    EXPECT_EQ(mApplication->GetLastMessageText(), GetLocalizedString(message.id));
+    EXPECT_EQ(mApplication->GetLastMessageCaption(), GetLocalizedString(u"SETTINGS_FILE_LOAD_CAPTION"));
+    EXPECT_EQ(mApplication->GetLastMessageStyle(), 0x10u);
+  }
+  EXPECT_EQ(mApplication->GetMessageBoxCount(), 4);
+}
+
+TEST(PresetLastFolderTest, StoresTheDialogFolderInTheUserSettings) {
+  BV::Test::TemporaryFolder folder;
+  const RCPtr<SettingsApplication> application = SettingsApplication::Create(Wide(folder / "UserSettings.ini"));
+  const RCPtr<LFileDialog> dialog = LFileDialog::Create(u"/home/user");
+  dialog->SetSelectedFile(u"/media/programs/bass.kvzp");
+  StorePresetLastFolderPath(dialog);
+
+  WString stored;
+  IIniFileManager *settings = application->GetSettingsManager();
+  settings->GetString(application->GetSettingsFileId(1), u"PresetLastFolderPath", u"", stored);
+  EXPECT_EQ(stored, WString(u"/media/programs"));
+  EXPECT_EQ(dialog->GetRefCount(), 1);
+}
+
+}  // namespace
