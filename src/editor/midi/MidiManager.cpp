@@ -1,0 +1,311 @@
+#include "editor/midi/MidiManager.h"
+
+#include <utility>
+
+#include "framework/core/Exception.h"
+#include "framework/midi/MidiCaptureNotificationData.h"
+#include "framework/midi/MidiDeviceConnectionStatusChangedNotification.h"
+#include "framework/notification/NotificationCenterManager.h"
+
+namespace BV {
+
+namespace {
+
+// Pauses polling for a scope when it runs, and resumes it at the end only then.
+class PollingPause {
+public:
+  explicit PollingPause(LMidiManager &manager) : mManager(manager), mWasRunning(manager.PauseStatusPolling() == 0) {}
+  PollingPause(const PollingPause &) = delete;
+  PollingPause &operator=(const PollingPause &) = delete;
+  ~PollingPause() {
+    if (mWasRunning && !mManager.IsPolling())
+      mManager.ResumeStatusPolling();
+  }
+
+private:
+  LMidiManager &mManager;
+  const bool mWasRunning;
+};
+
+}  // namespace
+
+LMidiManager::LMidiManager(EngineAccessor engine, std::shared_ptr<MidiDeviceLayer> layer, const Timing &timing)
+    : mEngine(std::move(engine)), mLayer(std::move(layer)), mTiming(timing) {}
+
+// The poll thread holds the manager, so it is gone by now (ReleaseInternalReferences).
+LMidiManager::~LMidiManager() = default;
+
+RCPtr<LMidiManager> LMidiManager::Create(EngineAccessor engine, std::shared_ptr<MidiDeviceLayer> layer,
+                                         const Timing &timing) {
+  RCPtr<LMidiManager> manager(new LMidiManager(std::move(engine), std::move(layer), timing));
+  manager->Initialize();
+  return manager;
+}
+
+BVRESULT LMidiManager::Initialize() {
+  mHandler = LNotificationHandler<LMidiManager>::Create(this);
+  mComm = LMidiCommInterface::Create(mLayer);
+  if (!mComm)
+    return E_FAIL;
+  const RCPtr<LRootModuleEngine> engine = Engine();
+  mParamRange = ParamRange{engine ? engine->GetFirstParamID() : 0, kParamCount};
+  mChecker = LMidiDeviceStatusChecker::Create(mComm);
+  if (!mChecker)
+    return E_FAIL;
+  mChecker->SetInputDevices(GetInputPortCandidates());
+  mChecker->SetOutputDevices(GetOutputPortCandidates());
+  mGateEvent = LEvent::Create(true);
+  mPollThread = LEventGatedThreader::Create(mGateEvent, RCPtr<LThreadWorker>(this), RCPtr<LRefCountedObject>(), 0);
+  // The thread holds the manager as its worker until ReleaseInternalReferences lets it go.
+  AdjustSelfReferenceCount(1);
+  mPollingRunning = false;
+  mHandler->Subscribe(&LMidiManager::OnInputConnectionStatusChanged,
+                      LNotificationCenterManager::GetApplicationCenter(), kMidiInputDeviceConnectionStatusChanged);
+  Connect();
+  return S_OK;
+}
+
+void LMidiManager::StopPollThread() {
+  if (!mPollThread)
+    return;
+  AdjustSelfReferenceCount(-1);
+  // Destroying the threader ends its loop after the running pass and drops its worker reference.
+  mPollThread = RCPtr<LEventGatedThreader>();
+}
+
+BVRESULT LMidiManager::ReleaseInternalReferences() {
+  RemoveAllClients();
+  StopPollThread();
+  return LNotificationClient::ReleaseInternalReferences();
+}
+
+BVRESULT LMidiManager::OnNotification(const RCPtr<LNotificationDistributor> &sender,
+                                      const RCPtr<LNotification> &notification) {
+  return mHandler ? mHandler->Dispatch(sender, notification) : S_OK;
+}
+
+BVRESULT LMidiManager::Unsubscribe(const RCPtr<LNotificationDistributor> &distributor, NotificationID id) {
+  if (mHandler)
+    mHandler->Unsubscribe(distributor, id);
+  return LNotificationClient::Unsubscribe(distributor, id);
+}
+
+WString LMidiManager::GetInputPortName() const { return IsConnected() ? mInputPortName : WString(); }
+
+WString LMidiManager::GetOutputPortName() const { return IsConnected() ? mOutputPortName : WString(); }
+
+BVRESULT LMidiManager::Connect() {
+  if (IsConnected())
+    return 1;
+  if (!mComm)
+    return E_FAIL;
+  PollingPause pause(*this);
+  for (const WString &name : GetInputPortCandidates())
+    if (mComm->OpenInputPort(name, mInputPort) == S_OK && mInputPort) {
+      mInputPortName = name;
+      break;
+    }
+  for (const WString &name : GetOutputPortCandidates())
+    if (mComm->OpenOutputPort(name, mOutputPort) == S_OK && mOutputPort) {
+      mOutputPortName = name;
+      break;
+    }
+  return IsConnected() ? S_OK : E_FAIL;
+}
+
+BVRESULT LMidiManager::Disconnect() {
+  PollingPause pause(*this);
+  mInputPort = RCPtr<LMidiCapturePort>();
+  mOutputPort = RCPtr<LMidiRenderPort>();
+  return S_OK;
+}
+
+BVRESULT LMidiManager::OnInputConnectionStatusChanged(const RCPtr<LNotificationDistributor> &,
+                                                      const RCPtr<LNotification> &notification) {
+  if (RCPtr<LMidiDeviceConnectionStatusChangedNotification>::DynamicCast(notification->mData)) {
+    Disconnect();
+    Connect();
+  }
+  return 1;
+}
+
+BVRESULT LMidiManager::PauseStatusPolling() {
+  if (!mPollingRunning)
+    return 1;
+  if (mPollThread)
+    mPollThread->SetTimeout(-1);
+  // A pass holds the lock for its whole run and checks nothing once polling is off, so after
+  // this no check runs until polling resumes.
+  MutexLock lock(&mPollLock);
+  mPollingRunning = false;
+  return S_OK;
+}
+
+BVRESULT LMidiManager::ResumeStatusPolling() {
+  if (mPollingRunning)
+    return 1;
+  mPollingRunning = true;
+  if (mPollThread) {
+    mPollThread->SetTimeout(mTiming.mPollPeriodMs);
+    mGateEvent->Set();
+  }
+  return S_OK;
+}
+
+int32_t LMidiManager::DoWork(const RCPtr<LRefCountedObject> &) {
+  ++mPollCount;
+  MutexLock lock(&mPollLock);
+  if (mPollingRunning && mChecker) {
+    mChecker->CheckInputDevices();
+    mChecker->CheckOutputDevices();
+  }
+  return S_OK;
+}
+
+int32_t LMidiManager::SendSysEx(SysEx::Bytes &message, const RCPtr<LMidiRenderPort> &port) {
+  if (!port || !mComm)
+    return -1;
+  const BVRESULT framed = SysEx::FrameSysEx(message);
+  if (framed != S_OK)
+    return framed;
+  Array<signed char> bytes;
+  bytes.SetCount(static_cast<uint32_t>(message.size()));
+  for (size_t i = 0; i < message.size(); ++i)
+    bytes.GetData()[i] = static_cast<signed char>(message[i]);
+  PollingPause pause(*this);
+  return mComm->Send(RCPtr<LRefCountedObject>(port), bytes);
+}
+
+int32_t LMidiManager::SendIdentityRequest(const RCPtr<LMidiRenderPort> &port) {
+  if (!port)
+    return E_FAIL;
+  SysEx::Bytes request = SysEx::BuildIdentityRequest();
+  return SendSysEx(request, port);
+}
+
+int32_t LMidiManager::SendPresetToMidiDevice(int32_t) {
+  const RCPtr<LRootModuleEngine> engine = Engine();
+  if (!mOutputPort || !mComm)
+    return -1;
+  if (!engine)
+    return E_FAIL;
+  Array<ParamValue> values;
+  engine->GetParamValues(mParamRange, values, -1);
+  SysEx::Bytes body;
+  const BVRESULT built = SysEx::BuildPresetSendBody(values, SysEx::GetModelByte(), body);
+  if (built != S_OK)
+    return built;
+  return SendSysEx(body, mOutputPort);
+}
+
+BVRESULT LMidiManager::SubscribeReplyHandler() {
+  return mHandler->Subscribe(&LMidiManager::OnMidiDataCaptured, mComm, kMidiDataCaptured);
+}
+
+BVRESULT LMidiManager::UnsubscribeReplyHandler() {
+  const BVRESULT result = LNotificationClient::Unsubscribe(mComm, NotificationNameToID(kMidiDataCaptured));
+  return mHandler->Unsubscribe(mComm, kMidiDataCaptured) ? result : E_FAIL;
+}
+
+void LMidiManager::SetAcceptingReplies(bool accepting) {
+  MutexLock lock(&mReplyLock);
+  mAcceptingReplies = accepting;
+}
+
+int32_t LMidiManager::Exchange(const SysEx::Bytes &request, TrafficLight &reply, int32_t noReply,
+                               bool stopOnSendFailure) {
+  int32_t result = noReply;
+  for (int32_t attempt = 0; attempt < mTiming.mTries; ++attempt) {
+    SysEx::Bytes message = request;
+    if (SendSysEx(message, mOutputPort) < 0) {
+      result = -1;
+      if (stopOnSendFailure)
+        break;
+      continue;
+    }
+    if (reply.IsSignaled() || reply.Wait(mTiming.mReplyWaitMs) == kWaitSignalled)
+      return 0;
+    result = noReply;
+  }
+  return result;
+}
+
+int32_t LMidiManager::GetPresetFromMidiDevice(int32_t) {
+  if (!mInputPort || !mOutputPort)
+    return kNoPorts;
+  PollingPause pause(*this);
+  const SysEx::Bytes request = SysEx::BuildPresetRequest(SysEx::GetModelByte());
+  BV_THROW_IF_FAILED(SubscribeReplyHandler(), "BV::LMidiManager::GetPresetFromMidiDevice");
+  mPresetReplyEvent.Reset();
+  SetAcceptingReplies(true);
+  int32_t result = Exchange(request, mPresetReplyEvent, kNoReply, true);
+  // Once replies are shut out, no reply can reach the engine any more; one stored just before
+  // the deadline still counts, so the result never hides a change of the engine.
+  SetAcceptingReplies(false);
+  if (result == kNoReply && mPresetReplyEvent.IsSignaled())
+    result = 0;
+  BV_THROW_IF_FAILED(UnsubscribeReplyHandler(), "BV::LMidiManager::GetPresetFromMidiDevice");
+  return result;
+}
+
+BVRESULT LMidiManager::OnMidiDataCaptured(const RCPtr<LNotificationDistributor> &sender,
+                                          const RCPtr<LNotification> &notification) {
+  const auto data = RCPtr<LMidiCaptureNotificationData>::DynamicCast(notification->mData);
+  if (!data || sender.Get() != static_cast<LNotificationDistributor *>(mComm.Get()))
+    return 1;
+  const auto *bytes = reinterpret_cast<const uint8_t *>(data->mBytes.GetData());
+  const std::vector<uint8_t> message(bytes, bytes + data->mBytes.GetCount());
+  MutexLock lock(&mReplyLock);
+  if (!mAcceptingReplies || mPresetReplyEvent.IsSignaled() ||
+      !SysEx::IsValidPresetReply(message, SysEx::GetModelByte()))
+    return 1;
+  StoreReply(message);
+  mPresetReplyEvent.Set();
+  return 1;
+}
+
+void LMidiManager::StoreReply(std::span<const uint8_t> reply) {
+  const RCPtr<LRootModuleEngine> engine = Engine();
+  if (!engine)
+    return;
+  Array<ParamValue> values;
+  engine->GetParamValues(mParamRange, values, -1);
+  if (SysEx::UnpackPresetReply(reply, values) != S_OK)
+    return;
+  for (uint32_t i = 0; i < values.GetCount(); ++i)
+    engine->SetParamValue(values.ElementAt(i), values.ElementAt(i).mValue);
+}
+
+int32_t LMidiManager::RequestNonPresetParameterFromDevice(const WString &, int32_t) {
+  if (!IsConnected())
+    return E_FAIL;
+  PollingPause pause(*this);
+  BV_THROW_IF_FAILED(SubscribeReplyHandler(), "BV::LMidiManager::RequestNonPresetParameterFromDevice");
+  BV_THROW_IF_FAILED(UnsubscribeReplyHandler(), "BV::LMidiManager::RequestNonPresetParameterFromDevice");
+  return S_OK;
+}
+
+int32_t LMidiManager::IsDeviceFirmwareVersionUseable() {
+  if (!IsConnected())
+    return E_FAIL;
+  BV_THROW_IF_FAILED(SubscribeReplyHandler(), "BV::LMidiManager::IsDeviceFirmwareVersionUseable");
+  mIdentityReplyEvent.Reset();
+  // No identity reply is recognised yet, so the event stays clear and the check answers -2.
+  const int32_t result = Exchange(SysEx::BuildIdentityRequest(), mIdentityReplyEvent, -2, false);
+  BV_THROW_IF_FAILED(UnsubscribeReplyHandler(), "BV::LMidiManager::IsDeviceFirmwareVersionUseable");
+  return result;
+}
+
+int32_t LMidiManager::SendMidiMessage(const IArray<signed char> &bytes) {
+  if (!mChecker || !mComm)
+    return -1;
+  {
+    // The poll thread runs the same checks; the lock keeps them from overlapping.
+    MutexLock lock(&mPollLock);
+    if (!mChecker->CheckOutputDevices())
+      return -1;
+  }
+  return mComm->Send(RCPtr<LRefCountedObject>(mOutputPort), bytes);
+}
+
+}  // namespace BV

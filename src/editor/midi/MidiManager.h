@@ -1,0 +1,153 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "editor/midi/SysExProtocol.h"
+#include "editor/model/ParamValues.h"
+#include "editor/model/RootModuleEngine.h"
+#include "framework/core/Array.h"
+#include "framework/core/Event.h"
+#include "framework/core/EventGatedThreader.h"
+#include "framework/core/Mutex.h"
+#include "framework/core/RCPtr.h"
+#include "framework/core/StringT.h"
+#include "framework/core/ThreadWorker.h"
+#include "framework/core/TrafficLight.h"
+#include "framework/midi/MidiCapturePort.h"
+#include "framework/midi/MidiCommInterface.h"
+#include "framework/midi/MidiDeviceLayer.h"
+#include "framework/midi/MidiDeviceStatusChecker.h"
+#include "framework/midi/MidiRenderPort.h"
+#include "framework/notification/NotificationClient.h"
+#include "framework/notification/NotificationDistributor.h"
+#include "framework/notification/NotificationHandler.h"
+
+namespace BV {
+
+// The waits of the MIDI manager; tests shorten them.
+struct MidiManagerTiming {
+  uint32_t mReplyWaitMs = 1000;  // for each try of an exchange
+  int32_t mTries = 3;
+  int32_t mPollPeriodMs = 500;
+};
+
+// Connects the editor to the keyboard: holds its protocol ports for the configured model, fetches
+// the whole setting into the engine, sends the engine's setting back, and reconnects when the
+// keyboard's input port comes or goes. A poll thread checks the ports' presence while polling
+// runs; every exchange with the keyboard pauses it.
+class LMidiManager : public LNotificationClient, public LNotificationDistributor, public LThreadWorker {
+public:
+  // Supplies the engine at every access; null while there is none.
+  using EngineAccessor = std::function<RCPtr<LRootModuleEngine>()>;
+
+  using Timing = MidiManagerTiming;
+
+  // Results of GetPresetFromMidiDevice besides 0.
+  static constexpr int32_t kNoPorts = -1;
+  static constexpr int32_t kNoReply = -3;
+  static constexpr int32_t kParamCount = static_cast<int32_t>(ParamLayout::kParamCount);
+
+  // A new, initialised manager. `layer` is the MIDI system (the platform's by default).
+  static RCPtr<LMidiManager> Create(EngineAccessor engine, std::shared_ptr<MidiDeviceLayer> layer = nullptr,
+                                    const Timing &timing = Timing());
+
+  // Sends the engine's setting: the bytes sent (142), -1 without output port, or the failure of
+  // building or sending the message. The argument is ignored.
+  virtual int32_t SendPresetToMidiDevice(int32_t);
+  // Fetches the keyboard's setting into the engine: 0, kNoPorts (also when the request cannot be
+  // sent) or kNoReply. The argument is ignored. Throws when the reply handler cannot be
+  // subscribed or unsubscribed.
+  virtual int32_t GetPresetFromMidiDevice(int32_t);
+  virtual int32_t IsDeviceAvailable(const WString &, int32_t, int32_t) { return IsConnected() ? 0 : -1; }
+  virtual int32_t RequestNonPresetParameterFromDevice(const WString &, int32_t);
+  // Sends any message through the output port after checking that the watched outputs are
+  // present (-1 when one is not).
+  virtual int32_t SendMidiMessage(const IArray<signed char> &bytes);
+  virtual BVRESULT Initialize();
+  // 0 usable, -1 the request could not be sent, -2 no usable answer, E_FAIL not connected.
+  virtual int32_t IsDeviceFirmwareVersionUseable();
+  virtual BVRESULT NotImplemented(int32_t) { return E_NOTIMPL; }
+  virtual bool IsConnected() const { return mInputPort && mOutputPort; }
+  // 1 when connected already, 0 when connected now, else E_FAIL.
+  virtual BVRESULT Connect();
+  virtual BVRESULT Disconnect();
+  virtual RCPtr<LMidiCommInterface> GetMidiCommInterface() const { return mComm; }
+  virtual WString GetInputPortName() const;
+  virtual WString GetOutputPortName() const;
+  virtual void SetParamRange(const ParamRange &range) { mParamRange = range; }
+  virtual int32_t SendIdentityRequest(const RCPtr<LMidiRenderPort> &port);
+
+  // 1 when polling does not run, else 0 once no poll pass runs any more.
+  BVRESULT PauseStatusPolling();
+  // 1 when polling runs already, else 0.
+  BVRESULT ResumeStatusPolling();
+  bool IsPolling() const { return mPollingRunning.load(); }
+  uint32_t GetPollCount() const { return mPollCount.load(); }
+
+  static int32_t GetDeviceModel() { return SysEx::GetDeviceModel(); }
+  static std::vector<WString> GetInputPortCandidates() { return SysEx::GetInputPortCandidates(GetDeviceModel()); }
+  static std::vector<WString> GetOutputPortCandidates() { return SysEx::GetOutputPortCandidates(GetDeviceModel()); }
+
+  BVRESULT OnMidiDataCaptured(const RCPtr<LNotificationDistributor> &sender, const RCPtr<LNotification> &notification);
+  BVRESULT OnInputConnectionStatusChanged(const RCPtr<LNotificationDistributor> &sender,
+                                          const RCPtr<LNotification> &notification);
+
+  BVRESULT OnNotification(const RCPtr<LNotificationDistributor> &sender,
+                          const RCPtr<LNotification> &notification) override;
+  BVRESULT Unsubscribe(const RCPtr<LNotificationDistributor> &distributor, NotificationID id) override;
+  BVRESULT ReleaseInternalReferences() override;
+  // One poll pass, on the poll thread.
+  int32_t DoWork(const RCPtr<LRefCountedObject> &parameters) override;
+
+protected:
+  LMidiManager(EngineAccessor engine, std::shared_ptr<MidiDeviceLayer> layer, const Timing &timing);
+  ~LMidiManager() override;
+
+private:
+  RCPtr<LRootModuleEngine> Engine() const { return mEngine ? mEngine() : RCPtr<LRootModuleEngine>(); }
+  // Frames the message in place and sends it through `port`, with polling paused around the send.
+  int32_t SendSysEx(SysEx::Bytes &message, const RCPtr<LMidiRenderPort> &port);
+  // Sends `request` up to the configured number of tries until `reply` is set: 0 when it is,
+  // -1 when a send fails (ending the tries when `stopOnSendFailure`), else `noReply`.
+  int32_t Exchange(const SysEx::Bytes &request, TrafficLight &reply, int32_t noReply, bool stopOnSendFailure);
+  // Stores an accepted preset reply in the engine.
+  void StoreReply(std::span<const uint8_t> reply);
+  BVRESULT SubscribeReplyHandler();
+  BVRESULT UnsubscribeReplyHandler();
+  // Lets replies in or shuts them out; shutting waits for a reply being stored to finish.
+  void SetAcceptingReplies(bool accepting);
+  void StopPollThread();
+
+  const EngineAccessor mEngine;
+  const std::shared_ptr<MidiDeviceLayer> mLayer;
+  const Timing mTiming;
+
+  RCPtr<LNotificationHandler<LMidiManager>> mHandler;
+  RCPtr<LMidiCommInterface> mComm;
+  TrafficLight mPresetReplyEvent;
+  TrafficLight mIdentityReplyEvent;
+  RCPtr<LMidiRenderPort> mOutputPort;
+  RCPtr<LMidiCapturePort> mInputPort;
+  WString mInputPortName;
+  WString mOutputPortName;
+  RCPtr<LMidiDeviceStatusChecker> mChecker;
+  RCPtr<LEventGatedThreader> mPollThread;
+  RCPtr<LEvent> mGateEvent;
+  std::atomic<bool> mPollingRunning{false};
+  std::atomic<uint32_t> mPollCount{0};
+  ParamRange mParamRange;
+
+  // Held by a poll pass for its whole run and by the port checks of other threads, so a pause
+  // that has taken it knows no check runs and none will start.
+  Mutex mPollLock;
+  // Held while a reply is stored and while an exchange ends, so a reply that arrives after the
+  // exchange gave up never reaches the engine.
+  Mutex mReplyLock;
+  bool mAcceptingReplies = false;
+};
+
+}  // namespace BV

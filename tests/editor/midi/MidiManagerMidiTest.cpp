@@ -1,0 +1,185 @@
+#include "editor/midi/MidiManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/midi/SysExProtocol.h"
+#include "framework/application/IniFileManager.h"
+#include "framework/notification/NotificationCenterManager.h"
+#include "platform/midi/MidiDevices.h"
+#include "support/SimulatedKeyboard.h"
+#include "support/TestApplication.h"
+
+namespace BV {
+namespace {
+
+using Test::KeyboardModel;
+using Test::PresetReplyFault;
+using Test::SimulatedKeyboard;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kCount = static_cast<uint32_t>(ParamLayout::kParamCount);
+
+// An application whose user settings file is an in-memory settings document, never saved.
+class SettingsApplication : public Test::TestApplication {
+public:
+  static RCPtr<SettingsApplication> Create() { return RCPtr<SettingsApplication>(new SettingsApplication()); }
+  IIniFileManager *GetSettingsManager() override { return &mSettings; }
+  uint32_t GetSettingsFileId(int32_t fileIndex) override { return fileIndex == 1 ? mHandle : 0; }
+  void SetDeviceModel(int32_t model) { ASSERT_EQ(mSettings.SetInt(mHandle, u"DeviceModel", model), 0); }
+
+private:
+  SettingsApplication() : Test::TestApplication(NString()) {
+    const std::string path = testing::TempDir() + "ferros-midimanager-jack-never-written/UserSettings.xml";
+    mSettings.Open(WString(NString(path.c_str())), u"1_0_0", u"Test", mHandle);
+  }
+  ~SettingsApplication() override = default;
+
+  CIniFileManagerProxy mSettings;
+  IniFileHandle mHandle = 0;
+};
+
+class MidiManagerOnJack : public testing::Test {
+protected:
+  void SetUp() override {
+    const char *jack = std::getenv("FERROS_TEST_JACK");
+    if (!jack || std::string(jack) != "1")
+      GTEST_SKIP() << "needs the JACK server that scripts/test starts (FERROS_TEST_JACK=1)";
+    Platform::SetMidiApiChoice(Platform::MidiApiChoice::Jack);
+    mEngine = LPresetEditorAppEngine::Create();
+    mEngine->Initialize(0);
+  }
+  void TearDown() override {
+    mManager = RCPtr<LMidiManager>();
+    if (mEngine)
+      mEngine->ReleaseInternalReferences();
+    LNotificationCenterManager::GetInstance()->DispatchAll(false);
+    Platform::SetMidiApiChoice(Platform::MidiApiChoice::Automatic);
+  }
+
+  void CreateManager() {
+    RCPtr<LRootModuleEngine> engine = mEngine;
+    mManager = LMidiManager::Create([engine] { return engine; }, nullptr, mTiming);
+    mManager->ResumeStatusPolling();
+  }
+  std::vector<uint8_t> EngineBytes() {
+    Array<ParamValue> values;
+    mEngine->GetParamValues(ParamRange{0, static_cast<int32_t>(kCount)}, values, -1);
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < values.GetCount(); ++i) {
+      uint32_t size = 0;
+      const void *data = values.ElementAt(i).mValue.GetData(size);
+      bytes.push_back(size == 1 ? *static_cast<const uint8_t *>(data) : 0xFF);
+    }
+    return bytes;
+  }
+  bool WaitUntilConnected(bool connected) {
+    const auto start = Clock::now();
+    while (mManager->IsConnected() != connected && Clock::now() - start < std::chrono::seconds(10)) {
+      LNotificationCenterManager::GetInstance()->DispatchAll(false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return mManager->IsConnected() == connected;
+  }
+
+  RCPtr<SettingsApplication> mApplication = SettingsApplication::Create();
+  RCPtr<LPresetEditorAppEngine> mEngine;
+  RCPtr<LMidiManager> mManager;
+  // Long enough for a JACK round trip on a loaded machine.
+  LMidiManager::Timing mTiming{300, 3, 50};
+  // For exchanges that are meant to go unanswered.
+  static constexpr LMidiManager::Timing kShortWaits{100, 3, 50};
+};
+
+TEST_F(MidiManagerOnJack, GetAndSendTheWholeSetting) {
+  SimulatedKeyboard keyboard(KeyboardModel::S);
+  ASSERT_TRUE(keyboard.Plug());
+  SimulatedKeyboard::Parameters parameters;
+  for (size_t i = 0; i < parameters.size(); ++i)
+    parameters[i] = static_cast<uint8_t>((i * 5 + 1) & 0x7F);
+  keyboard.SetParameters(parameters);
+  CreateManager();
+  ASSERT_TRUE(mManager->IsConnected());
+
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+  EXPECT_EQ(EngineBytes(), std::vector<uint8_t>(parameters.begin(), parameters.end()));
+
+  // The keyboard forgets its setting; the send must bring the engine's back.
+  keyboard.SetParameters(SimulatedKeyboard::Parameters{});
+  const std::vector<uint8_t> values = EngineBytes();
+  keyboard.ClearReceived();
+  EXPECT_EQ(mManager->SendPresetToMidiDevice(0), 142);
+  ASSERT_TRUE(keyboard.WaitForReceived(1, std::chrono::seconds(5)));
+  const auto parametersNow = keyboard.GetParameters();
+  EXPECT_EQ(std::vector<uint8_t>(parametersNow.begin(), parametersNow.end()), values);
+}
+
+TEST_F(MidiManagerOnJack, FaultyKeyboardsGiveNoReplyAndChangeNothing) {
+  const PresetReplyFault faults[] = {PresetReplyFault::Silent,     PresetReplyFault::Short,
+                                     PresetReplyFault::Long,       PresetReplyFault::OtherMaker,
+                                     PresetReplyFault::OtherModel, PresetReplyFault::OtherCommand};
+  SimulatedKeyboard keyboard(KeyboardModel::S);
+  ASSERT_TRUE(keyboard.Plug());
+  mTiming = kShortWaits;
+  CreateManager();
+  ASSERT_TRUE(mManager->IsConnected());
+  const std::vector<uint8_t> before = EngineBytes();
+  for (const PresetReplyFault fault : faults) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    keyboard.SetPresetReplyFault(fault);
+    EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), LMidiManager::kNoReply);
+    EXPECT_EQ(EngineBytes(), before);
+  }
+}
+
+TEST_F(MidiManagerOnJack, AReplyLaterThanTheLastWaitIsNotStored) {
+  SimulatedKeyboard keyboard(KeyboardModel::S);
+  ASSERT_TRUE(keyboard.Plug());
+  mTiming = kShortWaits;
+  CreateManager();
+  ASSERT_TRUE(mManager->IsConnected());
+  const std::vector<uint8_t> before = EngineBytes();
+  SimulatedKeyboard::Parameters parameters;
+  parameters.fill(0x33);
+  keyboard.SetParameters(parameters);
+  // Every answer comes well after the three waits of 100 ms have ended.
+  keyboard.SetReplyDelay(std::chrono::milliseconds(500));
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), LMidiManager::kNoReply);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_EQ(EngineBytes(), before);
+}
+
+TEST_F(MidiManagerOnJack, TheMModelUsesItsPortsAndModelByte) {
+  mApplication->SetDeviceModel(87);
+  SimulatedKeyboard keyboard(KeyboardModel::M);
+  ASSERT_TRUE(keyboard.Plug());
+  CreateManager();
+  ASSERT_TRUE(mManager->IsConnected());
+  EXPECT_EQ(mManager->GetInputPortName(), WString(u"MIDIIN2 (Ferros M Rev2)"));
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+  const auto received = keyboard.Received();
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received.front().port, 2);
+  EXPECT_EQ(received.front().bytes.at(4), 0x57);
+}
+
+TEST_F(MidiManagerOnJack, UnplugAndReplugReconnects) {
+  SimulatedKeyboard keyboard(KeyboardModel::S);
+  ASSERT_TRUE(keyboard.Plug());
+  CreateManager();
+  ASSERT_TRUE(mManager->IsConnected());
+  keyboard.Unplug();
+  EXPECT_TRUE(WaitUntilConnected(false));
+  ASSERT_TRUE(keyboard.Plug());
+  EXPECT_TRUE(WaitUntilConnected(true));
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+}
+
+}  // namespace
+}  // namespace BV

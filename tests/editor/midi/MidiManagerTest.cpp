@@ -1,0 +1,397 @@
+#include "editor/midi/MidiManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "editor/midi/SysExProtocol.h"
+#include "framework/application/IniFileManager.h"
+#include "framework/core/Exception.h"
+#include "framework/midi/FakeMidiDeviceLayer.h"
+#include "framework/notification/NotificationCenterManager.h"
+#include "support/TestApplication.h"
+
+namespace BV {
+namespace {
+
+using SysEx::Bytes;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kCount = static_cast<uint32_t>(ParamLayout::kParamCount);
+
+// An application whose user settings file is an in-memory settings document, never saved.
+class SettingsApplication : public Test::TestApplication {
+public:
+  static RCPtr<SettingsApplication> Create() { return RCPtr<SettingsApplication>(new SettingsApplication()); }
+  IIniFileManager *GetSettingsManager() override { return &mSettings; }
+  uint32_t GetSettingsFileId(int32_t fileIndex) override { return fileIndex == 1 ? mHandle : 0; }
+  void SetDeviceModel(int32_t model) { ASSERT_EQ(mSettings.SetInt(mHandle, u"DeviceModel", model), 0); }
+
+private:
+  SettingsApplication() : Test::TestApplication(NString()) {
+    const std::string path = testing::TempDir() + "ferros-midimanager-test-never-written/UserSettings.xml";
+    mSettings.Open(WString(NString(path.c_str())), u"1_0_0", u"Test", mHandle);
+  }
+  ~SettingsApplication() override = default;
+
+  CIniFileManagerProxy mSettings;
+  IniFileHandle mHandle = 0;
+};
+
+// The fake device layer with a keyboard behind its output: every message sent successfully is
+// handed to the responder, which may feed answers to the input device.
+class KeyboardLayer : public FakeMidiDeviceLayer {
+public:
+  using Responder = std::function<void(const std::vector<uint8_t> &message)>;
+  void SetResponder(Responder responder) {
+    std::lock_guard lock(mResponderMutex);
+    mResponder = std::move(responder);
+  }
+  std::unique_ptr<MidiOutputConnection> OpenOutput(const MidiDeviceInfo &device) override {
+    std::unique_ptr<MidiOutputConnection> connection = FakeMidiDeviceLayer::OpenOutput(device);
+    return connection ? std::make_unique<Output>(this, std::move(connection)) : nullptr;
+  }
+  // How many times the devices were looked up or opened: each port open does.
+  int Lookups() const { return mLookups.load(); }
+  bool List(MidiDirection direction, std::vector<MidiDeviceInfo> &devices) override {
+    ++mLookups;
+    return FakeMidiDeviceLayer::List(direction, devices);
+  }
+
+private:
+  class Output : public MidiOutputConnection {
+  public:
+    Output(KeyboardLayer *layer, std::unique_ptr<MidiOutputConnection> inner)
+        : mLayer(layer), mInner(std::move(inner)) {}
+    bool IsAlive() const override { return mInner->IsAlive(); }
+    bool Send(std::span<const uint8_t> message) override {
+      if (!mInner->Send(message))
+        return false;
+      Responder responder;
+      {
+        std::lock_guard lock(mLayer->mResponderMutex);
+        responder = mLayer->mResponder;
+      }
+      if (responder)
+        responder(std::vector<uint8_t>(message.begin(), message.end()));
+      return true;
+    }
+
+  private:
+    KeyboardLayer *mLayer;
+    std::unique_ptr<MidiOutputConnection> mInner;
+  };
+
+  std::mutex mResponderMutex;
+  Responder mResponder;
+  std::atomic<int> mLookups{0};
+};
+
+// A preset reply for the model byte with parameter i set to `byte(i)`.
+Bytes Reply(uint8_t modelByte, const std::function<uint8_t(uint32_t)> &byte) {
+  Bytes reply = {SysEx::kSysExStart};
+  const Bytes header = SysEx::BuildPresetHeader(modelByte);
+  reply.insert(reply.end(), header.begin(), header.begin() + 4);
+  reply.insert(reply.end(), std::begin(SysEx::kPresetReplyCommand), std::end(SysEx::kPresetReplyCommand));
+  for (uint32_t i = 0; i < kCount; ++i)
+    reply.push_back(byte(i));
+  reply.push_back(SysEx::kSysExEnd);
+  return reply;
+}
+
+uint8_t Pattern(uint32_t i) { return static_cast<uint8_t>((i * 7 + 3) & 0x7F); }
+
+class MidiManagerTest : public testing::Test {
+protected:
+  void SetUp() override {
+    mEngine = LPresetEditorAppEngine::Create();
+    mEngine->Initialize(0);
+    mLayer = std::make_shared<KeyboardLayer>();
+    Plug("Ferros S Rev2");
+  }
+  void TearDown() override {
+    if (mManager)
+      mManager = RCPtr<LMidiManager>();
+    mEngine->ReleaseInternalReferences();
+    LNotificationCenterManager::GetInstance()->DispatchAll(false);
+  }
+
+  void Plug(const std::string &device) {
+    mInputKey = mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (" + device + ")");
+    mOutputKey = mLayer->AddDevice(MidiDirection::Output, "MIDIOUT2 (" + device + ")");
+  }
+  void CreateManager() {
+    RCPtr<LRootModuleEngine> engine = mEngine;
+    mManager = LMidiManager::Create([engine] { return engine; }, mLayer, mTiming);
+  }
+  // The keyboard answers each request it receives with `answers` (one entry per request; an
+  // empty entry is no answer).
+  void Answer(std::vector<std::vector<Bytes>> answers) {
+    auto script = std::make_shared<std::vector<std::vector<Bytes>>>(std::move(answers));
+    auto request = std::make_shared<size_t>(0);
+    const std::string key = mInputKey;
+    KeyboardLayer *layer = mLayer.get();
+    mLayer->SetResponder([script, request, key, layer](const std::vector<uint8_t> &) {
+      if (*request < script->size())
+        for (const Bytes &answer : (*script)[(*request)++])
+          layer->Feed(key, answer);
+    });
+  }
+  std::vector<uint8_t> EngineBytes() {
+    Array<ParamValue> values;
+    mEngine->GetParamValues(ParamRange{0, static_cast<int32_t>(kCount)}, values, -1);
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < values.GetCount(); ++i) {
+      uint32_t size = 0;
+      const void *data = values.ElementAt(i).mValue.GetData(size);
+      bytes.push_back(size == 1 ? *static_cast<const uint8_t *>(data) : 0xFF);
+    }
+    return bytes;
+  }
+  static std::vector<uint8_t> PatternBytes() {
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < kCount; ++i)
+      bytes.push_back(Pattern(i));
+    return bytes;
+  }
+  size_t SentCount() { return mLayer->Sent().size(); }
+
+  RCPtr<SettingsApplication> mApplication = SettingsApplication::Create();
+  RCPtr<LPresetEditorAppEngine> mEngine;
+  std::shared_ptr<KeyboardLayer> mLayer;
+  std::string mInputKey;
+  std::string mOutputKey;
+  LMidiManager::Timing mTiming{50, 3, 10};
+  RCPtr<LMidiManager> mManager;
+};
+
+TEST_F(MidiManagerTest, ConnectsToThePortsOfTheConfiguredModel) {
+  CreateManager();
+  EXPECT_TRUE(mManager->IsConnected());
+  EXPECT_EQ(mManager->GetInputPortName(), WString(u"MIDIIN2 (Ferros S Rev2)"));
+  EXPECT_EQ(mManager->GetOutputPortName(), WString(u"MIDIOUT2 (Ferros S Rev2)"));
+  EXPECT_EQ(mManager->IsDeviceAvailable(WString(), 0, 0), 0);
+  const int lookups = mLayer->Lookups();
+  EXPECT_EQ(mManager->Connect(), 1);
+  EXPECT_EQ(mLayer->Lookups(), lookups);
+  EXPECT_EQ(mManager->Disconnect(), S_OK);
+  EXPECT_FALSE(mManager->IsConnected());
+  EXPECT_EQ(mManager->GetInputPortName(), WString());
+  EXPECT_EQ(mManager->Connect(), S_OK);
+  EXPECT_TRUE(mManager->IsConnected());
+}
+
+// The application releases a manager before it creates the next, which must then find the ports
+// free: the last release stops the poll thread and closes the ports.
+TEST_F(MidiManagerTest, ReleasingTheManagerClosesItsPorts) {
+  CreateManager();
+  mManager->ResumeStatusPolling();
+  ASSERT_EQ(mLayer->OpenInputCount(), 1);
+  mManager = RCPtr<LMidiManager>();
+  EXPECT_EQ(mLayer->OpenInputCount(), 0);
+  CreateManager();
+  EXPECT_TRUE(mManager->IsConnected());
+}
+
+TEST_F(MidiManagerTest, AModelChangeSwitchesPortNamesAndModelByte) {
+  Plug("Ferros M Rev2");
+  mApplication->SetDeviceModel(87);
+  CreateManager();
+  ASSERT_TRUE(mManager->IsConnected());
+  EXPECT_EQ(mManager->GetInputPortName(), WString(u"MIDIIN2 (Ferros M Rev2)"));
+  EXPECT_EQ(mManager->GetOutputPortName(), WString(u"MIDIOUT2 (Ferros M Rev2)"));
+  Answer({{Reply(0x57, Pattern)}});
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+  EXPECT_EQ(EngineBytes(), PatternBytes());
+  const auto sent = mLayer->Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].second[4], 0x57);
+  EXPECT_EQ(mManager->SendPresetToMidiDevice(0), 142);
+  EXPECT_EQ(mLayer->Sent().back().second[4], 0x57);
+}
+
+TEST_F(MidiManagerTest, AnUnknownModelNeverConnects) {
+  mApplication->SetDeviceModel(90);
+  CreateManager();
+  EXPECT_FALSE(mManager->IsConnected());
+  EXPECT_EQ(mManager->Connect(), E_FAIL);
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), LMidiManager::kNoPorts);
+  EXPECT_EQ(mManager->SendPresetToMidiDevice(0), -1);
+  EXPECT_EQ(mManager->IsDeviceAvailable(WString(), 0, 0), -1);
+  EXPECT_EQ(mManager->IsDeviceFirmwareVersionUseable(), E_FAIL);
+}
+
+TEST_F(MidiManagerTest, GetStoresAllBytesOfTheReply) {
+  CreateManager();
+  Answer({{Reply(0x56, Pattern)}});
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+  EXPECT_EQ(EngineBytes(), PatternBytes());
+  const auto sent = mLayer->Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  Bytes request = SysEx::BuildPresetRequest(0x56);
+  ASSERT_EQ(SysEx::FrameSysEx(request), S_OK);
+  EXPECT_EQ(sent[0].second, request);
+}
+
+TEST_F(MidiManagerTest, AnswerOnTheSecondTryIsStored) {
+  CreateManager();
+  Answer({{}, {Reply(0x56, Pattern)}});
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+  EXPECT_EQ(SentCount(), 2u);
+  EXPECT_EQ(EngineBytes(), PatternBytes());
+}
+
+TEST_F(MidiManagerTest, OnlyTheFirstOfTwoRepliesIsStored) {
+  CreateManager();
+  Answer({{Reply(0x56, Pattern), Reply(0x56, [](uint32_t) { return uint8_t{0x11}; })}});
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+  // The second reply may still be on its way; give the delivery thread a moment.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(EngineBytes(), PatternBytes());
+}
+
+// Misbehaving keyboards: every case ends in -3 after three requests with the engine unchanged.
+TEST_F(MidiManagerTest, MisbehavingKeyboardsLeaveTheEngineUnchanged) {
+  struct Case {
+    const char *name;
+    Bytes answer;
+  };
+  Bytes shortReply = Reply(0x56, Pattern);
+  shortReply.erase(shortReply.begin() + 20);
+  Bytes longReply = Reply(0x56, Pattern);
+  longReply.insert(longReply.begin() + 20, 0x01);
+  Bytes otherMaker = Reply(0x56, Pattern);
+  otherMaker[1] ^= 0x01;
+  Bytes otherCommand = Reply(0x56, Pattern);
+  otherCommand[5] = 0x01;
+  const Case cases[] = {
+      {"silent", {}},
+      {"short", shortReply},
+      {"long", longReply},
+      {"other maker", otherMaker},
+      {"other model", Reply(0x57, Pattern)},
+      {"other command", otherCommand},
+  };
+  CreateManager();
+  const std::vector<uint8_t> before = EngineBytes();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t sentBefore = SentCount();
+    std::vector<Bytes> answer;
+    if (!c.answer.empty())
+      answer.push_back(c.answer);
+    Answer({answer, answer, answer});
+    EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), LMidiManager::kNoReply);
+    EXPECT_EQ(SentCount() - sentBefore, 3u);
+    EXPECT_EQ(EngineBytes(), before);
+  }
+}
+
+TEST_F(MidiManagerTest, AFailedSendEndsTheTriesWithNoPorts) {
+  CreateManager();
+  mLayer->SetSendFails(true);
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), LMidiManager::kNoPorts);
+  EXPECT_EQ(mManager->SendPresetToMidiDevice(0), E_FAIL);
+}
+
+// A reply whose delivery was under way when the get gave up reaches the handler late; it must
+// not change the engine behind a result that says nothing arrived.
+TEST_F(MidiManagerTest, AReplyAfterTheGetGaveUpIsNotStored) {
+  CreateManager();
+  const std::vector<uint8_t> before = EngineBytes();
+  Answer({});
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), LMidiManager::kNoReply);
+  const RCPtr<LMidiCaptureNotificationData> data =
+      LMidiCaptureNotificationData::Create(u"MIDIIN2 (Ferros S Rev2)", nullptr);
+  data->Append(Reply(0x56, Pattern));
+  const RCPtr<LNotificationDistributor> comm(mManager->GetMidiCommInterface());
+  mManager->OnMidiDataCaptured(comm, LNotification::Create(kMidiDataCaptured, data));
+  EXPECT_EQ(EngineBytes(), before);
+}
+
+TEST_F(MidiManagerTest, SendDeliversTheEnginesSetting) {
+  CreateManager();
+  const std::vector<uint8_t> values = EngineBytes();
+  EXPECT_EQ(mManager->SendPresetToMidiDevice(0), 142);
+  const auto sent = mLayer->Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  Bytes expected = SysEx::BuildPresetHeader(0x56);
+  expected.insert(expected.end(), values.begin(), values.end());
+  ASSERT_EQ(SysEx::FrameSysEx(expected), S_OK);
+  EXPECT_EQ(sent[0].first, mOutputKey);
+  EXPECT_EQ(sent[0].second, expected);
+}
+
+TEST_F(MidiManagerTest, PauseAndResumeAnswerOneWhenNothingChanges) {
+  CreateManager();
+  EXPECT_EQ(mManager->PauseStatusPolling(), 1);
+  EXPECT_EQ(mManager->ResumeStatusPolling(), S_OK);
+  EXPECT_EQ(mManager->ResumeStatusPolling(), 1);
+  EXPECT_EQ(mManager->PauseStatusPolling(), S_OK);
+  EXPECT_FALSE(mManager->IsPolling());
+}
+
+TEST_F(MidiManagerTest, NoPresenceCheckRunsDuringAnExchange) {
+  CreateManager();
+  mManager->ResumeStatusPolling();
+  const auto start = Clock::now();
+  while (mManager->GetPollCount() < 3 && Clock::now() - start < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GE(mManager->GetPollCount(), 3u);
+  // Each presence check looks the watched ports up; none may happen between request and reply.
+  std::atomic<int> lookupsDuringExchange{-1};
+  std::atomic<bool> polling{true};
+  const std::string key = mInputKey;
+  KeyboardLayer *layer = mLayer.get();
+  LMidiManager *manager = mManager.Get();
+  mLayer->SetResponder([&, key, layer, manager](const std::vector<uint8_t> &) {
+    polling = manager->IsPolling();
+    // Several poll periods pass between request and reply.
+    const int lookupsAtStart = layer->Lookups();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    lookupsDuringExchange = layer->Lookups() - lookupsAtStart;
+    layer->Feed(key, Reply(0x56, Pattern));
+  });
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+  EXPECT_FALSE(polling);
+  EXPECT_EQ(lookupsDuringExchange, 0);
+  EXPECT_TRUE(mManager->IsPolling());
+}
+
+TEST_F(MidiManagerTest, UnplugAndReplugReconnects) {
+  CreateManager();
+  mManager->ResumeStatusPolling();
+  const auto waitFor = [&](bool connected) {
+    const auto start = Clock::now();
+    while (mManager->IsConnected() != connected && Clock::now() - start < std::chrono::seconds(5)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      LNotificationCenterManager::GetInstance()->DispatchAll(false);
+    }
+    return mManager->IsConnected() == connected;
+  };
+  mLayer->RemoveDevice(MidiDirection::Input, mInputKey);
+  mLayer->RemoveDevice(MidiDirection::Output, mOutputKey);
+  EXPECT_TRUE(waitFor(false));
+  Plug("Ferros S Rev2");
+  EXPECT_TRUE(waitFor(true));
+}
+
+TEST_F(MidiManagerTest, FirmwareCheckWithoutIdentityRuleGivesNoUsableAnswer) {
+  CreateManager();
+  EXPECT_EQ(mManager->IsDeviceFirmwareVersionUseable(), -2);
+  const auto sent = mLayer->Sent();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].second, SysEx::BuildIdentityRequest());
+  EXPECT_EQ(mManager->RequestNonPresetParameterFromDevice(WString(), 0), S_OK);
+}
+
+}  // namespace
+}  // namespace BV
