@@ -23,20 +23,34 @@ void SetColor(cairo_t *cr, Argb color) {
                         (color >> 24) / 255.0);
 }
 
-// Undoes Begin's cairo_save when a drawing call ends, however it ends.
-struct Restore {
-  cairo_t *cr;
-  ~Restore() { cairo_restore(cr); }
-};
-
 }  // namespace
 
 struct Graphics::TextLine {
-  std::vector<cairo_glyph_t> glyphs;
+  size_t first = 0;  // in the layout's glyphs
+  size_t count = 0;
+  size_t spaces = 0;  // the spaces at the end, which are the last glyphs
   double x = 0;
   double baseline = 0;
-  double width = 0;         // to the end of the last glyph
-  double trimmedWidth = 0;  // without the spaces at the end
+};
+
+struct Graphics::TextLayout {
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<TextLine> lines;
+
+  const cairo_glyph_t *Glyphs(const TextLine &line) const { return glyphs.data() + line.first; }
+
+  // From the start of the line to the end of its first n glyphs.
+  double Width(cairo_scaled_font_t *font, const TextLine &line, size_t n) const {
+    if (n == 0) return 0.0;
+    const cairo_glyph_t &last = Glyphs(line)[n - 1];
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(font, &last, 1, &extents);
+    return last.x + extents.x_advance - line.x;
+  }
+  double FullWidth(cairo_scaled_font_t *font, const TextLine &line) const { return Width(font, line, line.count); }
+  double TrimmedWidth(cairo_scaled_font_t *font, const TextLine &line) const {
+    return Width(font, line, line.count - std::min(line.spaces, line.count));
+  }
 };
 
 Graphics::Graphics(Bitmap &target) {
@@ -48,6 +62,7 @@ Graphics::Graphics(Bitmap &target) {
     return;
   }
   mCr.reset(cairo_create(surface));
+  cairo_save(mCr.get());
   mTarget = target.mStore;
 }
 
@@ -57,15 +72,25 @@ Graphics::Graphics(cairo_t *cr) {
     return;
   }
   mCr.reset(cairo_reference(cr));
+  // The level the context is reset to whenever the clip or translation changes.
+  cairo_save(cr);
 }
 
-Graphics::~Graphics() = default;
+Graphics::~Graphics() {
+  if (mCr) cairo_restore(mCr.get());
+}
 
-void Graphics::ResetTransform() { mDx = mDy = 0; }
+void Graphics::ResetTransform() {
+  if (mDx == 0 && mDy == 0) return;
+  mDx = mDy = 0;
+  mContextStale = true;
+}
 
 void Graphics::TranslateTransform(float dx, float dy) {
+  if (dx == 0 && dy == 0) return;
   mDx += dx;
   mDy += dy;
+  mContextStale = true;
 }
 
 Status Graphics::SetClip(const RectF &rect, CombineMode mode) { return SetClip(std::span(&rect, 1), mode); }
@@ -87,14 +112,21 @@ Status Graphics::SetClip(std::span<const RectF> region, CombineMode mode) {
       }
       boxes = std::move(both);
     }
-    mClip = std::move(boxes);
+    if (mClip != boxes) {
+      mClip = std::move(boxes);
+      mContextStale = true;
+    }
     return Status::Ok;
   } catch (const std::bad_alloc &) {
     return Keep(Status::OutOfMemory);
   }
 }
 
-void Graphics::ResetClip() { mClip.reset(); }
+void Graphics::ResetClip() {
+  if (!mClip) return;
+  mClip.reset();
+  mContextStale = true;
+}
 
 bool Graphics::Begin(Status &status) {
   status = Status::Ok;
@@ -104,14 +136,19 @@ bool Graphics::Begin(Status &status) {
   if (Keep(status) != Status::Ok || (mClip && mClip->empty())) return false;
 
   cairo_t *cr = mCr.get();
-  cairo_save(cr);
-  if (mClip) {
-    cairo_new_path(cr);
-    for (const Box &box : *mClip) cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_clip(cr);
+  if (mContextStale) {
+    cairo_restore(cr);
+    cairo_save(cr);
+    if (mClip) {
+      cairo_new_path(cr);
+      for (const Box &box : *mClip) cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      cairo_clip(cr);
+    }
+    cairo_translate(cr, mDx, mDy);
+    mContextStale = false;
   }
-  cairo_translate(cr, mDx, mDy);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_operator(cr, mCompositing == CompositingMode::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
   bool smooth = mSmoothing == SmoothingMode::HighQuality || mSmoothing == SmoothingMode::AntiAlias;
   cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -121,7 +158,6 @@ bool Graphics::Begin(Status &status) {
 Status Graphics::Clear(Argb color) {
   Status status;
   if (!Begin(status)) return status;
-  Restore restore{mCr.get()};
   cairo_set_operator(mCr.get(), CAIRO_OPERATOR_SOURCE);
   SetColor(mCr.get(), color);
   cairo_paint(mCr.get());
@@ -140,20 +176,18 @@ Status Graphics::Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPat
   Status status;
   if (!Begin(status)) return status;
   cairo_t *cr = mCr.get();
-  Restore restore{cr};
   if (brush) {
     cairo_pattern_t *pattern = brush->mPattern.get();
     if (cairo_pattern_get_type(pattern) == CAIRO_PATTERN_TYPE_SURFACE)
       cairo_pattern_set_filter(pattern, mInterpolation == InterpolationMode::NearestNeighbor ? CAIRO_FILTER_NEAREST
                                                                                              : CAIRO_FILTER_BILINEAR);
-    // The source is fixed before the shift, so that textures stay on whole pixels.
+    // Only the shape is shifted, so that textures stay on whole pixels.
     cairo_set_source(cr, pattern);
   } else {
     SetColor(cr, pen->mColor);
   }
-  cairo_translate(cr, kShapeShift, kShapeShift);
   cairo_new_path(cr);
-  add(cr);
+  add(cr, kShapeShift);
   if (brush) {
     cairo_set_fill_rule(cr, fill == FillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
@@ -166,13 +200,16 @@ Status Graphics::Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPat
 
 namespace {
 
-void AddRect(cairo_t *cr, const RectF &rect) { cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height); }
+void AddRect(cairo_t *cr, const RectF &rect, double shift = 0) {
+  cairo_rectangle(cr, rect.x + shift, rect.y + shift, rect.width, rect.height);
+}
 
-void AddFigures(cairo_t *cr, const Path &path) {
+void AddFigures(cairo_t *cr, const Path &path, double shift) {
   for (const Path::Figure &figure : path.Figures()) {
     if (figure.points.empty()) continue;
-    cairo_move_to(cr, figure.points[0].x, figure.points[0].y);
-    for (size_t i = 1; i < figure.points.size(); ++i) cairo_line_to(cr, figure.points[i].x, figure.points[i].y);
+    cairo_move_to(cr, figure.points[0].x + shift, figure.points[0].y + shift);
+    for (size_t i = 1; i < figure.points.size(); ++i)
+      cairo_line_to(cr, figure.points[i].x + shift, figure.points[i].y + shift);
     if (figure.closed) cairo_close_path(cr);
   }
 }
@@ -180,26 +217,26 @@ void AddFigures(cairo_t *cr, const Path &path) {
 }  // namespace
 
 Status Graphics::FillRectangle(const Brush &brush, const RectF &rect) {
-  return Shape(nullptr, &brush, FillMode::Winding, [&](cairo_t *cr) { AddRect(cr, rect); });
+  return Shape(nullptr, &brush, FillMode::Winding, [&](cairo_t *cr, double shift) { AddRect(cr, rect, shift); });
 }
 
 Status Graphics::DrawRectangle(const Pen &pen, const RectF &rect) {
-  return Shape(&pen, nullptr, FillMode::Winding, [&](cairo_t *cr) { AddRect(cr, rect); });
+  return Shape(&pen, nullptr, FillMode::Winding, [&](cairo_t *cr, double shift) { AddRect(cr, rect, shift); });
 }
 
 Status Graphics::DrawLine(const Pen &pen, PointF from, PointF to) {
-  return Shape(&pen, nullptr, FillMode::Winding, [&](cairo_t *cr) {
-    cairo_move_to(cr, from.x, from.y);
-    cairo_line_to(cr, to.x, to.y);
+  return Shape(&pen, nullptr, FillMode::Winding, [&](cairo_t *cr, double shift) {
+    cairo_move_to(cr, from.x + shift, from.y + shift);
+    cairo_line_to(cr, to.x + shift, to.y + shift);
   });
 }
 
 Status Graphics::DrawPath(const Pen &pen, const Path &path) {
-  return Shape(&pen, nullptr, path.GetFillMode(), [&](cairo_t *cr) { AddFigures(cr, path); });
+  return Shape(&pen, nullptr, path.GetFillMode(), [&](cairo_t *cr, double shift) { AddFigures(cr, path, shift); });
 }
 
 Status Graphics::FillPath(const Brush &brush, const Path &path) {
-  return Shape(nullptr, &brush, path.GetFillMode(), [&](cairo_t *cr) { AddFigures(cr, path); });
+  return Shape(nullptr, &brush, path.GetFillMode(), [&](cairo_t *cr, double shift) { AddFigures(cr, path, shift); });
 }
 
 Status Graphics::DrawImage(const Bitmap &bitmap, const RectF &destination, const RectI &source) {
@@ -212,7 +249,6 @@ Status Graphics::DrawImage(const Bitmap &bitmap, const RectF &destination, const
   if (!surface) return Keep(status);
   if (!Begin(status)) return status;
   cairo_t *cr = mCr.get();
-  Restore restore{cr};
 
   // A view of the source rectangle, padded at its edges, so that sampling never reads the
   // pixels around it (neighbouring parts of an image strip).
@@ -242,7 +278,6 @@ Status Graphics::DrawCachedBitmap(const CachedBitmap &cached, int x, int y) {
   Status status;
   if (!Begin(status)) return status;
   cairo_t *cr = mCr.get();
-  Restore restore{cr};
   cairo_surface_t *surface = cached.mSurface.get();
   cairo_set_source_surface(cr, surface, x, y);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -251,7 +286,7 @@ Status Graphics::DrawCachedBitmap(const CachedBitmap &cached, int x, int y) {
   return Status::Ok;
 }
 
-Status Graphics::LayOut(std::u16string_view text, const Font &font, PointF origin, std::vector<TextLine> &lines) const {
+Status Graphics::LayOut(std::u16string_view text, const Font &font, PointF origin) {
   if (!font.mScaledFont) return Status::InvalidParameter;
   const Detail::FontFace &face = *font.mFace;
   cairo_scaled_font_t *scaled = font.mScaledFont.get();
@@ -260,31 +295,34 @@ Status Graphics::LayOut(std::u16string_view text, const Font &font, PointF origi
   // Cairo puts glyph origins on whole pixels; doing it here keeps the measured box on the ink.
   double x = std::round(origin.x + em / 6);
   double baseline = std::round(origin.y + em * face.cellAscent / face.emHeight);
-  lines.clear();
+  if (!mLayout) mLayout = std::make_unique<TextLayout>();
+  TextLayout &layout = *mLayout;
+  layout.glyphs.clear();
+  layout.lines.clear();
   while (true) {
     size_t end = std::min(text.find(u'\n'), text.size());
     std::u16string_view line = text.substr(0, end);
     std::string utf8 = Detail::ToUtf8(line);
-    cairo_glyph_t *glyphs = nullptr;
-    int count = 0;
-    cairo_status_t made = cairo_scaled_font_text_to_glyphs(scaled, x, baseline, utf8.data(), int(utf8.size()), &glyphs,
-                                                           &count, nullptr, nullptr, nullptr);
-    if (made != CAIRO_STATUS_SUCCESS) return made == CAIRO_STATUS_NO_MEMORY ? Status::OutOfMemory : Status::GenericError;
-    TextLine &laid = lines.emplace_back();
-    laid.glyphs.assign(glyphs, glyphs + count);
-    cairo_glyph_free(glyphs);
-    laid.x = x;
-    laid.baseline = baseline;
+    size_t first = layout.glyphs.size();
+    // Every glyph comes from at least one byte, so the bytes make room enough for Cairo to fill.
+    layout.glyphs.resize(first + utf8.size());
+    cairo_glyph_t *room = layout.glyphs.data() + first;
+    cairo_glyph_t *glyphs = room;
+    int count = int(utf8.size());
+    if (count > 0) {
+      cairo_status_t made = cairo_scaled_font_text_to_glyphs(scaled, x, baseline, utf8.data(), int(utf8.size()),
+                                                             &glyphs, &count, nullptr, nullptr, nullptr);
+      if (made != CAIRO_STATUS_SUCCESS)
+        return made == CAIRO_STATUS_NO_MEMORY ? Status::OutOfMemory : Status::GenericError;
+    }
+    layout.glyphs.resize(first + count);
+    if (glyphs != room) {  // Cairo made an array of its own after all
+      std::copy(glyphs, glyphs + count, layout.glyphs.begin() + first);
+      cairo_glyph_free(glyphs);
+    }
     // Characters map one to one to glyphs, so the trailing spaces are the last glyphs.
     size_t spaces = line.size() - std::min(line.size(), line.find_last_not_of(u' ') + 1);
-    auto widthOf = [&](size_t n) {
-      if (n == 0) return 0.0;
-      cairo_text_extents_t extents;
-      cairo_scaled_font_glyph_extents(scaled, &laid.glyphs[n - 1], 1, &extents);
-      return laid.glyphs[n - 1].x + extents.x_advance - x;
-    };
-    laid.width = widthOf(laid.glyphs.size());
-    laid.trimmedWidth = widthOf(laid.glyphs.size() - std::min(spaces, laid.glyphs.size()));
+    layout.lines.push_back({first, size_t(count), spaces, x, baseline});
     if (end == text.size()) return Status::Ok;
     text.remove_prefix(end + 1);
     baseline += lineHeight;
@@ -294,21 +332,21 @@ Status Graphics::LayOut(std::u16string_view text, const Font &font, PointF origi
 Status Graphics::DrawString(std::u16string_view text, const Font &font, PointF origin, const Brush &brush) {
   if (!brush.mPattern || !font.mScaledFont) return Keep(Status::InvalidParameter);
   try {
-    std::vector<TextLine> lines;
-    Status status = Keep(LayOut(text, font, origin, lines));
+    Status status = Keep(LayOut(text, font, origin));
     if (status != Status::Ok || !Begin(status)) return status;
     cairo_t *cr = mCr.get();
-    Restore restore{cr};
     cairo_set_source(cr, brush.mPattern.get());
     cairo_set_scaled_font(cr, font.mScaledFont.get());
     const Detail::FontFace &face = *font.mFace;
     double unit = font.EmPixels() / face.emHeight;
-    for (const TextLine &line : lines) {
-      cairo_show_glyphs(cr, line.glyphs.data(), int(line.glyphs.size()));
+    const TextLayout &layout = *mLayout;
+    for (const TextLine &line : layout.lines) {
+      cairo_show_glyphs(cr, layout.Glyphs(line), int(line.count));
       // A rule across the line whose middle is centre design units above the baseline.
       auto rule = [&](double centre, int thickness) {
         double height = std::max(1.0, thickness * unit);
-        cairo_rectangle(cr, line.x, line.baseline - centre * unit - height / 2, line.width, height);
+        cairo_rectangle(cr, line.x, line.baseline - centre * unit - height / 2,
+                        layout.FullWidth(font.mScaledFont.get(), line), height);
       };
       if (font.mStyle & FontStyleUnderline) rule(face.underlinePosition, face.underlineThickness);
       if (font.mStyle & FontStyleStrikeout)
@@ -329,14 +367,17 @@ Status Graphics::MeasureString(std::u16string_view text, const Font &font, Point
     return Status::Ok;
   }
   try {
-    std::vector<TextLine> lines;
-    Status status = Keep(LayOut(text, font, origin, lines));
+    Status status = Keep(LayOut(text, font, origin));
     if (status != Status::Ok) return status;
+    const TextLayout &layout = *mLayout;
+    cairo_scaled_font_t *scaled = font.mScaledFont.get();
     double width = 0;
-    for (const TextLine &line : lines)
-      width = std::max(width, format.measureTrailingSpaces ? line.width : line.trimmedWidth);
+    for (const TextLine &line : layout.lines) {
+      width = std::max(width, format.measureTrailingSpaces ? layout.FullWidth(scaled, line)
+                                                           : layout.TrimmedWidth(scaled, line));
+    }
     double lineHeight = font.GetHeight(kSurfaceDpi);
-    bounds = {float(lines[0].x), origin.y, float(width), float(lineHeight * lines.size())};
+    bounds = {float(layout.lines[0].x), origin.y, float(width), float(lineHeight * layout.lines.size())};
     return Status::Ok;
   } catch (const std::bad_alloc &) {
     return Keep(Status::OutOfMemory);

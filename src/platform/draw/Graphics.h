@@ -23,7 +23,9 @@ enum class CombineMode { Replace = 0, Intersect = 1 };
 
 // Draws into a bitmap or, during a window's paint, into the window's Cairo context. Like a GDI+
 // Graphics it keeps its translation, clip and modes from one drawing call, and one frame, to
-// the next; over a window's context they apply inside that context's own transform and clip.
+// the next; over a window's context they apply inside that context's own transform and clip,
+// and the context is left as it was found when the Graphics goes (while it lives, the context
+// is the Graphics' to change).
 //
 // Shapes follow GDI+'s pixel rule: pixel (x, y) is centred on the point (x, y), so an outline
 // of the rectangle (x, y, w, h) one pixel wide covers w + 1 by h + 1 pixels and a fill of it
@@ -91,25 +93,33 @@ public:
 private:
   struct Box {
     double x0, y0, x1, y1;
+    bool operator==(const Box &) const = default;
   };
   struct TextLine;
+  struct TextLayout;
 
-  // Readies the context for one drawing call (state saved, clip, translation, modes); false
-  // when there is nothing to draw or the call cannot be made (status says which).
+  // Readies the context for one drawing call (clip and translation when they changed since the
+  // last call, modes); false when there is nothing to draw or the call cannot be made (status
+  // says which).
   bool Begin(Status &status);
-  // Outlines with the pen, or fills with the brush, the path that add makes (defined and used in
-  // the source file only).
+  // Outlines with the pen, or fills with the brush, the path that add(cr, shift) makes with
+  // every point moved by shift on both axes (defined and used in the source file only).
   template <class AddPath> Status Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPath add);
-  Status LayOut(std::u16string_view text, const Font &font, PointF origin, std::vector<TextLine> &lines) const;
+  // Lays the text out into mLayout.
+  Status LayOut(std::u16string_view text, const Font &font, PointF origin);
 
   Detail::CairoPtr<cairo_t> mCr;
   std::shared_ptr<Detail::PixelStore> mTarget;  // null over a foreign context
   double mDx = 0;
   double mDy = 0;
   std::optional<std::vector<Box>> mClip;  // none: unclipped
+  // The context's clip and transform are kept from one call to the next and set again only
+  // after the translation or clip changed.
+  bool mContextStale = true;
   SmoothingMode mSmoothing = SmoothingMode::Default;
   InterpolationMode mInterpolation = InterpolationMode::Default;
   CompositingMode mCompositing = CompositingMode::SourceOver;
+  std::unique_ptr<TextLayout> mLayout;  // the last text laid out, its buffers kept for the next
 };
 
 }  // namespace BV::Platform

@@ -13,6 +13,8 @@
 #include "framework/application/IniFileManager.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "platform/midi/MidiDevices.h"
+#include "support/SettingsApplication.h"
+#include "support/EngineBytes.h"
 #include "support/SimulatedKeyboard.h"
 #include "support/TestApplication.h"
 
@@ -24,26 +26,8 @@ using Test::PresetReplyFault;
 using Test::SimulatedKeyboard;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kCount = static_cast<uint32_t>(ParamLayout::kParamCount);
 
-// An application whose user settings file is an in-memory settings document, never saved.
-class SettingsApplication : public Test::TestApplication {
-public:
-  static RCPtr<SettingsApplication> Create() { return RCPtr<SettingsApplication>(new SettingsApplication()); }
-  IIniFileManager *GetSettingsManager() override { return &mSettings; }
-  uint32_t GetSettingsFileId(int32_t fileIndex) override { return fileIndex == 1 ? mHandle : 0; }
-  void SetDeviceModel(int32_t model) { ASSERT_EQ(mSettings.SetInt(mHandle, u"DeviceModel", model), 0); }
-
-private:
-  SettingsApplication() : Test::TestApplication(NString()) {
-    const std::string path = testing::TempDir() + "ferros-midimanager-jack-never-written/UserSettings.xml";
-    mSettings.Open(WString(NString(path.c_str())), u"1_0_0", u"Test", mHandle);
-  }
-  ~SettingsApplication() override = default;
-
-  CIniFileManagerProxy mSettings;
-  IniFileHandle mHandle = 0;
-};
+using Test::SettingsApplication;
 
 class MidiManagerOnJack : public testing::Test {
 protected:
@@ -68,17 +52,7 @@ protected:
     mManager = LMidiManager::Create([engine] { return engine; }, nullptr, mTiming);
     mManager->ResumeStatusPolling();
   }
-  std::vector<uint8_t> EngineBytes() {
-    Array<ParamValue> values;
-    mEngine->GetParamValues(ParamRange{0, static_cast<int32_t>(kCount)}, values, -1);
-    std::vector<uint8_t> bytes;
-    for (uint32_t i = 0; i < values.GetCount(); ++i) {
-      uint32_t size = 0;
-      const void *data = values.ElementAt(i).mValue.GetData(size);
-      bytes.push_back(size == 1 ? *static_cast<const uint8_t *>(data) : 0xFF);
-    }
-    return bytes;
-  }
+  std::vector<uint8_t> EngineBytes() { return BV::Test::EngineBytes(*mEngine); }
   bool WaitUntilConnected(bool connected) {
     const auto start = Clock::now();
     while (mManager->IsConnected() != connected && Clock::now() - start < std::chrono::seconds(10)) {

@@ -17,6 +17,8 @@
 #include "framework/core/Exception.h"
 #include "framework/midi/FakeMidiDeviceLayer.h"
 #include "framework/notification/NotificationCenterManager.h"
+#include "support/SettingsApplication.h"
+#include "support/EngineBytes.h"
 #include "support/TestApplication.h"
 
 namespace BV {
@@ -27,24 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kCount = static_cast<uint32_t>(ParamLayout::kParamCount);
 
-// An application whose user settings file is an in-memory settings document, never saved.
-class SettingsApplication : public Test::TestApplication {
-public:
-  static RCPtr<SettingsApplication> Create() { return RCPtr<SettingsApplication>(new SettingsApplication()); }
-  IIniFileManager *GetSettingsManager() override { return &mSettings; }
-  uint32_t GetSettingsFileId(int32_t fileIndex) override { return fileIndex == 1 ? mHandle : 0; }
-  void SetDeviceModel(int32_t model) { ASSERT_EQ(mSettings.SetInt(mHandle, u"DeviceModel", model), 0); }
-
-private:
-  SettingsApplication() : Test::TestApplication(NString()) {
-    const std::string path = testing::TempDir() + "ferros-midimanager-test-never-written/UserSettings.xml";
-    mSettings.Open(WString(NString(path.c_str())), u"1_0_0", u"Test", mHandle);
-  }
-  ~SettingsApplication() override = default;
-
-  CIniFileManagerProxy mSettings;
-  IniFileHandle mHandle = 0;
-};
+using Test::SettingsApplication;
 
 // The fake device layer with a keyboard behind its output: every message sent successfully is
 // handed to the responder, which may feed answers to the input device.
@@ -145,17 +130,7 @@ protected:
           layer->Feed(key, answer);
     });
   }
-  std::vector<uint8_t> EngineBytes() {
-    Array<ParamValue> values;
-    mEngine->GetParamValues(ParamRange{0, static_cast<int32_t>(kCount)}, values, -1);
-    std::vector<uint8_t> bytes;
-    for (uint32_t i = 0; i < values.GetCount(); ++i) {
-      uint32_t size = 0;
-      const void *data = values.ElementAt(i).mValue.GetData(size);
-      bytes.push_back(size == 1 ? *static_cast<const uint8_t *>(data) : 0xFF);
-    }
-    return bytes;
-  }
+  std::vector<uint8_t> EngineBytes() { return BV::Test::EngineBytes(*mEngine); }
   static std::vector<uint8_t> PatternBytes() {
     std::vector<uint8_t> bytes;
     for (uint32_t i = 0; i < kCount; ++i)

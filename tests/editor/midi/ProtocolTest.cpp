@@ -10,6 +10,7 @@
 #include "editor/model/ParamCache.h"
 #include "editor/model/RootModule.h"
 #include "framework/application/IniFileManager.h"
+#include "support/SettingsApplication.h"
 #include "support/TestApplication.h"
 
 namespace BV {
@@ -21,27 +22,7 @@ constexpr uint8_t kId1 = SysEx::kMakerId[0];
 constexpr uint8_t kId2 = SysEx::kMakerId[1];
 constexpr uint8_t kId3 = SysEx::kMakerId[2];
 
-// An application whose user settings file is an in-memory settings document,
-// never saved.
-class SettingsApplication : public Test::TestApplication {
-public:
-  static RCPtr<SettingsApplication> Create() { return RCPtr<SettingsApplication>(new SettingsApplication()); }
-
-  IIniFileManager *GetSettingsManager() override { return &mSettings; }
-  uint32_t GetSettingsFileId(int32_t fileIndex) override { return fileIndex == 1 ? mHandle : 0; }
-
-  void SetDeviceModel(int32_t model) { ASSERT_EQ(mSettings.SetInt(mHandle, u"DeviceModel", model), 0); }
-
-private:
-  SettingsApplication() : Test::TestApplication(NString()) {
-    const std::string path = testing::TempDir() + "ferros-protocol-test-never-written/UserSettings.xml";
-    mSettings.Open(WString(NString(path.c_str())), u"1_0_0", u"Test", mHandle);
-  }
-  ~SettingsApplication() override = default;
-
-  CIniFileManagerProxy mSettings;
-  IniFileHandle mHandle = 0;
-};
+using Test::SettingsApplication;
 
 class ProtocolTest : public testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include "framework/core/WrapperStringable.h"
 #include "framework/notification/NotificationCenter.h"
 #include "framework/notification/NotificationCenterManager.h"
+#include "support/EngineBytes.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
 
@@ -89,17 +90,7 @@ protected:
     mManager = LPresetManager::Create([engine] { return engine; });
   }
 
-  std::vector<uint8_t> EngineBytes() {
-    Array<ParamValue> values;
-    mEngine->GetParamValues(ParamRange{0, static_cast<int32_t>(kCount)}, values, -1);
-    std::vector<uint8_t> bytes;
-    for (uint32_t i = 0; i < values.GetCount(); ++i) {
-      uint32_t size = 0;
-      const void *data = values.ElementAt(i).mValue.GetData(size);
-      bytes.push_back(size == 1 ? *static_cast<const uint8_t *>(data) : 0xFF);
-    }
-    return bytes;
-  }
+  std::vector<uint8_t> EngineBytes() { return BV::Test::EngineBytes(*mEngine); }
 
   // Gives every parameter a value other than its current one.
   void ChangeAllValues() {
