@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -140,5 +141,20 @@ class SimulatedKeyboard {
 
   std::thread mVanisher;  // closes (and re-opens) the client when asked to vanish
 };
+
+}  // namespace BV::Test
+
+namespace BV::Test {
+
+// True when the JACK server that scripts/test starts is there for the tests labelled midi.
+inline bool TestJackServerRunning() {
+  const char *jack = std::getenv("FERROS_TEST_JACK");
+  return jack && std::string(jack) == "1";
+}
+
+// Skips the current test, with the reason, when there is no test JACK server.
+#define FERROS_SKIP_WITHOUT_JACK()                                                                    \
+  if (!::BV::Test::TestJackServerRunning())                                                           \
+  GTEST_SKIP() << "needs the JACK server that scripts/test starts (FERROS_TEST_JACK=1)"
 
 }  // namespace BV::Test

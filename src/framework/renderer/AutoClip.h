@@ -29,7 +29,7 @@ class CAutoClip {
 public:
   // PushState.
   explicit CAutoClip(const RCPtr<LRenderer> &renderer);
-  // Pushes as the spec says; an unknown flavour throws and pushes nothing.
+  // Pushes the clip its flavour asks for; an unknown flavour throws and pushes nothing.
   CAutoClip(const RCPtr<LRenderer> &renderer, const LClipSpec &spec);
   // PushClip, relative.
   CAutoClip(const RCPtr<LRenderer> &renderer, const RectT<double> &bounds, const RectT<double> &clip,

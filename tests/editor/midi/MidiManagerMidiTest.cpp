@@ -32,9 +32,7 @@ using Test::SettingsApplication;
 class MidiManagerOnJack : public testing::Test {
 protected:
   void SetUp() override {
-    const char *jack = std::getenv("FERROS_TEST_JACK");
-    if (!jack || std::string(jack) != "1")
-      GTEST_SKIP() << "needs the JACK server that scripts/test starts (FERROS_TEST_JACK=1)";
+    FERROS_SKIP_WITHOUT_JACK();
     Platform::SetMidiApiChoice(Platform::MidiApiChoice::Jack);
     mEngine = LPresetEditorAppEngine::Create();
     mEngine->Initialize(0);

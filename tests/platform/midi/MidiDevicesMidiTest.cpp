@@ -78,9 +78,7 @@ class Receiver {
 class MidiDevicesOnJack : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char *jack = std::getenv("FERROS_TEST_JACK");
-    if (!jack || std::string(jack) != "1")
-      GTEST_SKIP() << "needs the JACK server that scripts/test starts (FERROS_TEST_JACK=1)";
+    FERROS_SKIP_WITHOUT_JACK();
     SetMidiApiChoice(MidiApiChoice::Jack);
     ASSERT_TRUE(mKeyboard.Plug()) << "the keyboard's JACK client could not be opened";
   }
