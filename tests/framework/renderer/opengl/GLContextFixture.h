@@ -1,0 +1,106 @@
+#pragma once
+
+// GoogleTest and our headers first: Xlib defines macros (None, Bool) that clash with their names.
+#include <gtest/gtest.h>
+
+#include "platform/gl/GlDisplay.h"
+
+#include <GL/gl.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+// A current legacy OpenGL context on a mapped 64 x 64 window, with coordinates in window pixels
+// from the top-left corner.
+class GLContextFixture : public testing::Test {
+public:
+  static constexpr int kSize = 64;
+
+  static void Clear() {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  // The RGB of the pixel at (x, y) from the top-left corner.
+  static std::array<int, 3> PixelAt(int x, int y) {
+    glFinish();
+    std::array<GLubyte, 4> pixel{};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, kSize - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    return {pixel[0], pixel[1], pixel[2]};
+  }
+
+protected:
+
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) {
+      GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
+    }
+    auto opened = BV::Platform::GlDisplay::Open("");
+    ASSERT_TRUE(opened.Ok()) << opened.error.text;
+    mGl = std::move(opened.value);
+    mX = static_cast<Display *>(mGl->XDisplay());
+    const auto format = mGl->ChoosePixelFormat({});
+    ASSERT_TRUE(format.Ok()) << format.error.text;
+    const auto described = mGl->DescribePixelFormat(format.value);
+    ASSERT_TRUE(described.Ok()) << described.error.text;
+    CreateWindow(described.value.visualId);
+    ASSERT_NE(mWindow, 0u);
+    const auto context = mGl->CreateContext(format.value);
+    ASSERT_TRUE(context.Ok()) << context.error.text;
+    mContext = context.value;
+    ASSERT_FALSE(mGl->MakeCurrent(mWindow, mContext));
+
+    glViewport(0, 0, kSize, kSize);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kSize, kSize, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+    Clear();
+  }
+
+  void TearDown() override {
+    if (mContext != nullptr) {
+      mGl->ReleaseCurrent();
+      mGl->DeleteContext(mContext);
+    }
+    if (mWindow != 0) {
+      XDestroyWindow(mX, mWindow);
+    }
+    mGl.reset();
+  }
+
+  const BV::Platform::GlDisplay &GlDisplay() const { return *mGl; }
+  Window GetWindow() const { return mWindow; }
+
+private:
+  void CreateWindow(unsigned long visualId) {
+    XVisualInfo wanted{};
+    wanted.visualid = visualId;
+    int count = 0;
+    XVisualInfo *visual = XGetVisualInfo(mX, VisualIDMask, &wanted, &count);
+    if (visual == nullptr) {
+      return;
+    }
+    const Window root = RootWindow(mX, visual->screen);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(mX, root, visual->visual, AllocNone);
+    attributes.border_pixel = 0;
+    mWindow = XCreateWindow(mX, root, 0, 0, kSize, kSize, 0, visual->depth, InputOutput, visual->visual,
+                            CWColormap | CWBorderPixel, &attributes);
+    XFree(visual);
+    XMapWindow(mX, mWindow);
+    XSync(mX, False);
+  }
+
+  std::unique_ptr<BV::Platform::GlDisplay> mGl;
+  Display *mX = nullptr;
+  Window mWindow = 0;
+  BV::Platform::GlContext mContext = nullptr;
+};
