@@ -1,0 +1,140 @@
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "framework/core/ApplicationServices.h"
+#include "framework/renderer/MeasurementRenderer.h"
+#include "framework/renderer/opengl/GLGlyphRenderer.h"
+#include "support/TestApplication.h"
+
+// After our headers: it brings in Xlib.
+#include "GLContextFixture.h"
+
+namespace {
+
+using BV::LFont;
+using BV::LGLGlyphRenderer;
+using BV::LMeasurementRenderer;
+using BV::LPixelBuffer;
+using BV::RCPtr;
+using Glyph = BV::LGlyphProcessor::SGlyphInfo;
+
+constexpr int32_t kAscent = -11;
+
+// Gives every font an ascent of 11 pixels.
+class FixedMetricsRenderer : public LMeasurementRenderer {
+public:
+  BVRESULT GetFontMetrics(const RCPtr<LFont> &, int32_t &lineHeight, int32_t &ascent, int32_t &descent) override {
+    lineHeight = 14;
+    ascent = kAscent;
+    descent = 3;
+    return S_OK;
+  }
+  BV::RectT<float> MeasureString(const BV::WString &, const RCPtr<LFont> &) override { return {}; }
+
+protected:
+  ~FixedMetricsRenderer() override = default;
+};
+
+class MeasuringApplication : public BV::Test::TestApplication {
+public:
+  static RCPtr<MeasuringApplication> Create() {
+    return RCPtr<MeasuringApplication>(new MeasuringApplication(BV::NString()));
+  }
+  RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return mRenderer; }
+
+protected:
+  using TestApplication::TestApplication;
+  ~MeasuringApplication() override = default;
+
+private:
+  RCPtr<LMeasurementRenderer> mRenderer{new FixedMetricsRenderer()};
+};
+
+class GLGlyphRendererGuiTest : public GLContextFixture {
+protected:
+  void SetUp() override {
+    GLContextFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+  }
+
+  RCPtr<MeasuringApplication> mApplication = MeasuringApplication::Create();
+  RCPtr<LGLGlyphRenderer> mRenderer = LGLGlyphRenderer::Create();
+  RCPtr<LFont> mFont{new LFont(u"Test", 12, 0)};
+};
+
+// An 8 x 8 glyph sitting on the baseline whose left half is fully covered and right half empty.
+Glyph HalfCoveredGlyph(float penX) {
+  Glyph glyph;
+  glyph.charCode = 'H';
+  glyph.penX = penX;
+  glyph.box[0] = 0;
+  glyph.box[1] = -8;
+  glyph.box[2] = 8;
+  glyph.box[3] = 0;
+  glyph.advance[0] = 9 * 64;
+  std::vector<uint8_t> pixels(64, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 4; ++x)
+      pixels[static_cast<size_t>(y * 8 + x)] = 0xFF;
+  glyph.bitmap = LPixelBuffer::Create(8, 8, 8, pixels.data());
+  return glyph;
+}
+
+void ExpectPixel(int x, int y, int value) {
+  const auto pixel = GLContextFixture::PixelAt(x, y);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(pixel[c], value, 2) << "channel " << c << " at " << x << ", " << y;
+}
+
+TEST_F(GLGlyphRendererGuiTest, APackedGlyphDrawsItsCoverageOnTheBaseline) {
+  const uint32_t flags = LGLGlyphRenderer::kUpload | LGLGlyphRenderer::kDraw;
+  mRenderer->BeginText(mFont, flags);
+  Glyph first = HalfCoveredGlyph(10);
+  ASSERT_EQ(mRenderer->QueryGlyph(first), 7u);
+  mRenderer->ProcessGlyph(first);
+  // Drawn again from the atlas alone.
+  Glyph second;
+  second.charCode = 'H';
+  second.penX = 30;
+  ASSERT_EQ(mRenderer->QueryGlyph(second), 0u);
+  mRenderer->ProcessGlyph(second);
+  mRenderer->EndText();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  // The glyph's rows lie from 11 - 8 = 3 to 10 below the top of the text.
+  for (const int penX : {10, 30}) {
+    ExpectPixel(penX + 1, 4, 255);
+    ExpectPixel(penX + 2, 9, 255);
+    ExpectPixel(penX + 6, 6, 0);
+    ExpectPixel(penX + 1, 1, 0);
+    ExpectPixel(penX + 1, 12, 0);
+  }
+}
+
+TEST_F(GLGlyphRendererGuiTest, GlyphsPackedWithoutUploadReachTheTextureAtTheNextText) {
+  mRenderer->BeginText(mFont, 0);
+  Glyph glyph = HalfCoveredGlyph(0);
+  mRenderer->QueryGlyph(glyph);
+  mRenderer->ProcessGlyph(glyph);
+  mRenderer->EndText();
+  EXPECT_EQ(mRenderer->GetCurrentFont(), nullptr);
+
+  mRenderer->BeginText(mFont, LGLGlyphRenderer::kUpload | LGLGlyphRenderer::kDraw);
+  EXPECT_EQ(mRenderer->GetCurrentFont()->GetDirty(), (std::array<float, 4>{}));
+  Glyph again;
+  again.charCode = 'H';
+  again.penX = 20;
+  ASSERT_EQ(mRenderer->QueryGlyph(again), 0u);
+  mRenderer->ProcessGlyph(again);
+  mRenderer->EndText();
+
+  ExpectPixel(21, 4, 255);
+  ExpectPixel(26, 4, 0);
+}
+
+}  // namespace
