@@ -20,11 +20,7 @@ using BV::Test::ReadTextFile;
 using BV::Test::TemporaryFolder;
 using BV::Test::WriteTextFile;
 
-const std::string kHeader =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n"
-    "<plist version=\"1.0\">\r\n";
+using BV::Test::kHeader;
 const std::string kFooter = "</plist>\r\n";
 
 std::string Written(const XNode &root, uint16_t options = XNode::kWriteHeader) {

@@ -7,6 +7,13 @@
 
 namespace BV::Test {
 
+// The head of every property-list file the writer makes.
+inline const std::string kHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n"
+    "<plist version=\"1.0\">\r\n";
+
 // Whether python3 can be run here.
 inline bool HasPython() { return std::system("python3 -c '' >/dev/null 2>&1") == 0; }
 

@@ -23,11 +23,7 @@ using BV::Test::ReadTextFile;
 using BV::Test::TemporaryFolder;
 using BV::Test::WriteTextFile;
 
-const std::string kHeader =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n"
-    "<plist version=\"1.0\">\r\n";
+using BV::Test::kHeader;
 
 std::string Utf8(const WString &text) {
   const BV::NString narrow = text.ToNarrowString();

@@ -1,6 +1,5 @@
 #include "framework/renderer/fonts/FontFileInfo.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "framework/renderer/Font.h"
+#include "framework/renderer/fonts/InstalledFonts.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
 #include "support/ThrowText.h"
@@ -97,22 +97,7 @@ std::string Collection(const std::vector<std::vector<Name>> &fonts) {
   return header + body;
 }
 
-// The file of an installed face, found by fontconfig; empty when it is not installed.
-std::string InstalledFile(const char *family, const char *style) {
-  FcPattern *pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_STYLE, FcTypeString, style,
-                                      static_cast<char *>(nullptr));
-  FcObjectSet *objects = FcObjectSetBuild(FC_FILE, static_cast<char *>(nullptr));
-  FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
-  std::string path;
-  FcChar8 *file = nullptr;
-  if (fonts && fonts->nfont > 0 && FcPatternGetString(fonts->fonts[0], FC_FILE, 0, &file) == FcResultMatch)
-    path = reinterpret_cast<const char *>(file);
-  if (fonts)
-    FcFontSetDestroy(fonts);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  return path;
-}
+using BV::Test::InstalledFile;
 
 // Every test starts and ends with an empty font list; the application's default font is
 // "DejaVu Sans".

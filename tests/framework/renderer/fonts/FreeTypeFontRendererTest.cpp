@@ -1,6 +1,5 @@
 #include "framework/renderer/fonts/FreeTypeFontRenderer.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -15,6 +14,7 @@
 
 #include "framework/renderer/Font.h"
 #include "framework/renderer/fonts/FontFileInfo.h"
+#include "framework/renderer/fonts/InstalledFonts.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
 
@@ -43,22 +43,7 @@ public:
   std::vector<SGlyphInfo> glyphs;
 };
 
-// The file of an installed face, found by fontconfig; empty when it is not installed.
-std::string InstalledFile(const char *family, const char *style) {
-  FcPattern *pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_STYLE, FcTypeString, style,
-                                      static_cast<char *>(nullptr));
-  FcObjectSet *objects = FcObjectSetBuild(FC_FILE, static_cast<char *>(nullptr));
-  FcFontSet *fonts = FcFontList(nullptr, pattern, objects);
-  std::string path;
-  FcChar8 *file = nullptr;
-  if (fonts && fonts->nfont > 0 && FcPatternGetString(fonts->fonts[0], FC_FILE, 0, &file) == FcResultMatch)
-    path = reinterpret_cast<const char *>(file);
-  if (fonts)
-    FcFontSetDestroy(fonts);
-  FcObjectSetDestroy(objects);
-  FcPatternDestroy(pattern);
-  return path;
-}
+using BV::Test::InstalledFile;
 
 std::string ReadFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
