@@ -18,8 +18,10 @@ namespace {
 
 }  // namespace
 
-RCPtr<TestApplication> TestApplication::Create(const NString &commandLine) {
-  return RCPtr<TestApplication>(new TestApplication(commandLine));
+RCPtr<TestApplication> TestApplication::Create(const RCPtr<LStringTable> &frameworkStrings,
+                                               const RCPtr<LStringTable> &applicationStrings,
+                                               const NString &commandLine) {
+  return RCPtr<TestApplication>(new TestApplication(commandLine, frameworkStrings, applicationStrings));
 }
 
 WString TestApplication::GetCompanyName() { return WString(Platform::VersionRecord::kCompanyName); }

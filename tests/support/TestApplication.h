@@ -5,6 +5,7 @@
 #include "framework/application/FrameworkApp.h"
 #include "framework/core/RCPtr.h"
 #include "framework/core/StringT.h"
+#include "framework/core/StringTable.h"
 
 namespace BV::Test {
 
@@ -13,7 +14,10 @@ namespace BV::Test {
 // showing them. The services whose results are classes not yet in the program throw.
 class TestApplication : public LFrameworkApp {
 public:
-  static RCPtr<TestApplication> Create(const NString &commandLine = NString());
+  // The string tables may be null: the application then has no such texts.
+  static RCPtr<TestApplication> Create(const RCPtr<LStringTable> &frameworkStrings = RCPtr<LStringTable>(),
+                                       const RCPtr<LStringTable> &applicationStrings = RCPtr<LStringTable>(),
+                                       const NString &commandLine = NString());
 
   void Run() override {}
   WString GetCompanyName() override;
@@ -63,7 +67,10 @@ public:
   void SetMessageBoxResult(int32_t result) { mMessageBoxResult = result; }
 
 protected:
-  using LFrameworkApp::LFrameworkApp;
+  explicit TestApplication(const NString &commandLine,
+                           const RCPtr<LStringTable> &frameworkStrings = RCPtr<LStringTable>(),
+                           const RCPtr<LStringTable> &applicationStrings = RCPtr<LStringTable>())
+      : LFrameworkApp(frameworkStrings, applicationStrings, commandLine) {}
   ~TestApplication() override = default;
 
 private:

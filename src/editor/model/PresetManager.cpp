@@ -162,8 +162,6 @@ int32_t ShowPresetFileMessage(const char16_t *messageId) {
 
 }  // namespace
 
-WString GetLocalizedString(const WString &id) { return id; }
-
 RCPtr<LPresetFileLoadNotificationData> LPresetFileLoadNotificationData::Create(int32_t result) {
   return RCPtr<LPresetFileLoadNotificationData>(new LPresetFileLoadNotificationData(result));
 }

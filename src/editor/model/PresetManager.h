@@ -94,10 +94,6 @@ private:
   bool mSubscribed = false;
 };
 
-// Stand-in until the application's string tables can be reached: gives the id itself. It goes
-// when the application services offer the lookup.
-WString GetLocalizedString(const WString &id);
-
 // The result messages of failed loads: a modal error box captioned by "SETTINGS_FILE_LOAD_CAPTION".
 // Each returns the box's result.
 int32_t ShowPresetFileOlderMessage();

@@ -7,7 +7,9 @@
 
 namespace BV {
 
-LFrameworkApp::LFrameworkApp(const NString &commandLine) : mCommandLine(commandLine) {
+LFrameworkApp::LFrameworkApp(const RCPtr<LStringTable> &frameworkStrings, const RCPtr<LStringTable> &applicationStrings,
+                             const NString &commandLine)
+    : mCommandLine(commandLine), mFrameworkStrings(frameworkStrings), mApplicationStrings(applicationStrings) {
   SetApplication(this);
   // Made here, on the UI thread before any worker thread exists: workers only look it up.
   LNotificationCenterManager::GetApplicationCenter();

@@ -6,6 +6,7 @@
 #include "framework/core/RCPtr.h"
 #include "framework/core/Result.h"
 #include "framework/core/StringT.h"
+#include "framework/core/StringTable.h"
 #include "framework/notification/Notification.h"
 #include "framework/notification/NotificationClient.h"
 #include "framework/notification/NotificationDistributor.h"
@@ -34,19 +35,27 @@ public:
   // Switches notification pooling on. A standard exception out of a start-up step gives E_FAIL.
   BVRESULT RunApplicationStartup() override;
   void OnBeforeRun() override {}
+  RCPtr<LStringTable> GetFrameworkStringTable() override { return mFrameworkStrings; }
+  RCPtr<LStringTable> GetApplicationStringTable() override { return mApplicationStrings; }
 
   // The process command line the object was made with.
   const NString &GetCommandLine() const { return mCommandLine; }
 
 protected:
-  // Becomes the process-wide application and creates the "application" notification center.
-  explicit LFrameworkApp(const NString &commandLine);
+  // Keeps the framework's and the application's string tables (either may be null), becomes the
+  // process-wide application and creates the "application" notification center.
+  LFrameworkApp(const RCPtr<LStringTable> &frameworkStrings, const RCPtr<LStringTable> &applicationStrings,
+                const NString &commandLine);
   // Leaves every distributor, drops the notification centers, switches notification pooling off
-  // and stops being the process-wide application.
+  // and stops being the process-wide application; then releases the application's texts before
+  // the framework's.
   ~LFrameworkApp() override;
 
 private:
+  // Members die in reverse order: the application strings go before the framework strings.
   const NString mCommandLine;
+  RCPtr<LStringTable> mFrameworkStrings;
+  RCPtr<LStringTable> mApplicationStrings;
   bool mExiting = false;
 };
 

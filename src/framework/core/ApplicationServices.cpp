@@ -17,4 +17,13 @@ int32_t ShowAppMessageBox(const WString &text, const WString &caption, uint32_t 
   return application ? application->MessageBox(text, caption, style) : 0;
 }
 
+WString GetLocalizedString(const WString &id) {
+  IApplicationServices *application = GetApplication();
+  const RCPtr<LStringTable> table = application ? application->GetApplicationStringTable() : RCPtr<LStringTable>();
+  WString text;
+  if (table)
+    table->GetString(id, text);
+  return text;
+}
+
 }  // namespace BV

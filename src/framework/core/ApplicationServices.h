@@ -6,6 +6,7 @@
 #include "framework/core/RCPtr.h"
 #include "framework/core/Result.h"
 #include "framework/core/StringT.h"
+#include "framework/core/StringTable.h"
 
 namespace BV {
 
@@ -140,6 +141,11 @@ public:
   // Drops what the application holds for its windows after the message loop; returns 0.
   virtual BVRESULT Shutdown() = 0;
 
+  // The framework's own texts and the application's texts in the chosen language; null when
+  // the application has no such table.
+  virtual RCPtr<LStringTable> GetFrameworkStringTable() = 0;
+  virtual RCPtr<LStringTable> GetApplicationStringTable() = 0;
+
 protected:
   IApplicationServices() = default;
   IApplicationServices(const IApplicationServices &) = delete;
@@ -156,5 +162,10 @@ void SetApplication(IApplicationServices *application);
 // Shows a modal message box through the application's MessageBox service and returns its result;
 // 0 (no button) when there is no application object.
 int32_t ShowAppMessageBox(const WString &text, const WString &caption, uint32_t style);
+
+// The text of a string id in the application's string table; empty when there is no
+// application, the application has no table or the table has no entry for the id. There is no
+// fallback to the framework's texts.
+WString GetLocalizedString(const WString &id);
 
 }  // namespace BV

@@ -4,7 +4,9 @@
 #include <array>
 #include <stdexcept>
 
+#include "framework/core/ApplicationServices.h"
 #include "framework/core/Exception.h"
+#include "platform/thread/Clock.h"
 
 namespace BV {
 namespace {
@@ -30,6 +32,11 @@ BVRESULT LRenderer::RegisterFactory(int32_t type, Factory factory) {
     return E_INVALIDARG;
   Factories()[type] = factory;
   return S_OK;
+}
+
+uint32_t LRenderer::ApplicationTickCount() {
+  IApplicationServices *application = GetApplication();
+  return application ? application->GetTickCount() : Platform::MonotonicMilliseconds();
 }
 
 BVRESULT LRenderer::SetViewport(const RectT<int32_t> &viewport) {

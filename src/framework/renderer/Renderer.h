@@ -114,6 +114,9 @@ protected:
   LRenderer() = default;
   ~LRenderer() override = default;
 
+  // The application's millisecond clock, which times the purges of the back-ends' caches; the
+  // platform's monotonic clock while there is no application object.
+  static uint32_t ApplicationTickCount();
   // The active context (the last one started), or null.
   LRenderContextInfo *GetActiveContext() const { return mContexts.empty() ? nullptr : mContexts.back().Get(); }
   // The number of contexts started and not finished.

@@ -29,6 +29,9 @@ GlError TrapResult(XErrorTrap &trap) {
 }
 
 bool HasWord(std::string_view list, std::string_view word) {
+  if (word.empty()) {
+    return false;
+  }
   size_t at = 0;
   while ((at = list.find(word, at)) != std::string_view::npos) {
     const size_t end = at + word.size();
@@ -117,7 +120,7 @@ GlDisplay::~GlDisplay() {
 void *GlDisplay::XDisplay() const { return mDisplay; }
 
 GlResult<int> GlDisplay::ChoosePixelFormat(const GlPixelFormatRequest &request) const {
-  if (request.swapCopy && !HasWord(ExtensionString(), "GLX_OML_swap_method")) {
+  if (request.swapCopy && !HasExtension("GLX_OML_swap_method")) {
     return {0, Failure(GlFailure::NoMatchingFormat, "The display has no pixel format that swaps by copying")};
   }
   const int channelBits = std::clamp(request.colorBits / 3, 0, 8);
@@ -165,7 +168,7 @@ GlResult<GlPixelFormat> GlDisplay::DescribePixelFormat(int format) const {
   }
   GlPixelFormat described;
   described.doubleBuffer = Attribute(display, config, GLX_DOUBLEBUFFER) != 0;
-  described.swapCopy = HasWord(ExtensionString(), "GLX_OML_swap_method") &&
+  described.swapCopy = HasExtension("GLX_OML_swap_method") &&
                        Attribute(display, config, GLX_SWAP_METHOD_OML) == GLX_SWAP_COPY_OML;
   described.slow = Attribute(display, config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG;
   described.redBits = Attribute(display, config, GLX_RED_SIZE);
@@ -205,6 +208,42 @@ GlError GlDisplay::CheckWindowFormat(GlDrawable window, int format) const {
                                                   Hex(described.value.visualId));
   }
   return {};
+}
+
+GlResult<GlDrawable> GlDisplay::CreateHiddenWindow(int format) const {
+  const auto described = DescribePixelFormat(format);
+  if (!described.Ok()) {
+    return {0, described.error};
+  }
+  Display *display = AsX(mDisplay);
+  XVisualInfo wanted{};
+  wanted.visualid = described.value.visualId;
+  int count = 0;
+  XVisualInfo *visual = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+  if (visual == nullptr) {
+    return {0, Failure(GlFailure::Refused, "The pixel format " + Hex(static_cast<unsigned long>(format)) +
+                                               " has no window visual")};
+  }
+  XErrorTrap trap(display);
+  const Window root = RootWindow(display, visual->screen);
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+  attributes.border_pixel = 0;
+  const Window window = XCreateWindow(display, root, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
+                                      CWColormap | CWBorderPixel, &attributes);
+  // The window holds its own reference to the colormap.
+  XFreeColormap(display, attributes.colormap);
+  XFree(visual);
+  if (GlError error = TrapResult(trap)) {
+    return {0, error};
+  }
+  return {window, {}};
+}
+
+GlError GlDisplay::DestroyWindow(GlDrawable window) const {
+  XErrorTrap trap(AsX(mDisplay));
+  XDestroyWindow(AsX(mDisplay), window);
+  return TrapResult(trap);
 }
 
 GlResult<GlContext> GlDisplay::CreateContext(int format) const {
@@ -289,6 +328,8 @@ std::string GlDisplay::ExtensionString() const {
   const char *extensions = glXQueryExtensionsString(AsX(mDisplay), mScreen);
   return extensions != nullptr ? extensions : "";
 }
+
+bool GlDisplay::HasExtension(std::string_view name) const { return HasWord(ExtensionString(), name); }
 
 void (*GlDisplay::GetProcAddress(const char *name))() {
   if (name == nullptr || *name == '\0') {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace BV::Platform {
 
@@ -94,6 +95,11 @@ public:
   // A window's visual is fixed at creation; this checks that it is the format's.
   GlError CheckWindowFormat(GlDrawable window, int format) const;
 
+  // An unmapped 1 x 1 window with the format's visual: somewhere to make a context current before
+  // any real window is touched.
+  GlResult<GlDrawable> CreateHiddenWindow(int format) const;
+  GlError DestroyWindow(GlDrawable window) const;
+
   // A direct, legacy (compatibility profile) context for drawables of the format.
   GlResult<GlContext> CreateContext(int format) const;
   GlError DeleteContext(GlContext context) const;
@@ -103,6 +109,8 @@ public:
 
   // The GLX extensions of the screen, separated by blanks.
   std::string ExtensionString() const;
+  // Whether the extension string holds the name as a whole word.
+  bool HasExtension(std::string_view name) const;
   // An OpenGL or GLX function by name, or null. Drivers may return a stub for any "gl" name, so
   // check the extension string before calling an extension's function.
   static void (*GetProcAddress(const char *name))();

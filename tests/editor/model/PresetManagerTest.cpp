@@ -14,6 +14,7 @@
 #include "editor/model/RootModuleEngine.h"
 #include "framework/application/FileDialog.h"
 #include "framework/application/IniFileManager.h"
+#include "framework/core/StringTable.h"
 #include "framework/core/WrapperStringable.h"
 #include "framework/notification/NotificationCenter.h"
 #include "framework/notification/NotificationCenterManager.h"
@@ -80,10 +81,34 @@ private:
   IniFileHandle mUserFile = 0;
 };
 
+struct ResultMessage {
+  int32_t (*show)();
+  const char16_t *id;
+  const char16_t *text;
+};
+
+// Each message with a text of its own, so that a message showing another's id is caught.
+const ResultMessage kResultMessages[] = {
+    {ShowPresetFileOlderMessage, u"SETTINGS_FILE_LOAD_OLDER_MESSAGE", u"The file is too old."},
+    {ShowPresetFileNewerMessage, u"SETTINGS_FILE_LOAD_NEWER_MESSAGE", u"The file is too new."},
+    {ShowPresetFileCorruptMessage, u"SETTINGS_FILE_LOAD_CORRUPT_MESSAGE", u"The file is damaged."},
+    {ShowPresetFileWrongDeviceMessage, u"SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE", u"The file is for another keyboard."},
+};
+constexpr const char16_t *kLoadCaption = u"Program File Load";
+
+// The application's texts of the load-result messages.
+RCPtr<LStringTable> ResultMessageTexts() {
+  const RCPtr<LStringTable> texts = LStringTable::Create();
+  texts->SetString(u"SETTINGS_FILE_LOAD_CAPTION", kLoadCaption);
+  for (const ResultMessage &message : kResultMessages)
+    texts->SetString(message.id, message.text);
+  return texts;
+}
+
 class PresetManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    mApplication = BV::Test::TestApplication::Create();
+    mApplication = BV::Test::TestApplication::Create(RCPtr<LStringTable>(), ResultMessageTexts());
     mEngine = LPresetEditorAppEngine::Create();
     mEngine->Initialize(0);
     RCPtr<LRootModuleEngine> engine = mEngine;
@@ -248,23 +273,12 @@ TEST_F(PresetManagerTest, SaveReplacesAnExistingFile) {
   EXPECT_EQ(SaveDefaults().size(), kFileSize);
 }
 
-struct ResultMessage {
-  int32_t (*show)();
-  const char16_t *id;
-};
-
 TEST_F(PresetManagerTest, ResultMessagesAreErrorBoxesWithTheirTexts) {
-  const ResultMessage messages[] = {
-      {ShowPresetFileOlderMessage, u"SETTINGS_FILE_LOAD_OLDER_MESSAGE"},
-      {ShowPresetFileNewerMessage, u"SETTINGS_FILE_LOAD_NEWER_MESSAGE"},
-      {ShowPresetFileCorruptMessage, u"SETTINGS_FILE_LOAD_CORRUPT_MESSAGE"},
-      {ShowPresetFileWrongDeviceMessage, u"SETTINGS_FILE_LOAD_WRONG_DEVICE_MESSAGE"},
-  };
   mApplication->SetMessageBoxResult(7);
-  for (const ResultMessage &message : messages) {
+  for (const ResultMessage &message : kResultMessages) {
     EXPECT_EQ(message.show(), 7);
-    EXPECT_EQ(mApplication->GetLastMessageText(), GetLocalizedString(message.id));
-    EXPECT_EQ(mApplication->GetLastMessageCaption(), GetLocalizedString(u"SETTINGS_FILE_LOAD_CAPTION"));
+    EXPECT_EQ(mApplication->GetLastMessageText(), WString(message.text)) << NString(message.id).GetChars();
+    EXPECT_EQ(mApplication->GetLastMessageCaption(), WString(kLoadCaption));
     EXPECT_EQ(mApplication->GetLastMessageStyle(), 0x10u);
   }
   EXPECT_EQ(mApplication->GetMessageBoxCount(), 4);

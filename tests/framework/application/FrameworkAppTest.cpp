@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/application/AllocationCount.h"
+#include "framework/core/ApplicationServices.h"
 #include "framework/core/RCPtr.h"
+#include "framework/core/StringTable.h"
 #include "framework/notification/Notification.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "framework/notification/NotificationClient.h"
@@ -57,6 +60,22 @@ private:
   const char16_t *mRepostName;
 };
 
+// A string table that notes its name when it dies, and whether the application was still the
+// process-wide one then.
+class RecordingStringTable : public BV::LStringTable {
+public:
+  RecordingStringTable(const char *name, std::vector<std::string> &released) : mName(name), mReleased(released) {}
+
+protected:
+  ~RecordingStringTable() override {
+    mReleased.push_back(mName + (BV::GetApplication() ? " with application" : ""));
+  }
+
+private:
+  const std::string mName;
+  std::vector<std::string> &mReleased;
+};
+
 class FrameworkAppTest : public ::testing::Test {
 protected:
   RCPtr<TestApplication> mApplication = TestApplication::Create();
@@ -69,6 +88,21 @@ TEST(FrameworkAppLifecycleTest, CreatesTheApplicationCenterAndDropsEveryCenterAt
   application.Reset();
   EXPECT_FALSE(LNotificationCenterManager::GetInstance()->FindCenter(u"application"))
       << "the centers went with the released manager";
+}
+
+TEST(FrameworkAppLifecycleTest, HandsOutItsStringTablesAndReleasesTheApplicationsFirst) {
+  std::vector<std::string> released;
+  RCPtr<BV::LStringTable> framework(new RecordingStringTable("framework", released));
+  RCPtr<BV::LStringTable> application(new RecordingStringTable("application", released));
+  RCPtr<TestApplication> app = TestApplication::Create(framework, application);
+  EXPECT_EQ(app->GetFrameworkStringTable().Get(), framework.Get());
+  EXPECT_EQ(app->GetApplicationStringTable().Get(), application.Get());
+
+  framework.Reset();
+  application.Reset();
+  EXPECT_TRUE(released.empty()) << "the application holds both tables";
+  app.Reset();
+  EXPECT_EQ(released, (std::vector<std::string>{"application", "framework"}));
 }
 
 TEST(FrameworkAppLifecycleTest, StartupSwitchesNotificationPoolingOnAndDestructionOff) {

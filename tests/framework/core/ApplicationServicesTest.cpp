@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/StringT.h"
+#include "framework/core/StringTable.h"
 #include "support/TestApplication.h"
 
 namespace {
 
 using BV::GetApplication;
+using BV::GetLocalizedString;
 using BV::IApplicationServices;
 using BV::ShowAppMessageBox;
 using BV::Test::TestApplication;
+
+BV::RCPtr<BV::LStringTable> TableOf(const char16_t *id, const char16_t *text) {
+  const BV::RCPtr<BV::LStringTable> table = BV::LStringTable::Create();
+  table->SetString(id, text);
+  return table;
+}
 
 TEST(ApplicationPointerTest, RefersToTheApplicationObjectForItsLifetime) {
   ASSERT_EQ(GetApplication(), nullptr);
@@ -33,6 +41,21 @@ TEST(ShowAppMessageBoxTest, GoesThroughTheApplicationsMessageBox) {
 TEST(ShowAppMessageBoxTest, WithoutApplicationShowsNothingAndReturnsZero) {
   ASSERT_EQ(GetApplication(), nullptr);
   EXPECT_EQ(ShowAppMessageBox(u"text", u"caption", 0), 0);
+}
+
+TEST(GetLocalizedStringTest, GivesTheApplicationTablesTextAndEmptyWithoutAnEntry) {
+  const BV::RCPtr<TestApplication> application =
+      TestApplication::Create(TableOf(u"EDIT_COPY", u"Copy"), TableOf(u"OPEN_CAPTION", u"Open Program"));
+  EXPECT_EQ(GetLocalizedString(u"OPEN_CAPTION"), BV::WString(u"Open Program"));
+  EXPECT_TRUE(GetLocalizedString(u"open_caption").IsEmpty());
+  EXPECT_TRUE(GetLocalizedString(u"EDIT_COPY").IsEmpty()) << "the framework's texts are not a fallback";
+}
+
+TEST(GetLocalizedStringTest, IsEmptyWithoutApplicationOrTable) {
+  ASSERT_EQ(GetApplication(), nullptr);
+  EXPECT_TRUE(GetLocalizedString(u"OPEN_CAPTION").IsEmpty());
+  const BV::RCPtr<TestApplication> application = TestApplication::Create();
+  EXPECT_TRUE(GetLocalizedString(u"OPEN_CAPTION").IsEmpty());
 }
 
 }  // namespace

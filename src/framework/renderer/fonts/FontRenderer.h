@@ -8,7 +8,7 @@
 #include "framework/core/RefCountedObject.h"
 #include "framework/core/Result.h"
 #include "framework/core/StringT.h"
-#include "framework/renderer/opengl/GlyphProcessor.h"
+#include "framework/renderer/fonts/GlyphProcessor.h"
 
 namespace BV {
 

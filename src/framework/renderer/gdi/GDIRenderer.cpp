@@ -8,11 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/core/ApplicationServices.h"
 #include "framework/core/Exception.h"
 #include "framework/renderer/Font.h"
 #include "platform/draw/Brush.h"
-#include "platform/thread/Clock.h"
 
 namespace BV {
 namespace {
@@ -22,11 +20,6 @@ namespace {
 constexpr double kMaxOffset = 4503599627370496.0;  // 2^52
 // A scale factor closer to 1 than this draws the cached path as it is.
 constexpr float kScaleTolerance = 1.1920929e-6f;
-
-uint32_t ApplicationTickCount() {
-  IApplicationServices *application = GetApplication();
-  return application ? application->GetTickCount() : Platform::MonotonicMilliseconds();
-}
 
 Platform::RectF ToRectF(const RectT<int32_t> &rect) {
   return {float(rect.x), float(rect.y), float(rect.width), float(rect.height)};

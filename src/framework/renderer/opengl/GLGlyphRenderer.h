@@ -8,8 +8,8 @@
 #include "framework/renderer/Font.h"
 #include "framework/renderer/PurgableObjectCache.h"
 #include "framework/renderer/opengl/GLTexture.h"
-#include "framework/renderer/opengl/GlyphProcessor.h"
-#include "framework/renderer/opengl/PixelBuffer.h"
+#include "framework/renderer/fonts/GlyphProcessor.h"
+#include "framework/renderer/fonts/PixelBuffer.h"
 
 namespace BV {
 

@@ -14,6 +14,29 @@ LGLRenderContextInfo::LGLRenderContextInfo(const RectT<int32_t> &viewport, Windo
   DrainGLErrors();
 }
 
+LGLRenderContextInfo::~LGLRenderContextInfo() {
+  if (mTexture != 0 && glIsTexture(mTexture)) {
+    glDeleteTextures(1, &mTexture);
+    DrainGLErrors();
+  }
+}
+
+void LGLRenderContextInfo::CaptureViewport() {
+  if (mTexture == 0 || !glIsTexture(mTexture)) {
+    glGenTextures(1, &mTexture);
+  }
+  glBindTexture(GL_TEXTURE_2D, mTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+  const RectT<int32_t> &viewport = GetViewport();
+  // The texture rows run from the bottom of the viewport up, as the framebuffer's do.
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewport.x, viewport.y, viewport.width, viewport.height, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  DrainGLErrors();
+}
+
 void LGLRenderContextInfo::GetMaxViewportSize(int32_t &width, int32_t &height) const {
   width = mMaxViewportWidth;
   height = mMaxViewportHeight;

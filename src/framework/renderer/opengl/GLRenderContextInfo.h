@@ -22,17 +22,24 @@ public:
   void GetMaxViewportSize(int32_t &width, int32_t &height) const override;
   // Shows the back buffer of a window's drawable; nothing for an offscreen context.
   void SwapBuffers() const;
-  // Called when this context becomes the active one; nothing to do, returns 0.
+  // Called when this context becomes the active one; the renderer makes its rendering context
+  // current on the drawable itself. Returns 0.
   BVRESULT Activate() { return S_OK; }
-  // The texture holding an offscreen context's image: none (0).
-  GLuint GetTexture() const { return 0; }
+  // Copies the viewport's pixels of the frame just drawn into the context's texture, a texture
+  // of the viewport's size. Needs the renderer's context current.
+  void CaptureViewport();
+  // The texture holding the offscreen image last captured; 0 before the first capture.
+  GLuint GetTexture() const { return mTexture; }
 
   Platform::GlDrawable GetDrawable() const { return mDrawable; }
 
 protected:
-  ~LGLRenderContextInfo() override = default;
+  // Deletes the texture when the renderer's context is current; otherwise it dies with the
+  // context.
+  ~LGLRenderContextInfo() override;
 
 private:
+  GLuint mTexture = 0;
   int32_t mMaxViewportWidth = 0;
   int32_t mMaxViewportHeight = 0;
   const Platform::GlDisplay &mDisplay;

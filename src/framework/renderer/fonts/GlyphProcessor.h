@@ -5,7 +5,7 @@
 
 #include "framework/core/RCPtr.h"
 #include "framework/core/RefCountedObject.h"
-#include "framework/renderer/opengl/PixelBuffer.h"
+#include "framework/renderer/fonts/PixelBuffer.h"
 
 namespace BV {
 

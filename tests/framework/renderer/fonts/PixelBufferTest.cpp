@@ -1,4 +1,4 @@
-#include "framework/renderer/opengl/PixelBuffer.h"
+#include "framework/renderer/fonts/PixelBuffer.h"
 
 #include <gtest/gtest.h>
 
