@@ -256,7 +256,8 @@ int32_t LFontFileInfo::GetFileID(const RCPtr<LFont> &font) {
       WString defaultFace;
       float size = 0;
       int32_t styleFlags = 0;
-      GetApplication()->GetDefaultFont(defaultFace, size, styleFlags);
+      if (IApplicationServices *application = GetApplication())
+        application->GetDefaultFont(defaultFace, size, styleFlags);
       entry = FindFamily(defaultFace);
     }
     if (!entry)

@@ -188,6 +188,14 @@ TEST_F(FontFileInfoTest, OnlyEnglishMacintoshAndWindowsNamesCount) {
   }
 }
 
+TEST_F(FontFileInfoTest, AnUnknownFaceWithoutAnApplicationIsAnError) {
+  ASSERT_EQ(LFontFileInfo::AddFontFile(Write("twice.ttf", Font({{3, 0x0409, 1, "Twice Sans"}, {3, 0x0409, 2, "Bold"}}))),
+            S_OK);
+  application.Reset();
+  // No application: no default font to fall back to.
+  EXPECT_THROW(FileId(u"Missing Sans", 0), std::runtime_error);
+}
+
 TEST_F(FontFileInfoTest, EachFaceOfACollectionKeepsItsIndex) {
   const WString path = Write("three.ttc", Collection({WindowsPair("Alpha", "Regular"), WindowsPair("Beta", "Bold"),
                                                        WindowsPair("Gamma", "Italic")}));
