@@ -171,10 +171,31 @@ void CopyBuffer(GLenum readBuffer, GLenum drawBuffer, GLenum pixelType) {
   glDrawBuffer(GLenum(savedDraw));
 }
 
-// The renderer type kTypeOpenGL builds for a window, registered by RegisterGLRenderer.
+// Runs the entry's kept list and returns true; without one, gives the entry a new list, starts
+// recording into it and returns false.
+bool ReplayOrStartRecording(RCPtr<LGLDisplayList> &entry) {
+  if (entry) {
+    entry->CallLists(0, 1);
+    return true;
+  }
+  entry = LGLDisplayList::Create(1);
+  entry->BeginList(0);
+  return false;
+}
+
+// Ends a recording, if one was started, and draws what it recorded.
+void EndRecording(const RCPtr<LGLDisplayList> &recording) {
+  if (!recording)
+    return;
+  recording->EndList();
+  recording->CallLists(0, 1);
+}
+
+// The window resolver RegisterGLRenderer gives the renderers that LRenderer::Create builds.
+// Built on first use and never destroyed, as every process-wide object.
 LGLRenderer::WindowResolver &RegisteredResolver() {
-  static LGLRenderer::WindowResolver resolver;
-  return resolver;
+  static auto *resolver = new LGLRenderer::WindowResolver;
+  return *resolver;
 }
 
 }  // namespace
@@ -575,14 +596,11 @@ void LGLRenderer::FillColorRects(ColorRectListT<float> &rects, const PointT<doub
     const bool changed = rects.IsChanged();
     rects.SetChanged(false);
     RCPtr<LGLDisplayList> &entry = mColorRectCache.GetEntry(rects, changed);
-    if (entry) {
-      entry->CallLists(0, 1);
+    if (ReplayOrStartRecording(entry)) {
       glPopMatrix();
       return;
     }
-    entry = LGLDisplayList::Create(1);
     recording = entry;
-    recording->BeginList(0);
   } else {
     mColorRectCache.Remove(rects);
   }
@@ -597,10 +615,7 @@ void LGLRenderer::FillColorRects(ColorRectListT<float> &rects, const PointT<doub
     color.SetARGB(colors[i]);
     FillRect(ToIntRect(scaled), color, true);
   }
-  if (recording) {
-    recording->EndList();
-    recording->CallLists(0, 1);
-  }
+  EndRecording(recording);
   glPopMatrix();
 }
 
@@ -663,26 +678,18 @@ void LGLRenderer::DrawCached(PolylineT<float> &polyline, const RGBAColor &color,
     if (changed && polygon)
       other.Remove(polyline);
     RCPtr<LGLDisplayList> &entry = CacheOf(shape).GetEntry(polyline, changed);
-    if (entry) {
-      if (shape == Shape::Outline)
-        SetColor(color);
-      entry->CallLists(0, 1);
+    if (ReplayOrStartRecording(entry)) {
       glPopMatrix();
       return;
     }
-    entry = LGLDisplayList::Create(1);
     recording = entry;
-    recording->BeginList(0);
   } else {
     CacheOf(shape).Remove(polyline);
     if (polygon)
       other.Remove(polyline);
   }
   IssueShape(polyline, shape);
-  if (recording) {
-    recording->EndList();
-    recording->CallLists(0, 1);
-  }
+  EndRecording(recording);
   glPopMatrix();
 }
 

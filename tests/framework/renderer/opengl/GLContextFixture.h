@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/gl/GlDisplay.h"
+#include "support/GLTestWindow.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <array>
 #include <cstdlib>
@@ -42,12 +42,10 @@ protected:
     auto opened = BV::Platform::GlDisplay::Open("");
     ASSERT_TRUE(opened.Ok()) << opened.error.text;
     mGl = std::move(opened.value);
-    mX = static_cast<Display *>(mGl->XDisplay());
     const auto format = mGl->ChoosePixelFormat({});
     ASSERT_TRUE(format.Ok()) << format.error.text;
-    const auto described = mGl->DescribePixelFormat(format.value);
-    ASSERT_TRUE(described.Ok()) << described.error.text;
-    CreateWindow(described.value.visualId);
+    mTestWindow = std::make_unique<BV::Test::GLTestWindow>(*mGl, format.value, kSize, kSize);
+    mWindow = mTestWindow->Get();
     ASSERT_NE(mWindow, 0u);
     const auto context = mGl->CreateContext(format.value);
     ASSERT_TRUE(context.Ok()) << context.error.text;
@@ -70,37 +68,17 @@ protected:
       mGl->ReleaseCurrent();
       mGl->DeleteContext(mContext);
     }
-    if (mWindow != 0) {
-      XDestroyWindow(mX, mWindow);
-    }
+    mTestWindow.reset();
     mGl.reset();
   }
 
   const BV::Platform::GlDisplay &GlDisplay() const { return *mGl; }
   Window GetWindow() const { return mWindow; }
+  const BV::Test::GLTestWindow &TestWindow() const { return *mTestWindow; }
 
 private:
-  void CreateWindow(unsigned long visualId) {
-    XVisualInfo wanted{};
-    wanted.visualid = visualId;
-    int count = 0;
-    XVisualInfo *visual = XGetVisualInfo(mX, VisualIDMask, &wanted, &count);
-    if (visual == nullptr) {
-      return;
-    }
-    const Window root = RootWindow(mX, visual->screen);
-    XSetWindowAttributes attributes{};
-    attributes.colormap = XCreateColormap(mX, root, visual->visual, AllocNone);
-    attributes.border_pixel = 0;
-    mWindow = XCreateWindow(mX, root, 0, 0, kSize, kSize, 0, visual->depth, InputOutput, visual->visual,
-                            CWColormap | CWBorderPixel, &attributes);
-    XFree(visual);
-    XMapWindow(mX, mWindow);
-    XSync(mX, False);
-  }
-
   std::unique_ptr<BV::Platform::GlDisplay> mGl;
-  Display *mX = nullptr;
+  std::unique_ptr<BV::Test::GLTestWindow> mTestWindow;
   Window mWindow = 0;
   BV::Platform::GlContext mContext = nullptr;
 };

@@ -31,14 +31,7 @@ TEST_F(GLRenderContextInfoGuiTest, SwapsOnlyAWindowContext) {
   // What the window shows at its centre, as 0xRRGGBB.
   const auto shown = [this] {
     glFinish();
-    XImage *image = XGetImage(static_cast<Display *>(GlDisplay().XDisplay()), GetWindow(), kSize / 2, kSize / 2, 1,
-                              1, AllPlanes, ZPixmap);
-    EXPECT_NE(image, nullptr);
-    const unsigned long pixel = image == nullptr ? 0xFFFFFFFF : XGetPixel(image, 0, 0) & 0xFFFFFF;
-    if (image != nullptr) {
-      XDestroyImage(image);
-    }
-    return pixel;
+    return TestWindow().Capture()[size_t(kSize / 2) * kSize + kSize / 2];
   };
   onscreen->SwapBuffers();
   EXPECT_EQ(shown(), 0x000000u);

@@ -317,6 +317,17 @@ TEST_F(GLRendererGuiTest, DrawsAndMeasuresTextThroughTheFontRenderer) {
   EXPECT_LE(ink.height, 20 + int(extent.height) + 1);
 }
 
+using GLRendererRegistrationGuiTest = GLRendererFixture;
+
+TEST_F(GLRendererRegistrationGuiTest, TheRegisteredBackEndDrawsTextForTheResolvedWindow) {
+  BV::RegisterGLRenderer(Resolver(*window));
+  const RCPtr<BV::LRenderer> made = BV::LRenderer::Create(BV::LRenderer::kTypeOpenGL, {}, Handle());
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->GetType(), BV::LRenderer::kTypeOpenGL);
+  application->measurer = made;
+  EXPECT_GT(made->MeasureString(u"Pad 12", BV::LFont::Get(u"DejaVu Sans", 10.0f, 0)).width, 10.0f);
+}
+
 // ---- Failures
 
 using GLRendererFailureGuiTest = GLRendererFixture;
