@@ -485,7 +485,8 @@ void LGLRenderer::SetClipRect(const RectT<double> &rect) {
 
 void LGLRenderer::Translate(const PointT<double> &offset) {
   LRenderer::Translate(offset);
-  if (offset.x != 0.0 || offset.y != 0.0)
+  // Outside a frame no context is current: there is no matrix to move.
+  if (GetActiveContext() != nullptr && (offset.x != 0.0 || offset.y != 0.0))
     glTranslatef(float(offset.x), float(offset.y), 0.0f);
 }
 
