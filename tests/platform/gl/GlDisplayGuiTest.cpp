@@ -3,6 +3,7 @@
 
 #include "platform/gl/GlDisplay.h"
 #include "platform/gl/XErrorTrap.h"
+#include "support/GLTestWindow.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -41,6 +43,7 @@ protected:
     for (Window window : mWindows) {
       XDestroyWindow(mX, window);
     }
+    mTestWindows.clear();
     mGl.reset();
     if (mX != nullptr) {
       XCloseDisplay(mX);
@@ -55,24 +58,9 @@ protected:
 
   // A mapped 64 x 64 window with the visual of the format, as the window layer makes one.
   Window CreateWindow(int format) {
-    const auto described = mGl->DescribePixelFormat(format);
-    EXPECT_TRUE(described.Ok()) << described.error.text;
-    XVisualInfo wanted{};
-    wanted.visualid = described.value.visualId;
-    int count = 0;
-    XVisualInfo *visual = XGetVisualInfo(mX, VisualIDMask, &wanted, &count);
-    EXPECT_NE(visual, nullptr);
-    if (visual == nullptr) {
-      return 0;
-    }
-    const Window root = RootWindow(mX, visual->screen);
-    XSetWindowAttributes attributes{};
-    attributes.colormap = XCreateColormap(mX, root, visual->visual, AllocNone);
-    attributes.border_pixel = 0;
-    const Window window = XCreateWindow(mX, root, 0, 0, 64, 64, 0, visual->depth, InputOutput, visual->visual,
-                                        CWColormap | CWBorderPixel, &attributes);
-    XFree(visual);
-    return Keep(window);
+    mTestWindows.push_back(std::make_unique<BV::Test::GLTestWindow>(*mGl, format, 64, 64));
+    EXPECT_NE(mTestWindows.back()->Get(), 0u);
+    return mTestWindows.back()->Get();
   }
 
   Window CreateDefaultVisualWindow() {
@@ -96,6 +84,7 @@ protected:
   Display *mX = nullptr;
   std::unique_ptr<GlDisplay> mGl;
   std::vector<Window> mWindows;
+  std::vector<std::unique_ptr<BV::Test::GLTestWindow>> mTestWindows;
 };
 
 TEST_F(GlDisplayGuiTest, DrawsIntoAWindowWithTheChosenFormatAndSwaps) {
