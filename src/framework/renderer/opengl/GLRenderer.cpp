@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -121,6 +122,15 @@ private:
   const GlDisplay &mDisplay;
   Platform::GlContext mContext;
 };
+
+// The nearest whole number, halves away from zero, held within +-2^62; not-a-number is the
+// lowest value.
+int64_t RoundToInt64(double value) {
+  constexpr double kLimit = 4611686018427387904.0;  // 2^62
+  if (std::isnan(value))
+    return -int64_t(kLimit);
+  return int64_t(std::round(std::clamp(value, -kLimit, kLimit)));
+}
 
 void SetColor(const RGBAColor &color) { glColor4f(color.r, color.g, color.b, color.a); }
 
@@ -497,10 +507,12 @@ void LGLRenderer::SetScissor(const RectT<double> &rect) const {
     return;
   const PointT<double> &origin = context->GetState().origin;
   const RectT<int32_t> &viewport = context->GetViewport();
-  int32_t x = int32_t(std::round(rect.x + origin.x));
-  int32_t y = int32_t(std::round(viewport.height - (rect.y + origin.y + rect.height)));
-  int32_t width = int32_t(std::round(rect.width));
-  int32_t height = int32_t(std::round(rect.height));
+  // In 64 bits: the clip of a state that was never clipped reaches far beyond the int range on
+  // both sides, and what is left of it within the window must stay the whole window.
+  int64_t x = RoundToInt64(rect.x + origin.x);
+  int64_t y = RoundToInt64(viewport.height - (rect.y + origin.y + rect.height));
+  int64_t width = RoundToInt64(rect.width);
+  int64_t height = RoundToInt64(rect.height);
   if (x < 0) {
     width += x;
     x = 0;
@@ -514,7 +526,9 @@ void LGLRenderer::SetScissor(const RectT<double> &rect) const {
     glScissor(viewport.width, 0, 1, 1);
     return;
   }
-  glScissor(x, y, width, height);
+  constexpr int64_t kLargest = std::numeric_limits<GLint>::max();
+  glScissor(GLint(std::min(x, kLargest)), GLint(std::min(y, kLargest)), GLsizei(std::min(width, kLargest)),
+            GLsizei(std::min(height, kLargest)));
 }
 
 // ---- Text

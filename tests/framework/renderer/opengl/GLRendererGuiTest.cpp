@@ -66,6 +66,9 @@ TEST_F(GLRendererGuiTest, ProjectsOneUnitPerPixelAndClipsWithTheScissorBoxFromTh
       {{0, 0}, {10, 20, 0, 50}, {800, 0, 1, 1}},
       {{5, 7}, {10, 20, 100, 50}, {15, 523, 100, 50}},
       {{0, 0}, {0, 580, 10, 40}, {0, 0, 10, 20}},
+      // A state never clipped: the whole window and beyond.
+      {{0, 0}, BV::RenderState().clipRect, {0, 0, INT32_MAX, INT32_MAX}},
+      {{-1e300, 0}, {0, 0, 10, 10}, {800, 0, 1, 1}},
   };
   for (const Case &c : cases) {
     renderer->RenderStart(large);
