@@ -535,6 +535,8 @@ void LGLRenderer::SetScissor(const RectT<double> &rect) const {
 
 BVRESULT LGLRenderer::GetFontMetrics(const RCPtr<LFont> &font, int32_t &lineHeight, int32_t &ascent,
                                      int32_t &descent) {
+  if (!mFontRenderer)
+    return E_FAIL;
   return mFontRenderer->GetFontMetrics(font, lineHeight, ascent, descent);
 }
 

@@ -51,6 +51,7 @@ public:
   // visual before it asks for a renderer.
   static Platform::GlResult<int> ChooseWindowFormat(const Platform::GlDisplay &display);
 
+  // E_FAIL without a font renderer.
   BVRESULT GetFontMetrics(const RCPtr<LFont> &font, int32_t &lineHeight, int32_t &ascent, int32_t &descent) override;
   // The all-zero rectangle without a font renderer.
   RectT<float> MeasureString(const WString &text, const RCPtr<LFont> &font) override;

@@ -292,6 +292,8 @@ TEST_F(GLRendererGuiTest, MovesAnOffscreenFrameAndCopiesFromIt) {
 TEST_F(GLRendererGuiTest, DrawsAndMeasuresTextThroughTheFontRenderer) {
   EXPECT_EQ(renderer->MeasureString(u"Velocity", BV::LFont::Get(u"DejaVu Sans", 12.0f, 0)), (RectT<float>{}))
       << "no font renderer";
+  int32_t lineHeight = 0, ascent = 0, descent = 0;
+  EXPECT_EQ(renderer->GetFontMetrics(BV::LFont::Get(u"DejaVu Sans", 12.0f, 0), lineHeight, ascent, descent), E_FAIL);
   const RCPtr<BV::LGLGlyphRenderer> glyphs = BV::LGLGlyphRenderer::Create();
   MakeRenderer(RCPtr<BV::LFontRenderer>(new BV::LFreetypeFontRenderer(glyphs, glyphs)));
   const RCPtr<BV::LFont> font = BV::LFont::Get(u"DejaVu Sans", 12.0f, 0);
