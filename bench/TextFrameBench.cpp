@@ -18,7 +18,7 @@
 #include "framework/renderer/opengl/GLGlyphRenderer.h"
 #include "framework/renderer/opengl/GLRenderer.h"
 #include "support/GLTestWindow.h"
-#include "support/TestApplication.h"
+#include "support/MeasuringApplication.h"
 
 namespace {
 
@@ -93,22 +93,6 @@ void GDITextFrame(benchmark::State &state) {
 }
 BENCHMARK(GDITextFrame)->Unit(benchmark::kMicrosecond);
 
-// The OpenGL back-end measures text (glyph placement needs the font's ascent), so the fonts take
-// their metrics from it through the application.
-class MeasuringApplication : public BV::Test::TestApplication {
-public:
-  static BV::RCPtr<MeasuringApplication> Create() {
-    return BV::RCPtr<MeasuringApplication>(new MeasuringApplication());
-  }
-  BV::RCPtr<BV::LMeasurementRenderer> GetMeasurementRenderer() override { return measurer; }
-
-  BV::RCPtr<BV::LMeasurementRenderer> measurer;
-
-protected:
-  MeasuringApplication() : TestApplication(BV::NString()) {}
-  ~MeasuringApplication() override = default;
-};
-
 // The pixels of the window that are not black.
 int InkedPixels(const BV::Test::GLTestWindow &window) {
   int inked = 0;
@@ -138,7 +122,7 @@ void GLTextFrame(benchmark::State &state) {
     state.SkipWithError("cannot make the OpenGL window");
     return;
   }
-  const BV::RCPtr<MeasuringApplication> application = MeasuringApplication::Create();
+  const BV::RCPtr<BV::Test::MeasuringApplication> application = BV::Test::MeasuringApplication::Create();
   // The renderer's window handle only has to be something the resolver knows: the window's address.
   const auto handle = reinterpret_cast<BV::WindowHandle>(const_cast<BV::Test::GLTestWindow *>(&window));
   const BV::GLWindowTarget target{display.get(), window.Get()};
@@ -147,7 +131,7 @@ void GLTextFrame(benchmark::State &state) {
       BV::RCPtr<BV::LFontRenderer>(new BV::LFreetypeFontRenderer(glyphs, glyphs)), handle,
       [handle, target](BV::WindowHandle asked) { return asked == handle ? target : BV::GLWindowTarget{}; },
       [] { return 0u; });
-  application->measurer = renderer;
+  application->SetMeasurer(renderer);
   BV::RCPtr<BV::LRenderContextInfo> context;
   if (renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, handle, 0, context) != S_OK) {
     state.SkipWithError("cannot make the OpenGL window context");

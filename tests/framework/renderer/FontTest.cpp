@@ -7,7 +7,7 @@
 
 #include "support/ThrowText.h"
 #include "framework/renderer/MeasurementRenderer.h"
-#include "support/TestApplication.h"
+#include "support/MeasuringApplication.h"
 
 namespace {
 
@@ -38,23 +38,7 @@ protected:
   ~CountingMeasurementRenderer() override = default;
 };
 
-// An application whose measurement renderer is the test's.
-class MeasuringApplication : public BV::Test::TestApplication {
-public:
-  static RCPtr<MeasuringApplication> Create(const RCPtr<LMeasurementRenderer> &renderer) {
-    RCPtr<MeasuringApplication> application(new MeasuringApplication(BV::NString()));
-    application->mRenderer = renderer;
-    return application;
-  }
-  RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return mRenderer; }
-
-protected:
-  using TestApplication::TestApplication;
-  ~MeasuringApplication() override = default;
-
-private:
-  RCPtr<LMeasurementRenderer> mRenderer;
-};
+using BV::Test::MeasuringApplication;
 
 // Every test starts and must end with an empty registry.
 class LFontRegistry : public ::testing::Test {
@@ -129,7 +113,7 @@ TEST_F(LFontRegistry, MetricsWithoutAMeasurementRendererThrow) {
     ExpectTextWithLine(e, "Runtime Error : No measurement renderer : BV::LFont::GetLineHeight : "
                           "framework/renderer/Font : Line ");
   }
-  const RCPtr<MeasuringApplication> application = MeasuringApplication::Create(nullptr);
+  const RCPtr<MeasuringApplication> application = MeasuringApplication::Create();
   EXPECT_THROW(font->GetDescent(), std::runtime_error);
 }
 

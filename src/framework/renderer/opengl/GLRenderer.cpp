@@ -48,6 +48,8 @@ WString FrameworkText(const char16_t *id) {
   return text;
 }
 
+GlError NoTarget() { return {Platform::GlFailure::NoDisplay, 0, "The window has no GL target"}; }
+
 void LogGlError(const char *what, const GlError &error) {
   DebugLog::Write(std::string("OpenGL: ") + what + ": " + error.text + "\n");
 }
@@ -266,9 +268,8 @@ GLWindowTarget LGLRenderer::Resolve(WindowHandle window) const {
 // only what changed and needs the back buffer to keep the rest.
 void LGLRenderer::SetUpContext(const GLWindowTarget &target) {
   const GlDisplay *display = target.display;
-  const GlResult<int> chosen = display != nullptr
-                                   ? display->ChoosePixelFormat(kFormatRequest)
-                                   : GlResult<int>{0, {Platform::GlFailure::NoDisplay, 0, "The window has no GL target"}};
+  const GlResult<int> chosen =
+      display != nullptr ? display->ChoosePixelFormat(kFormatRequest) : GlResult<int>{0, NoTarget()};
   if (!chosen.Ok()) {
     LogGlError("no pixel format", chosen.error);
     ShowDriverMessage(u"GL_ERROR_MESSAGE_CHOOSE_PIXEL_FORMAT");
@@ -340,7 +341,7 @@ bool LGLRenderer::HasExtension(const GlDisplay &display, std::string_view name) 
 BVRESULT LGLRenderer::InitRenderContextInfo(const RectT<int32_t> &viewport, WindowHandle window, int32_t offscreen,
                                             RCPtr<LRenderContextInfo> &contextInfo) {
   const GLWindowTarget target = Resolve(window != nullptr ? window : mWindow);
-  GlError formatError{Platform::GlFailure::NoDisplay, 0, "The window has no GL target"};
+  GlError formatError = NoTarget();
   if (target.display != nullptr)
     formatError = target.display->CheckWindowFormat(target.drawable, mPixelFormat);
   // The context info reads the limits of the rendering context, so it is made current first.

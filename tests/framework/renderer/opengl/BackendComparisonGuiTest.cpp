@@ -128,7 +128,7 @@ protected:
 
   Image DrawIn2D() {
     const RCPtr<BV::LGDIRenderer> flat = BV::LGDIRenderer::Create([] { return 0u; });
-    application->measurer = flat;
+    application->SetMeasurer(flat);
     const RCPtr<BV::LFont> font = BV::LFont::Get(u"DejaVu Sans", 10.0f, 0);
     RCPtr<BV::LRenderContextInfo> made;
     EXPECT_EQ(flat->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, made), S_OK);
@@ -139,7 +139,7 @@ protected:
     DrawScene(*flat, font, triangle, bars, checker);
     flat->PopState();
     flat->RenderFinish(made);
-    application->measurer = renderer;
+    application->SetMeasurer(renderer);
 
     Image image;
     BV::Platform::Bitmap &pixels = offscreen->GetCurrentSurface()->GetBitmap();

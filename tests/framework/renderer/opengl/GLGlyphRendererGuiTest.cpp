@@ -5,7 +5,7 @@
 #include "framework/core/ApplicationServices.h"
 #include "framework/renderer/MeasurementRenderer.h"
 #include "framework/renderer/opengl/GLGlyphRenderer.h"
-#include "support/TestApplication.h"
+#include "support/MeasuringApplication.h"
 
 // After our headers: it brings in Xlib.
 #include "GLContextFixture.h"
@@ -36,20 +36,7 @@ protected:
   ~FixedMetricsRenderer() override = default;
 };
 
-class MeasuringApplication : public BV::Test::TestApplication {
-public:
-  static RCPtr<MeasuringApplication> Create() {
-    return RCPtr<MeasuringApplication>(new MeasuringApplication(BV::NString()));
-  }
-  RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return mRenderer; }
-
-protected:
-  using TestApplication::TestApplication;
-  ~MeasuringApplication() override = default;
-
-private:
-  RCPtr<LMeasurementRenderer> mRenderer{new FixedMetricsRenderer()};
-};
+using BV::Test::MeasuringApplication;
 
 class GLGlyphRendererGuiTest : public GLContextFixture {
 protected:
@@ -62,7 +49,8 @@ protected:
     glColor4f(1, 1, 1, 1);
   }
 
-  RCPtr<MeasuringApplication> mApplication = MeasuringApplication::Create();
+  RCPtr<MeasuringApplication> mApplication =
+      MeasuringApplication::Create(RCPtr<LMeasurementRenderer>(new FixedMetricsRenderer()));
   RCPtr<LGLGlyphRenderer> mRenderer = LGLGlyphRenderer::Create();
   RCPtr<LFont> mFont{new LFont(u"Test", 12, 0)};
 };

@@ -12,23 +12,7 @@
 #include "framework/renderer/fonts/FontRenderer.h"
 #include "framework/renderer/opengl/GLRenderer.h"
 #include "support/GLTestWindow.h"
-#include "support/TestApplication.h"
-
-// The test application with a measurement renderer: fonts take their metrics from it.
-class MeasuringApplication : public BV::Test::TestApplication {
-public:
-  static BV::RCPtr<MeasuringApplication> Create(const BV::RCPtr<BV::LStringTable> &frameworkStrings) {
-    return BV::RCPtr<MeasuringApplication>(new MeasuringApplication(frameworkStrings));
-  }
-  BV::RCPtr<BV::LMeasurementRenderer> GetMeasurementRenderer() override { return measurer; }
-
-  BV::RCPtr<BV::LMeasurementRenderer> measurer;
-
-protected:
-  explicit MeasuringApplication(const BV::RCPtr<BV::LStringTable> &frameworkStrings)
-      : TestApplication(BV::NString(), frameworkStrings) {}
-  ~MeasuringApplication() override = default;
-};
+#include "support/MeasuringApplication.h"
 
 // An OpenGL renderer on a mapped window of its own, the application giving the framework's
 // OpenGL texts and measuring with the renderer, and the renderer's clock set by the test.
@@ -48,7 +32,7 @@ protected:
     ASSERT_TRUE(format.Ok()) << format.error.text;
     window = std::make_unique<BV::Test::GLTestWindow>(*display, format.value, kWidth, kHeight);
     ASSERT_NE(window->Get(), 0u);
-    application = MeasuringApplication::Create(FrameworkTexts());
+    application = BV::Test::MeasuringApplication::Create(BV::RCPtr<BV::LMeasurementRenderer>(), FrameworkTexts());
   }
 
   static BV::RCPtr<BV::LStringTable> FrameworkTexts() {
@@ -77,7 +61,7 @@ protected:
   // A renderer on the test window with a context for its whole area.
   void MakeRenderer(const BV::RCPtr<BV::LFontRenderer> &text = BV::RCPtr<BV::LFontRenderer>()) {
     renderer = BV::LGLRenderer::Create(text, Handle(), Resolver(*window), [this] { return now; });
-    application->measurer = renderer;
+    application->SetMeasurer(renderer);
     ASSERT_EQ(renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, Handle(), 0, context), S_OK);
   }
 
@@ -97,7 +81,7 @@ protected:
 
   std::unique_ptr<BV::Platform::GlDisplay> display;
   std::unique_ptr<BV::Test::GLTestWindow> window;
-  BV::RCPtr<MeasuringApplication> application;
+  BV::RCPtr<BV::Test::MeasuringApplication> application;
   BV::RCPtr<BV::LGLRenderer> renderer;
   BV::RCPtr<BV::LRenderContextInfo> context;
   uint32_t now = 1000;

@@ -329,7 +329,7 @@ TEST_F(GLRendererRegistrationGuiTest, TheRegisteredBackEndDrawsTextForTheResolve
   const RCPtr<BV::LRenderer> made = BV::LRenderer::Create(BV::LRenderer::kTypeOpenGL, {}, Handle());
   ASSERT_TRUE(made);
   EXPECT_EQ(made->GetType(), BV::LRenderer::kTypeOpenGL);
-  application->measurer = made;
+  application->SetMeasurer(made);
   EXPECT_GT(made->MeasureString(u"Pad 12", BV::LFont::Get(u"DejaVu Sans", 10.0f, 0)).width, 10.0f);
 }
 
@@ -342,7 +342,8 @@ TEST_F(GLRendererFailureGuiTest, AWindowWithoutOpenGLShowsTheDriverMessageAndThr
     BV::LGLRenderer::Create(RCPtr<BV::LFontRenderer>(), nullptr, Resolver(*window));
     ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error &e) {
-    ExpectTextWithLine(e, "Runtime Error : BV::LGLRenderer::LGLRenderer : framework/renderer/opengl/GLRenderer : Line ");
+    ExpectTextWithLine(e, "Runtime Error : BV::LGLRenderer::LGLRenderer : "
+                          "framework/renderer/opengl/GLRenderer : Line ");
   }
   EXPECT_EQ(application->GetMessageBoxCount(), 1);
   EXPECT_EQ(application->GetLastMessageCaption(), u"OpenGL Error");
