@@ -295,11 +295,9 @@ void LGLRenderer::SetUpContext(const GLWindowTarget &target) {
   OwnedContext context(*display, created.value);
   mPixelFormat = chosen.value;
   mDescriptor = display->DescribePixelFormat(chosen.value).value;
-  mDoubleBuffered = mDescriptor.doubleBuffer;
-  mSwapsByCopy = mDescriptor.swapCopy;
   display->MakeCurrent(probe.value, context.Get());
 
-  if (!(mDoubleBuffered && mSwapsByCopy) && HasExtension(*display, kSwapMethodExtension) &&
+  if (!(IsDoubleBuffered() && SwapsByCopy()) && HasExtension(*display, kSwapMethodExtension) &&
       GlDisplay::GetProcAddress("glXChooseFBConfig") != nullptr) {
     const GlResult<int> copying = ChooseCopySwapFormat(*display);
     if (copying.Ok()) {
@@ -313,8 +311,6 @@ void LGLRenderer::SetUpContext(const GLWindowTarget &target) {
         context.Replace(better.value);
         mPixelFormat = copying.value;
         mDescriptor = display->DescribePixelFormat(copying.value).value;
-        mDoubleBuffered = mDescriptor.doubleBuffer;
-        mSwapsByCopy = mDescriptor.swapCopy;
       }
     }
   }
@@ -452,17 +448,20 @@ BVRESULT LGLRenderer::RenderFinish(const RCPtr<LRenderContextInfo> &context) {
       SetViewport(outer->GetViewport());
       SetScissor(outer->GetState().clipRect);
     }
-  } else if (GetContextCount() == 0 && mPurgeSchedule.IsDue(mTicks())) {
-    mPurgeSchedule.Restart(mTicks());
-    PurgeCaches(gl);
+  } else if (GetContextCount() == 0) {
+    const uint32_t now = mTicks();
+    if (mPurgeSchedule.IsDue(now)) {
+      mPurgeSchedule.Restart(now);
+      PurgeCaches(gl);
+    }
   }
   return S_OK;
 }
 
 void LGLRenderer::PresentWindowFrame(const LGLRenderContextInfo &context) const {
-  if (mDoubleBuffered && mSwapsByCopy) {
+  if (IsDoubleBuffered() && SwapsByCopy()) {
     context.SwapBuffers();
-  } else if (mDoubleBuffered) {
+  } else if (IsDoubleBuffered()) {
     glFlush();
     CopyBuffer(GL_BACK, GL_FRONT, GL_COLOR);
   } else {

@@ -105,8 +105,8 @@ public:
 
   // The chosen pixel format and what it offers.
   int GetPixelFormat() const { return mPixelFormat; }
-  bool IsDoubleBuffered() const { return mDoubleBuffered; }
-  bool SwapsByCopy() const { return mSwapsByCopy; }
+  bool IsDoubleBuffered() const { return mDescriptor.doubleBuffer; }
+  bool SwapsByCopy() const { return mDescriptor.swapCopy; }
 
 protected:
   LGLRenderer(const RCPtr<LFontRenderer> &fontRenderer, WindowHandle window, WindowResolver resolver,
@@ -144,8 +144,6 @@ private:
   WindowHandle mWindow;
   WindowResolver mResolver;
   TickSource mTicks;
-  bool mDoubleBuffered = true;
-  bool mSwapsByCopy = true;
   PurgeSchedule mPurgeSchedule;
   ListCache mFillCache{kListCacheCapacity};
   ListCache mOutlineCache{kListCacheCapacity};

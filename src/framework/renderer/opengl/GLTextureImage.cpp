@@ -9,16 +9,19 @@
 
 namespace BV {
 
-void GLTextureImage::Clear() {
-  mFormat = 0;
-  mType = 0;
-  mOwns = false;
-  mPixels = nullptr;
-  mWidth = 0;
-  mHeight = 0;
-  mStride = 0;
-  mBytesPerPixel = 0;
+void GLTextureImage::Assign(uint8_t *pixels, bool owns, int32_t stride, int32_t bytesPerPixel, int32_t width,
+                            int32_t height, GLenum format, GLenum type) {
+  mFormat = format;
+  mType = type;
+  mOwns = owns;
+  mPixels = pixels;
+  mWidth = width;
+  mHeight = height;
+  mStride = stride;
+  mBytesPerPixel = bytesPerPixel;
 }
+
+void GLTextureImage::Clear() { Assign(nullptr, false, 0, 0, 0, 0, 0, 0); }
 
 void GLTextureImage::Free() {
   if (mOwns) {
@@ -30,13 +33,7 @@ void GLTextureImage::Free() {
 void GLTextureImage::Wrap(uint8_t *pixels, int32_t stride, int32_t bytesPerPixel, int32_t width, int32_t height,
                           GLenum format, GLenum type) {
   Free();
-  mFormat = format;
-  mType = type;
-  mPixels = pixels;
-  mWidth = width;
-  mHeight = height;
-  mStride = stride;
-  mBytesPerPixel = bytesPerPixel;
+  Assign(pixels, false, stride, bytesPerPixel, width, height, format, type);
 }
 
 void GLTextureImage::MoveFrom(GLTextureImage &other) {
@@ -44,14 +41,8 @@ void GLTextureImage::MoveFrom(GLTextureImage &other) {
     return;
   }
   Free();
-  mFormat = other.mFormat;
-  mType = other.mType;
-  mOwns = other.mOwns;
-  mPixels = other.mPixels;
-  mWidth = other.mWidth;
-  mHeight = other.mHeight;
-  mStride = other.mStride;
-  mBytesPerPixel = other.mBytesPerPixel;
+  Assign(other.mPixels, other.mOwns, other.mStride, other.mBytesPerPixel, other.mWidth, other.mHeight, other.mFormat,
+         other.mType);
   other.Clear();
 }
 
@@ -59,14 +50,7 @@ void GLTextureImage::Allocate(int32_t stride, int32_t width, int32_t height, int
                               GLenum type) {
   Free();
   const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
-  mPixels = new uint8_t[size]();
-  mOwns = true;
-  mFormat = format;
-  mType = type;
-  mWidth = width;
-  mHeight = height;
-  mStride = stride;
-  mBytesPerPixel = bytesPerPixel;
+  Assign(new uint8_t[size](), true, stride, bytesPerPixel, width, height, format, type);
 }
 
 void GLTextureImage::ConvertToAlpha() {

@@ -8,7 +8,6 @@ namespace BV {
 
 // Pixels on their way to the driver: either the caller's memory (Wrap) or an array this image
 // allocated itself (owns). Rows this image allocates have a stride that is a multiple of 4.
-// A plain value; copying it copies the pointer, not the pixels.
 class GLTextureImage {
 public:
   GLTextureImage() = default;
@@ -47,6 +46,9 @@ public:
   int32_t GetBytesPerPixel() const { return mBytesPerPixel; }
 
 private:
+  // Sets every field; frees nothing.
+  void Assign(uint8_t *pixels, bool owns, int32_t stride, int32_t bytesPerPixel, int32_t width, int32_t height,
+              GLenum format, GLenum type);
   void Allocate(int32_t stride, int32_t width, int32_t height, int32_t bytesPerPixel, GLenum format, GLenum type);
   void SetUnpackStore() const;
 
