@@ -1,8 +1,18 @@
+// Saving and loading a program file, each beside its baseline in the same run: a plain write of
+// the same bytes to a new file renamed over the old one, and a plain read of the file into memory
+// followed by the same decoding of its records. Both sides of the save flush the new file before
+// the rename and the folder after it. The files live in /dev/shm where it exists: there a flush
+// costs next to nothing, so the disk's time, the same on both sides, does not hide the code's.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/model/PresetManager.h"
 #include "editor/model/RootModuleEngine.h"
@@ -11,30 +21,74 @@ namespace {
 
 using namespace BV;
 
-// A manager on an initialised engine, and a program-file path in the temporary folder.
+std::filesystem::path BenchFolder() {
+  const std::filesystem::path memory("/dev/shm");
+  return std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
+}
+
+// A manager on an initialised engine, and a program-file path.
 struct ProgramFileSetup {
   ProgramFileSetup() : engine(LPresetEditorAppEngine::Create()) {
     engine->Initialize(0);
     RCPtr<LRootModuleEngine> shared = engine;
     manager = LPresetManager::Create([shared] { return shared; });
-    const std::string file = (std::filesystem::temp_directory_path() / "ferros-bench.kvzp").string();
-    path.AssignFromNarrow(file.c_str());
-    systemPath = file;
+    const std::filesystem::path file = BenchFolder() / ("ferros-bench-" + std::to_string(::getpid()) + ".kvzp");
+    path.AssignFromNarrow(file.string().c_str());
+    systemPath = file.string();
+    folder = file.parent_path().string();
   }
   ~ProgramFileSetup() { std::remove(systemPath.c_str()); }
+
+  // The bytes of a saved file; empty when it could not be saved.
+  std::vector<uint8_t> SavedBytes() {
+    std::vector<uint8_t> bytes;
+    if (manager->SavePresetFile(path) != S_OK)
+      return bytes;
+    const int fd = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC);
+    bytes.resize(static_cast<size_t>(std::filesystem::file_size(systemPath)));
+    if (fd < 0 || ::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      bytes.clear();
+    ::close(fd);
+    return bytes;
+  }
 
   RCPtr<LPresetEditorAppEngine> engine;
   RCPtr<LPresetManager> manager;
   WString path;
   std::string systemPath;
+  std::string folder;
 };
 
 void SaveProgramFile(benchmark::State &state) {
   ProgramFileSetup setup;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(setup.manager->SavePresetFile(setup.path));
+  for (auto _ : state) {
+    if (setup.manager->SavePresetFile(setup.path) != S_OK)
+      state.SkipWithError("the program file could not be saved");
+  }
 }
-BENCHMARK(SaveProgramFile);
+BENCHMARK(SaveProgramFile)->Unit(benchmark::kMicrosecond);
+
+// The same bytes written to a new file, flushed, renamed over the old one, and the folder flushed.
+void PlainWriteAndRename(benchmark::State &state) {
+  ProgramFileSetup setup;
+  const std::vector<uint8_t> bytes = setup.SavedBytes();
+  if (bytes.empty()) {
+    state.SkipWithError("the program file could not be saved");
+    return;
+  }
+  const std::string temporary = setup.systemPath + ".tmp";
+  for (auto _ : state) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                         ::fsync(fd) == 0;
+    ::close(fd);
+    const int folder = ::open(setup.folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!written || std::rename(temporary.c_str(), setup.systemPath.c_str()) != 0 || ::fsync(folder) != 0)
+      state.SkipWithError("the file could not be written");
+    ::close(folder);
+  }
+}
+BENCHMARK(PlainWriteAndRename)->Unit(benchmark::kMicrosecond);
 
 void LoadProgramFile(benchmark::State &state) {
   ProgramFileSetup setup;
@@ -42,9 +96,50 @@ void LoadProgramFile(benchmark::State &state) {
     state.SkipWithError("the program file could not be saved");
     return;
   }
-  for (auto _ : state)
-    benchmark::DoNotOptimize(setup.manager->LoadPresetFile(setup.path));
+  for (auto _ : state) {
+    if (setup.manager->LoadPresetFile(setup.path) != kPresetFileLoaded)
+      state.SkipWithError("the program file could not be loaded");
+  }
 }
-BENCHMARK(LoadProgramFile);
+BENCHMARK(LoadProgramFile)->Unit(benchmark::kMicrosecond);
+
+// The file read whole into memory, and every record decoded as the loader decodes it; with
+// `apply`, each value is also handed to the engine as the loader hands it, which shows how much of
+// a load is the engine's own work.
+template <bool apply>
+void PlainReadAndDecode(benchmark::State &state) {
+  ProgramFileSetup setup;
+  if (setup.SavedBytes().empty()) {
+    state.SkipWithError("the program file could not be saved");
+    return;
+  }
+  for (auto _ : state) {
+    const RCPtr<LIBuffer> file = LPresetManager::FileBuffer::Create();
+    const int fd = ::open(setup.systemPath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+      state.SkipWithError("the file could not be opened");
+    file->SetSize(static_cast<uint32_t>(info.st_size));
+    if (::read(fd, file->GetData(), file->GetSize()) != info.st_size)
+      state.SkipWithError("the file could not be read");
+    ::close(fd);
+    uint32_t index = 0;
+    uint32_t type = 0;
+    Variant value;
+    for (uint32_t offset = 12; offset < file->GetSize();) {
+      const int32_t length = LPresetManager::DecodePresetRecord(*file, offset, index, value, type);
+      if (length < 0) {
+        state.SkipWithError("a record did not decode");
+        break;
+      }
+      if (apply)
+        setup.engine->SetParamValue(ParamDescriptor(static_cast<int32_t>(index)), value);
+      offset += static_cast<uint32_t>(length);
+    }
+    benchmark::DoNotOptimize(value);
+  }
+}
+BENCHMARK(PlainReadAndDecode<false>)->Name("PlainReadAndDecode")->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainReadAndDecode<true>)->Name("PlainReadDecodeAndApply")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

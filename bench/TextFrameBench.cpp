@@ -1,10 +1,14 @@
 // A text-heavy frame (1000 x 700, 500 short labels in DejaVu Sans 9 points) drawn through the
 // OpenGL back-end, on a mapped X window with FreeType glyphs from its atlas, against the same
-// frame drawn through the GDI+ back-end into an offscreen context, in the same run. Both go
-// through the same renderer calls; the OpenGL one needs an X display and is skipped without one.
+// frame drawn through the GDI+ back-end into an offscreen context. Both go through the same
+// renderer calls. GLTextFrame draws one frame of each in every iteration and reports the OpenGL
+// frame's time over the 2D one's as gl_over_gdi, which should be at most 3 under Mesa's software
+// renderer. It needs an X display (one started with -noreset, which does not reset between
+// repetitions) and is skipped without one.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -81,15 +85,24 @@ void Frame(BV::LRenderer &renderer, const BV::RCPtr<BV::LRenderContextInfo> &con
   renderer.RenderFinish(context);
 }
 
-void GDITextFrame(benchmark::State &state) {
-  BV::RCPtr<BV::LGDIRenderer> renderer = BV::LGDIRenderer::Create([] { return 0u; });
-  BV::RCPtr<BV::LRenderContextInfo> context;
-  renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, context);
-  // The GDI+ back-end draws text without the font's metrics: no application needed.
-  const BV::RCPtr<BV::LFont> font = BV::LFont::Get(kFace, kFontSize, 0);
+// The 2D back-end's frame, drawn into an offscreen context.
+class GDITextScene {
+public:
+  GDITextScene() { mRenderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, mContext); }
 
+  void DrawFrame() { Frame(*mRenderer, mContext, [&] { DrawLabels(*mRenderer, mFont); }); }
+
+private:
+  BV::RCPtr<BV::LGDIRenderer> mRenderer = BV::LGDIRenderer::Create([] { return 0u; });
+  BV::RCPtr<BV::LRenderContextInfo> mContext;
+  // The GDI+ back-end draws text without the font's metrics: no application needed.
+  BV::RCPtr<BV::LFont> mFont = BV::LFont::Get(kFace, kFontSize, 0);
+};
+
+void GDITextFrame(benchmark::State &state) {
+  GDITextScene scene;
   for (auto _ : state)
-    Frame(*renderer, context, [&] { DrawLabels(*renderer, font); });
+    scene.DrawFrame();
 }
 BENCHMARK(GDITextFrame)->Unit(benchmark::kMicrosecond);
 
@@ -99,6 +112,10 @@ int InkedPixels(const BV::Test::GLTestWindow &window) {
   for (uint32_t pixel : window.Capture())
     inked += pixel != 0;
   return inked;
+}
+
+double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
 }
 
 void GLTextFrame(benchmark::State &state) {
@@ -151,9 +168,25 @@ void GLTextFrame(benchmark::State &state) {
     return;
   }
 
-  for (auto _ : state)
+  // One frame of each back-end per iteration, so that both see the same load of the machine.
+  GDITextScene baseline;
+  baseline.DrawFrame();
+  double glSeconds = 0;
+  double gdiSeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     Frame(*renderer, context, [&] { DrawLabels(*renderer, font); });
+    const auto drawn = std::chrono::steady_clock::now();
+    baseline.DrawFrame();
+    const auto end = std::chrono::steady_clock::now();
+    glSeconds += SecondsBetween(start, drawn);
+    gdiSeconds += SecondsBetween(drawn, end);
+    state.SetIterationTime(SecondsBetween(start, drawn));
+  }
+  const double frames = double(state.iterations());
+  state.counters["gdi_us"] = gdiSeconds / frames * 1e6;
+  state.counters["gl_over_gdi"] = glSeconds / gdiSeconds;
 }
-BENCHMARK(GLTextFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GLTextFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

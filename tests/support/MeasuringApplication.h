@@ -23,7 +23,7 @@ public:
 
 protected:
   explicit MeasuringApplication(const RCPtr<LStringTable> &frameworkStrings)
-      : TestApplication(NString(), frameworkStrings) {}
+      : TestApplication(NString(), RCPtr<LControlFactory>(), frameworkStrings) {}
   ~MeasuringApplication() override = default;
 
 private:

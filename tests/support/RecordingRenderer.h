@@ -24,8 +24,8 @@ private:
 };
 
 // A renderer that draws nothing and records, in order, the calls a back-end would act on: the
-// state hooks Translate, SetClipRect and SetStencil with their arguments, and the rectangle
-// drawing calls. Everything else of the base is left as it is.
+// state hooks Translate, SetClipRect and SetStencil with their arguments, the rectangle drawing
+// calls and DrawText. Everything else of the base is left as it is.
 class RecordingRenderer : public LRenderer {
 public:
   struct Call {
@@ -33,25 +33,33 @@ public:
     PointT<double> offset;     // Translate
     RectT<double> clip;        // SetClipRect
     const LStencil *stencil;   // SetStencil
-    RectT<int32_t> rect;       // FillRect, FrameRect
+    RectT<int32_t> rect;       // FillRect, FrameRect; DrawText's position as x and y
     bool blend;                // FillRect
+    std::u16string text;       // DrawText
+    uint32_t color;            // DrawText, as 0xAARRGGBB
 
     friend bool operator==(const Call &, const Call &) = default;
     friend void PrintTo(const Call &call, std::ostream *out) {
       *out << call.name << " offset (" << call.offset.x << ", " << call.offset.y << ") clip (" << call.clip.x
            << ", " << call.clip.y << ", " << call.clip.width << ", " << call.clip.height << ") stencil "
            << call.stencil << " rect (" << call.rect.x << ", " << call.rect.y << ", " << call.rect.width << ", "
-           << call.rect.height << ") blend " << call.blend;
+           << call.rect.height << ") blend " << call.blend << " text \""
+           << std::string(call.text.begin(), call.text.end()) << "\" color " << std::hex << call.color << std::dec;
     }
   };
 
   static RCPtr<RecordingRenderer> Create() { return RCPtr<RecordingRenderer>(new RecordingRenderer()); }
 
-  static Call TranslateCall(PointT<double> offset) { return {"Translate", offset, {}, nullptr, {}, false}; }
-  static Call ClipCall(RectT<double> clip) { return {"SetClipRect", {}, clip, nullptr, {}, false}; }
-  static Call StencilCall(const LStencil *stencil) { return {"SetStencil", {}, {}, stencil, {}, false}; }
-  static Call FillCall(RectT<int32_t> rect, bool blend) { return {"FillRect", {}, {}, nullptr, rect, blend}; }
-  static Call FrameCall(RectT<int32_t> rect) { return {"FrameRect", {}, {}, nullptr, rect, false}; }
+  static Call TranslateCall(PointT<double> offset) { return {"Translate", offset, {}, nullptr, {}, false, {}, 0}; }
+  static Call ClipCall(RectT<double> clip) { return {"SetClipRect", {}, clip, nullptr, {}, false, {}, 0}; }
+  static Call StencilCall(const LStencil *stencil) { return {"SetStencil", {}, {}, stencil, {}, false, {}, 0}; }
+  static Call FillCall(RectT<int32_t> rect, bool blend) {
+    return {"FillRect", {}, {}, nullptr, rect, blend, {}, 0};
+  }
+  static Call FrameCall(RectT<int32_t> rect) { return {"FrameRect", {}, {}, nullptr, rect, false, {}, 0}; }
+  static Call TextCall(const std::u16string &text, PointT<int32_t> position, uint32_t color) {
+    return {"DrawText", {}, {}, nullptr, {position.x, position.y, 0, 0}, false, text, color};
+  }
 
   using LRenderer::GetActiveContext;
   using LRenderer::GetContextCount;
@@ -81,7 +89,10 @@ public:
     calls.push_back(TranslateCall(offset));
   }
 
-  void DrawText(const WString &, const RCPtr<LFont> &, const PointT<int32_t> &, const RGBAColor &) override {}
+  void DrawText(const WString &text, const RCPtr<LFont> &, const PointT<int32_t> &position,
+                const RGBAColor &color) override {
+    calls.push_back(TextCall(text.GetChars(), position, color.GetARGB()));
+  }
   void FrameRect(const RectT<int32_t> &rect, const RGBAColor &, float) override {
     calls.push_back(FrameCall(rect));
   }

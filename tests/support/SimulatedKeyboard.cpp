@@ -168,6 +168,11 @@ void SimulatedKeyboard::SetReplyFragments(size_t count) {
   mReplyFragments = std::max<size_t>(count, 1);
 }
 
+void SimulatedKeyboard::SetReplyPrelude(std::vector<std::vector<uint8_t>> events) {
+  std::lock_guard lock(mStateMutex);
+  mReplyPrelude = std::move(events);
+}
+
 void SimulatedKeyboard::SetComeBackAfter(std::optional<std::chrono::milliseconds> delay) {
   std::lock_guard lock(mStateMutex);
   mComeBackAfter = delay;
@@ -326,6 +331,8 @@ std::vector<uint8_t> SimulatedKeyboard::FaultyPresetReply() const {
 
 void SimulatedKeyboard::ScheduleReply(std::vector<uint8_t> bytes) {
   const auto due = std::chrono::steady_clock::now() + mReplyDelay;
+  for (const std::vector<uint8_t> &event : mReplyPrelude)
+    mOutgoing.push_back({due, 2, event});
   const size_t pieces = std::min(mReplyFragments, bytes.size());
   size_t start = 0;
   for (size_t i = 0; i < pieces; ++i) {

@@ -76,6 +76,10 @@ class SimulatedKeyboard {
   // Answers are cut into this many pieces of nearly equal size, each its own JACK event (1 by
   // default).
   void SetReplyFragments(size_t count);
+  // Before every answer the keyboard sends these events on its protocol output, each its own
+  // JACK event, as a keyboard does that leaves a message unfinished or mixes in other traffic
+  // (none by default).
+  void SetReplyPrelude(std::vector<std::vector<uint8_t>> events);
   // After vanishing on a request the keyboard plugs itself in again this much later; without a
   // value (the default) it stays away until Plug() is called.
   void SetComeBackAfter(std::optional<std::chrono::milliseconds> delay);
@@ -131,6 +135,7 @@ class SimulatedKeyboard {
   PresetReplyFault mFault = PresetReplyFault::None;
   std::chrono::milliseconds mReplyDelay{0};
   size_t mReplyFragments = 1;
+  std::vector<std::vector<uint8_t>> mReplyPrelude;
   std::optional<std::chrono::milliseconds> mComeBackAfter;
   std::array<uint8_t, 4> mFirmwareVersion{0x01, 0x00, 0x00, 0x00};
   std::vector<Message> mReceived;

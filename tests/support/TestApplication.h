@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "framework/application/FrameworkApp.h"
+#include "framework/controlbase/ControlFactory.h"
 #include "framework/core/RCPtr.h"
 #include "framework/core/StringT.h"
 #include "framework/core/StringTable.h"
+#include "framework/renderer/Font.h"
 
 namespace BV::Test {
 
@@ -14,10 +16,17 @@ namespace BV::Test {
 // showing them. The services whose results are classes not yet in the program throw.
 class TestApplication : public LFrameworkApp {
 public:
-  // The string tables may be null: the application then has no such texts.
+  // The string tables may be null: the application then has no such texts. Application texts
+  // come through a control factory that has read them from a string-table document.
   static RCPtr<TestApplication> Create(const RCPtr<LStringTable> &frameworkStrings = RCPtr<LStringTable>(),
                                        const RCPtr<LStringTable> &applicationStrings = RCPtr<LStringTable>(),
                                        const NString &commandLine = NString());
+  // An application with the factory the test has loaded (may be null).
+  static RCPtr<TestApplication> Create(const RCPtr<LControlFactory> &factory,
+                                       const RCPtr<LStringTable> &frameworkStrings = RCPtr<LStringTable>());
+  // A factory named like the application (its product name) whose application table holds the
+  // texts of `applicationStrings`, in English.
+  static RCPtr<LControlFactory> CreateTextFactory(const RCPtr<LStringTable> &applicationStrings);
 
   void Run() override {}
   WString GetCompanyName() override;
@@ -46,7 +55,6 @@ public:
   void UnregisterRootWindow(const RCPtr<LRootWindow> &) override {}
   IIniFileManager *GetSettingsManager() override { return nullptr; }
   uint32_t GetSettingsFileId(int32_t) override { return 0; }
-  RCPtr<LControl> CreateControl(const WString &name) override;
   int32_t RunModal(const RCPtr<LControl> &, bool) override { return E_FAIL; }
   int32_t OpenWindow(const RCPtr<LControl> &, bool, bool, bool) override { return E_FAIL; }
   int32_t ShowCursor(bool show) override { return show ? 0 : -1; }
@@ -65,12 +73,16 @@ public:
   const WString &GetLastMessageCaption() const { return mLastMessageCaption; }
   uint32_t GetLastMessageStyle() const { return mLastMessageStyle; }
   void SetMessageBoxResult(int32_t result) { mMessageBoxResult = result; }
+  // The application's font starts as the font GetDefaultFont names.
+  using LFrameworkApp::SetAppDefaultFont;
 
 protected:
   explicit TestApplication(const NString &commandLine,
-                           const RCPtr<LStringTable> &frameworkStrings = RCPtr<LStringTable>(),
-                           const RCPtr<LStringTable> &applicationStrings = RCPtr<LStringTable>())
-      : LFrameworkApp(frameworkStrings, applicationStrings, commandLine) {}
+                           const RCPtr<LControlFactory> &factory = RCPtr<LControlFactory>(),
+                           const RCPtr<LStringTable> &frameworkStrings = RCPtr<LStringTable>())
+      : LFrameworkApp(factory, frameworkStrings, commandLine) {
+    SetAppDefaultFont(LFont::Get(u"DejaVu Sans", 9.0f, LFont::kStyleRegular));
+  }
   ~TestApplication() override = default;
 
 private:

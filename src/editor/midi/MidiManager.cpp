@@ -299,8 +299,10 @@ int32_t LMidiManager::IsDeviceFirmwareVersionUseable() {
 int32_t LMidiManager::SendMidiMessage(const IArray<signed char> &bytes) {
   if (!mChecker || !mComm)
     return -1;
+  // A poll pass may reopen the output port, destroying the connection a send is using.
+  PollingPause pause(*this);
   {
-    // The poll thread runs the same checks; the lock keeps them from overlapping.
+    // Another thread's call runs the same checks; the lock keeps them from overlapping.
     MutexLock lock(&mPollLock);
     if (!mChecker->CheckOutputDevices())
       return -1;

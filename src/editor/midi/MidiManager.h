@@ -65,7 +65,7 @@ public:
   virtual int32_t IsDeviceAvailable(const WString &, int32_t, int32_t) { return IsConnected() ? 0 : -1; }
   virtual int32_t RequestNonPresetParameterFromDevice(const WString &, int32_t);
   // Sends any message through the output port after checking that the watched outputs are
-  // present (-1 when one is not).
+  // present (-1 when one is not), with polling paused like every exchange.
   virtual int32_t SendMidiMessage(const IArray<signed char> &bytes);
   virtual BVRESULT Initialize();
   // 0 usable, -1 the request could not be sent, -2 no usable answer, E_FAIL not connected.

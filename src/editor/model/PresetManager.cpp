@@ -6,7 +6,6 @@
 #include "editor/model/ParamLayout.h"
 #include "framework/application/FileDialog.h"
 #include "framework/application/IniFileManager.h"
-#include "framework/core/Array.h"
 #include "framework/core/ApplicationServices.h"
 #include "framework/core/Exception.h"
 #include "framework/core/WrapperStringable.h"
@@ -22,15 +21,16 @@ constexpr uint32_t kHeaderSize = 12;
 constexpr uint32_t kRecordHeaderSize = 12;
 constexpr uint32_t kRecordType = 0;
 constexpr uint32_t kParamCount = ParamLayout::kParamCount;
-// Every parameter is one byte, so a valid record is 25 bytes long. A longer length word marks a
-// corrupt file; nothing is allocated for it.
+// Every parameter is one byte, so every valid record has this length, and a complete file this
+// size; nothing longer is read.
+constexpr uint32_t kRecordSize = kRecordHeaderSize + kVariantElementHeaderSize + 1;
+constexpr uint32_t kCompleteFileSize = kHeaderSize + kParamCount * kRecordSize;
+// The longest value a record is built for.
 constexpr uint32_t kMaxRecordLength = 512;
 // Parameter bytes travel in SysEx messages, whose data bytes are 7-bit.
 constexpr uint8_t kMaxParamByte = 0x7F;
 // The error icon of a message box.
 constexpr uint32_t kMessageBoxErrorIcon = 0x10;
-// Names tried for the temporary file beside the target before a save gives up.
-constexpr int kTemporaryNameAttempts = 16;
 
 void PutWord(uint8_t *bytes, uint32_t word) {
   for (int i = 0; i < 4; ++i)
@@ -61,53 +61,33 @@ bool ReadFully(int fd, void *buffer, size_t count) {
   return true;
 }
 
-// Creates a new file beside `target` for the save to write; its descriptor, or -1.
-int CreateTemporaryBeside(const std::string &target, std::string &temporary) {
-  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    temporary = target + ".tmp" + (attempt != 0 ? std::to_string(attempt) : std::string());
-    const int fd = Platform::OpenFile(temporary, Platform::FileReadWrite | Platform::FileExclusive);
-    // Only a name taken already is worth another try.
-    if (fd >= 0 || !Platform::PathExists(temporary))
-      return fd;
-  }
-  return -1;
-}
-
-bool WriteContents(int fd, const Array<ParamValue> &values) {
-  uint8_t header[kHeaderSize];
-  PutWord(header, kFormatVersion);
-  PutWord(header + 4, 0);
-  PutWord(header + 8, 0);
-  if (Platform::WriteFile(fd, header, kHeaderSize) != kHeaderSize)
-    return false;
-  const RCPtr<LIBuffer> record = LPresetManager::RecordBuffer::Create();
-  for (uint32_t i = 0; i < values.GetCount(); ++i) {
-    if (LPresetManager::EncodePresetRecord(i, values.ElementAt(i).mValue, *record) < 0)
-      return false;
-    const uint32_t size = record->GetSize();
-    if (Platform::WriteFile(fd, record->GetData(), size) != static_cast<int64_t>(size))
-      return false;
-  }
-  return true;
-}
-
-// A parameter value as the keyboard holds it: one 7-bit byte.
+// A parameter value as the keyboard holds it: one 7-bit byte. The loader takes nothing else, so
+// the saver writes nothing else.
 bool IsParamByte(const Variant &value) {
   uint32_t size = 0;
   const void *data = value.GetData(size);
   return value.GetType() == kVariantBuffer && size == 1 && *static_cast<const uint8_t *>(data) <= kMaxParamByte;
 }
 
-// The values of a file, by parameter index, collected before any of them is applied.
-struct PresetFileValues {
-  Variant mValues[kParamCount];
-  bool mPresent[kParamCount] = {};
+// Starts `file` with the header.
+void PutHeader(IBuffer &file) {
+  file.SetSize(kHeaderSize);
+  uint8_t *header = static_cast<uint8_t *>(file.GetData());
+  PutWord(header, kFormatVersion);
+  PutWord(header + 4, 0);
+  PutWord(header + 8, 0);
+}
+
+// The records of a file in the order they stand, all decoded and checked before any is applied:
+// each one's parameter index and byte.
+struct PresetFileRecords {
+  uint32_t mCount = 0;
+  uint32_t mIndexes[kParamCount];
+  uint8_t mBytes[kParamCount];
+  bool mSeen[kParamCount] = {};
 };
 
-int32_t ReadHeader(int fd) {
-  uint8_t header[kHeaderSize];
-  if (!ReadFully(fd, header, kHeaderSize))
-    return kPresetFileCorrupt;
+int32_t CheckHeader(const uint8_t *header) {
   if (GetWord(header + 4) != 0 || GetWord(header + 8) != 0)
     return kPresetFileWrongDevice;
   const uint32_t version = GetWord(header);
@@ -118,41 +98,40 @@ int32_t ReadHeader(int fd) {
   return kPresetFileLoaded;
 }
 
-// Reads and checks every record up to the end of the file; `remaining` is the size after the
-// header.
-int32_t ReadRecords(int fd, int64_t remaining, PresetFileValues &file) {
-  const RCPtr<LIBuffer> record = LPresetManager::RecordBuffer::Create();
-  while (remaining > 0) {
-    uint8_t lengthWord[4];
-    if (remaining < 4 || !ReadFully(fd, lengthWord, 4))
-      return kPresetFileCorrupt;
-    const uint32_t length = GetWord(lengthWord);
-    if (length < kRecordHeaderSize + kVariantElementHeaderSize || length > kMaxRecordLength || length > remaining)
-      return kPresetFileCorrupt;
-    record->SetSize(length);
-    uint8_t *bytes = static_cast<uint8_t *>(record->GetData());
-    PutWord(bytes, length);
-    if (!ReadFully(fd, bytes + 4, length - 4))
-      return kPresetFileCorrupt;
-    uint32_t index = 0;
-    uint32_t type = 0;
-    Variant value;
-    if (LPresetManager::DecodePresetRecord(*record, 0, index, value, type) < 0 || index >= kParamCount ||
-        !IsParamByte(value))
-      return kPresetFileCorrupt;
-    file.mValues[index] = value;
-    file.mPresent[index] = true;
-    remaining -= length;
-  }
-  return kPresetFileLoaded;
-}
-
-int32_t ReadContents(int fd, PresetFileValues &file) {
+// Reads the file into `file` in one go. A file longer than a complete one cannot be valid and is
+// not read past its header, which still tells an older, newer or foreign file apart.
+int32_t ReadContents(int fd, IBuffer &file) {
   const int64_t size = Platform::GetFileSize(fd);
   if (size < kHeaderSize)
     return kPresetFileCorrupt;
-  const int32_t result = ReadHeader(fd);
-  return result != kPresetFileLoaded ? result : ReadRecords(fd, size - kHeaderSize, file);
+  const uint32_t wanted = size > kCompleteFileSize ? kHeaderSize : static_cast<uint32_t>(size);
+  file.SetSize(wanted);
+  if (!ReadFully(fd, file.GetData(), wanted))
+    return kPresetFileCorrupt;
+  const int32_t result = CheckHeader(static_cast<const uint8_t *>(file.GetData()));
+  return result == kPresetFileLoaded && size > kCompleteFileSize ? kPresetFileCorrupt : result;
+}
+
+// Decodes and checks every record after the header. A file holds no record at all or one for
+// every parameter index, each exactly once: a file cut after a whole record, or one with an index
+// missing or repeated, would otherwise load as a setting mixed from the file and the engine.
+int32_t ReadRecords(const IBuffer &file, PresetFileRecords &records) {
+  Variant value;
+  for (uint32_t offset = kHeaderSize; offset < file.GetSize(); ++records.mCount) {
+    if (records.mCount == kParamCount)
+      return kPresetFileCorrupt;
+    uint32_t index = 0;
+    uint32_t type = 0;
+    const int32_t length = LPresetManager::DecodePresetRecord(file, offset, index, value, type);
+    if (length < 0 || index >= kParamCount || records.mSeen[index] || !IsParamByte(value))
+      return kPresetFileCorrupt;
+    uint32_t size = 0;
+    records.mIndexes[records.mCount] = index;
+    records.mBytes[records.mCount] = *static_cast<const uint8_t *>(value.GetData(size));
+    records.mSeen[index] = true;
+    offset += static_cast<uint32_t>(length);
+  }
+  return records.mCount == 0 || records.mCount == kParamCount ? kPresetFileLoaded : kPresetFileCorrupt;
 }
 
 int32_t ShowPresetFileMessage(const char16_t *messageId) {
@@ -194,37 +173,46 @@ int32_t LPresetManager::ReadPresetFile(const WString &path) {
   const int fd = Platform::OpenFile(systemPath, Platform::FileRead);
   if (fd < 0)
     return kPresetFileCorrupt;
-  PresetFileValues file;
-  const int32_t result = ReadContents(fd, file);
+  const RCPtr<LIBuffer> file = FileBuffer::Create();
+  int32_t result = ReadContents(fd, *file);
   Platform::CloseFile(fd);
+  PresetFileRecords records;
+  if (result == kPresetFileLoaded)
+    result = ReadRecords(*file, records);
   if (result != kPresetFileLoaded)
     return result;
-  // The engine refuses ids it does not know itself; its answers need no further look.
+  // One value of one byte carries each record's byte in turn. The engine refuses ids it does not
+  // know itself; its answers need no further look.
   const int32_t firstId = engine->GetFirstParamID();
-  for (uint32_t i = 0; i < kParamCount; ++i)
-    if (file.mPresent[i])
-      engine->SetParamValue(ParamDescriptor(firstId + static_cast<int32_t>(i)), file.mValues[i]);
+  Variant value;
+  value.SetBuffer(nullptr, 1);
+  uint32_t size = 0;
+  uint8_t *byte = static_cast<uint8_t *>(value.GetMutableData(size));
+  for (uint32_t k = 0; k < records.mCount; ++k) {
+    *byte = records.mBytes[k];
+    engine->SetParamValue(ParamDescriptor(firstId + static_cast<int32_t>(records.mIndexes[k])), value);
+  }
   return kPresetFileLoaded;
 }
 
 BVRESULT LPresetManager::SavePresetFile(const WString &path) {
   const RCPtr<LRootModuleEngine> engine = mEngine ? mEngine() : RCPtr<LRootModuleEngine>();
-  if (!engine)
-    return E_FAIL;
-  Array<ParamValue> values;
-  engine->GetParamValues(ParamRange{engine->GetFirstParamID(), static_cast<int32_t>(kParamCount)}, values, -1);
   std::string target;
-  if (values.GetCount() != kParamCount || !ToSystemPath(path, target))
+  if (!engine || !ToSystemPath(path, target))
     return E_FAIL;
-  std::string temporary;
-  const int fd = CreateTemporaryBeside(target, temporary);
-  if (fd < 0)
-    return E_FAIL;
-  const bool written = WriteContents(fd, values);
-  if (Platform::CloseFile(fd) && written && Platform::RenameFile(temporary, target))
-    return S_OK;
-  Platform::DeleteFile(temporary);
-  return E_FAIL;
+  // The whole file is built in memory from the engine's values, taken one by one, and written in
+  // one go. A value the engine does not give, or one the loader would refuse, would make a file
+  // that cannot be opened again: nothing is written then.
+  const RCPtr<LIBuffer> file = FileBuffer::Create();
+  PutHeader(*file);
+  const int32_t firstId = engine->GetFirstParamID();
+  Variant value;
+  for (uint32_t i = 0; i < kParamCount; ++i) {
+    if (engine->GetParamValue(ParamDescriptor(firstId + static_cast<int32_t>(i)), value) < 0 || !IsParamByte(value) ||
+        EncodePresetRecord(i, value, *file, file->GetSize()) < 0)
+      return E_FAIL;
+  }
+  return Platform::ReplaceFile(target, file->GetData(), file->GetSize()) ? S_OK : E_FAIL;
 }
 
 BVRESULT LPresetManager::OnNotification(const RCPtr<LNotificationDistributor> &sender,
@@ -252,26 +240,26 @@ BVRESULT LPresetManager::OnLoadSettingsNotification(const RCPtr<LNotificationDis
   return S_FALSE;
 }
 
-BVRESULT LPresetManager::EncodePresetRecord(uint32_t index, const Variant &value, IBuffer &record) {
+BVRESULT LPresetManager::EncodePresetRecord(uint32_t index, const Variant &value, IBuffer &buffer, uint32_t offset) {
   uint32_t dataSize = 0;
   value.GetData(dataSize);
-  if (dataSize > kMaxRecordLength)
+  if (dataSize > kMaxRecordLength || offset > buffer.GetSize())
     return E_FAIL;
   const uint32_t length = kRecordHeaderSize + kVariantElementHeaderSize + dataSize;
-  record.SetSize(length);
-  uint8_t *bytes = static_cast<uint8_t *>(record.GetData());
+  buffer.SetSize(offset + length);
+  uint8_t *bytes = static_cast<uint8_t *>(buffer.GetData()) + offset;
   PutWord(bytes, length);
   PutWord(bytes + 4, kRecordType);
   PutWord(bytes + 8, index);
   return SerializeElement(value, bytes + kRecordHeaderSize, length - kRecordHeaderSize) < 0 ? E_FAIL : S_OK;
 }
 
-int32_t LPresetManager::DecodePresetRecord(const IBuffer &record, uint32_t offset, uint32_t &index, Variant &value,
+int32_t LPresetManager::DecodePresetRecord(const IBuffer &buffer, uint32_t offset, uint32_t &index, Variant &value,
                                            uint32_t &type) {
-  const uint32_t size = record.GetSize();
+  const uint32_t size = buffer.GetSize();
   if (offset > size || size - offset < kRecordHeaderSize)
     return E_FAIL;
-  const uint8_t *bytes = static_cast<const uint8_t *>(record.GetData()) + offset;
+  const uint8_t *bytes = static_cast<const uint8_t *>(buffer.GetData()) + offset;
   const uint32_t length = GetWord(bytes);
   if (length > size - offset || GetWord(bytes + 4) != kRecordType)
     return E_FAIL;

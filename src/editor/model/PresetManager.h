@@ -52,18 +52,20 @@ class LPresetManager : public LNotificationClient, public LNotificationDistribut
 public:
   // Supplies the engine at every access; null while there is none.
   using EngineAccessor = std::function<RCPtr<LRootModuleEngine>()>;
-  // Holds one record while a file is written or read.
-  using RecordBuffer = LBufferT<512, 512, 8>;
+  // Holds a whole file while it is written or read.
+  using FileBuffer = LBufferT<512, 512, 8>;
 
   // Throws the failed-result exception when the subscription on the application center fails.
   static RCPtr<LPresetManager> Create(EngineAccessor engine);
 
-  // A PresetFileLoadResult. The file is checked whole before any value reaches the engine, so a
-  // file that fails leaves the engine as it was.
+  // A PresetFileLoadResult. The file is read in one go and checked whole before any value reaches
+  // the engine, so a file that fails leaves the engine as it was. A file loads when it holds no
+  // record or one for each of the 133 parameter indexes, each exactly once.
   int32_t LoadPresetFile(const WString &path);
-  // 0, or E_FAIL when the engine does not give all values or the file cannot be written whole;
-  // the file is written beside the target and replaces it only once complete, so a failed save
-  // leaves an existing file as it was.
+  // 0, or E_FAIL when the engine does not give all values, gives one the loader would refuse, or
+  // the file cannot be written whole. The file is built in memory, written beside the target,
+  // flushed to the disk and renamed over the target, so a failed save, a crash or a power loss
+  // leaves an existing file as it was or wholly replaced.
   BVRESULT SavePresetFile(const WString &path);
 
   BVRESULT OnNotification(const RCPtr<LNotificationDistributor> &sender,
@@ -74,12 +76,12 @@ public:
   BVRESULT OnLoadSettingsNotification(const RCPtr<LNotificationDistributor> &sender,
                                       const RCPtr<LNotification> &notification);
 
-  // Builds the record of `value` at `index` into `record`; E_FAIL when the value cannot be
-  // serialised.
-  static BVRESULT EncodePresetRecord(uint32_t index, const Variant &value, IBuffer &record);
-  // Decodes the record at `offset` of `record`: its length, or E_FAIL for a record that is cut
+  // Builds the record of `value` at `index` at `offset` of `buffer`, which is resized to end with
+  // it; E_FAIL when the offset lies past the end or the value cannot be serialised.
+  static BVRESULT EncodePresetRecord(uint32_t index, const Variant &value, IBuffer &buffer, uint32_t offset);
+  // Decodes the record at `offset` of `buffer`: its length, or E_FAIL for a record that is cut
   // short, of another type, or whose element does not decode.
-  static int32_t DecodePresetRecord(const IBuffer &record, uint32_t offset, uint32_t &index, Variant &value,
+  static int32_t DecodePresetRecord(const IBuffer &buffer, uint32_t offset, uint32_t &index, Variant &value,
                                     uint32_t &type);
 
 protected:

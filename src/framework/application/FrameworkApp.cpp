@@ -2,14 +2,16 @@
 
 #include <exception>
 
+#include "framework/controlbase/Control.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "platform/thread/Clock.h"
 
 namespace BV {
 
-LFrameworkApp::LFrameworkApp(const RCPtr<LStringTable> &frameworkStrings, const RCPtr<LStringTable> &applicationStrings,
+LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory> &factory, const RCPtr<LStringTable> &frameworkStrings,
                              const NString &commandLine)
-    : mCommandLine(commandLine), mFrameworkStrings(frameworkStrings), mApplicationStrings(applicationStrings) {
+    : mFactory(factory), mCommandLine(commandLine), mFrameworkStrings(frameworkStrings),
+      mApplicationStrings(factory ? factory->GetApplicationStringTable() : RCPtr<LStringTable>()) {
   SetApplication(this);
   // Made here, on the UI thread before any worker thread exists: workers only look it up.
   LNotificationCenterManager::GetApplicationCenter();
@@ -28,6 +30,10 @@ BVRESULT LFrameworkApp::OnNotification(const RCPtr<LNotificationDistributor> &,
   if (notification && notification->mID == exitRequest)
     mExiting = true;
   return S_OK;
+}
+
+RCPtr<LControl> LFrameworkApp::CreateControl(const WString &name) {
+  return mFactory ? mFactory->CreateRootControl(name, RCPtr<IRootWindow>()) : RCPtr<LControl>();
 }
 
 int32_t LFrameworkApp::OnCommandLine(const WString &) { return 0; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "framework/controlbase/ControlFactory.h"
 #include "framework/core/ApplicationServices.h"
 #include "framework/core/RCPtr.h"
 #include "framework/core/Result.h"
@@ -10,6 +11,7 @@
 #include "framework/notification/Notification.h"
 #include "framework/notification/NotificationClient.h"
 #include "framework/notification/NotificationDistributor.h"
+#include "framework/renderer/Font.h"
 
 namespace BV {
 
@@ -35,27 +37,39 @@ public:
   // Switches notification pooling on. A standard exception out of a start-up step gives E_FAIL.
   BVRESULT RunApplicationStartup() override;
   void OnBeforeRun() override {}
+  RCPtr<LControlFactory> GetControlFactory() override { return mFactory; }
+  // The factory's top-level control of that name in the current skin, in no window; empty when
+  // the skin has none or there is no factory.
+  RCPtr<LControl> CreateControl(const WString &name) override;
   RCPtr<LStringTable> GetFrameworkStringTable() override { return mFrameworkStrings; }
   RCPtr<LStringTable> GetApplicationStringTable() override { return mApplicationStrings; }
+  RCPtr<LFont> GetAppDefaultFont() override { return mDefaultFont; }
 
   // The process command line the object was made with.
   const NString &GetCommandLine() const { return mCommandLine; }
 
 protected:
-  // Keeps the framework's and the application's string tables (either may be null), becomes the
-  // process-wide application and creates the "application" notification center.
-  LFrameworkApp(const RCPtr<LStringTable> &frameworkStrings, const RCPtr<LStringTable> &applicationStrings,
+  // Keeps the control factory and the framework's string table (either may be null), takes the
+  // application's string table from the factory, becomes the process-wide application and
+  // creates the "application" notification center.
+  LFrameworkApp(const RCPtr<LControlFactory> &factory, const RCPtr<LStringTable> &frameworkStrings,
                 const NString &commandLine);
   // Leaves every distributor, drops the notification centers, switches notification pooling off
   // and stops being the process-wide application; then releases the application's texts before
   // the framework's.
   ~LFrameworkApp() override;
 
+  // Replaces the application's font: skin selection does, and test applications.
+  void SetAppDefaultFont(const RCPtr<LFont> &font) { mDefaultFont = font; }
+
 private:
-  // Members die in reverse order: the application strings go before the framework strings.
+  // Members die in reverse order: the default font goes before the application strings, those
+  // before the framework strings, and the factory last.
+  RCPtr<LControlFactory> mFactory;
   const NString mCommandLine;
   RCPtr<LStringTable> mFrameworkStrings;
   RCPtr<LStringTable> mApplicationStrings;
+  RCPtr<LFont> mDefaultFont;
   bool mExiting = false;
 };
 

@@ -132,9 +132,9 @@ public:
   // Writes the tree; returns the output's error (0 on success). A tree deeper than kMaxDepth
   // fails with EOVERFLOW.
   int32_t Write(Output &output, uint16_t options) const;
-  // Writes the tree with its header into a new file beside `path` and renames it over `path`
-  // only when every write succeeded, so a failure leaves the old file as it was. Returns 0, or
-  // the system's error number (5 when there is none).
+  // Writes the tree with its header into a new file beside `path`, flushed to the disk, and
+  // renames it over `path` only when every write succeeded, so a failure or a power loss leaves
+  // the old file as it was. Returns 0, or the system's error number (5 when there is none).
   int32_t SaveFile(const std::string &path, uint16_t options) const;
 
   // Parses a whole document (a length of 0: up to the first zero byte). On an error returns null,

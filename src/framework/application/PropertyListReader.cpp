@@ -1,15 +1,13 @@
-#include <expat.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "framework/application/PropertyList.h"
 #include "framework/core/File.h"
+#include "framework/core/XmlReader.h"
 
 namespace BV {
 
@@ -27,25 +25,19 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 // What the three handlers share. Level n holds the node that the elements at that depth fill;
 // one slot more than the deepest level lets a container at the last level close cleanly.
-struct ParseState {
-  explicit ParseState(XML_Parser parser) : parser(parser) {}
-
-  XML_Parser parser;
+struct ParseState : IXmlHandler {
   std::unique_ptr<XNode> root;
   int level = 0;
   XNode *current[XNode::kMaxDepth + 1] = {};
   bool ignoreText[XNode::kMaxDepth + 1] = {};
-  // Why the reader stopped the parser itself, or null.
-  const char *refusal = nullptr;
 
-  void Refuse(const char *reason) {
-    if (!refusal)
-      refusal = reason;
-    XML_StopParser(parser, XML_FALSE);
-  }
+  void OnStartElement(const char *name, const char **attributes) override;
+  void OnEndElement(const char *name) override;
+  void OnCharacterData(const char *text, int length) override;
 };
 
-ParseState &StateOf(void *data) { return *static_cast<ParseState *>(data); }
+// Stops the reading with the reason as its error.
+[[noreturn]] void Refuse(const char *reason) { throw std::runtime_error(reason); }
 
 // The node the element at the current level fills, made when the level has none.
 XNode *NodeForElement(ParseState &state) {
@@ -65,7 +57,7 @@ XNode *NodeForElement(ParseState &state) {
   return node;
 }
 
-void ApplyAttributes(XNode &node, const XML_Char **attributes) {
+void ApplyAttributes(XNode &node, const char **attributes) {
   for (; attributes[0]; attributes += 2) {
     const bool on = EqualsIgnoringCase(attributes[1], "true");
     if (EqualsIgnoringCase(attributes[0], "visible"))
@@ -75,12 +67,12 @@ void ApplyAttributes(XNode &node, const XML_Char **attributes) {
   }
 }
 
-void StartElement(ParseState &state, std::string_view name, const XML_Char **attributes) {
+void StartElement(ParseState &state, std::string_view name, const char **attributes) {
   if (state.level >= XNode::kMaxDepth)
-    return state.Refuse("nesting deeper than 64 levels");
+    Refuse("nesting deeper than 64 levels");
   XNode *node = NodeForElement(state);
   if (!node)
-    return state.Refuse("more than one root element");
+    Refuse("more than one root element");
   ApplyAttributes(*node, attributes);
 
   struct Kind {
@@ -126,7 +118,7 @@ void EndElement(ParseState &state, std::string_view name) {
     node = nullptr;  // the next element at this level starts a new node
 }
 
-void CharacterData(ParseState &state, const XML_Char *text, int length) {
+void CharacterData(ParseState &state, const char *text, int length) {
   XNode *node = state.current[state.level];
   if (!node || state.ignoreText[state.level] || length <= 0)
     return;
@@ -138,41 +130,15 @@ void CharacterData(ParseState &state, const XML_Char *text, int length) {
   }
 }
 
-// No exception crosses the parser: a failing handler stops it with the reason.
-template <class Handler>
-void Guarded(void *data, Handler handler) {
-  ParseState &state = StateOf(data);
-  try {
-    handler(state);
-  } catch (const std::bad_alloc &) {
-    state.Refuse("out of memory");
-  } catch (const std::exception &) {
-    state.Refuse("reader failure");
-  }
-}
+void ParseState::OnStartElement(const char *name, const char **attributes) { StartElement(*this, name, attributes); }
 
-void XMLCALL OnStart(void *data, const XML_Char *name, const XML_Char **attributes) {
-  Guarded(data, [&](ParseState &state) { StartElement(state, name, attributes); });
-}
+void ParseState::OnEndElement(const char *name) { EndElement(*this, name); }
 
-void XMLCALL OnEnd(void *data, const XML_Char *name) {
-  Guarded(data, [&](ParseState &state) { EndElement(state, name); });
-}
+void ParseState::OnCharacterData(const char *text, int length) { CharacterData(*this, text, length); }
 
-void XMLCALL OnText(void *data, const XML_Char *text, int length) {
-  Guarded(data, [&](ParseState &state) { CharacterData(state, text, length); });
-}
-
-// Entities defined by the document itself could expand without bound; a settings file never
-// needs them.
-void XMLCALL OnEntityDeclaration(void *data, const XML_Char *, int, const XML_Char *, int, const XML_Char *,
-                                 const XML_Char *, const XML_Char *, const XML_Char *) {
-  StateOf(data).Refuse("entity declarations are not allowed");
-}
-
-struct ParserDeleter {
-  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
+// Deep enough for every document whose containers nest kMaxDepth deep, so that those are
+// refused by the container count with its own message.
+constexpr uint32_t kMaxElementDepth = 4 * XNode::kMaxDepth;
 
 void ReportError(const char *name, unsigned long line, const std::string &message, XNode *errorNode) {
   std::fprintf(stderr, "%s:%lu: %s\n", name ? name : "XML Load Error", line, message.c_str());
@@ -185,23 +151,10 @@ void ReportError(const char *name, unsigned long line, const std::string &messag
 std::unique_ptr<XNode> XNode::Parse(const char *text, size_t length, const char *name, XNode *errorNode) {
   if (length == 0)
     length = text ? std::strlen(text) : 0;
-  if (length > INT_MAX) {
-    ReportError(name, 0, "document too large", errorNode);
-    return nullptr;
-  }
-  const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));
-  if (!parser)
-    return nullptr;
-  ParseState state(parser.get());
-  XML_SetUserData(parser.get(), &state);
-  XML_SetElementHandler(parser.get(), OnStart, OnEnd);
-  XML_SetCharacterDataHandler(parser.get(), OnText);
-  XML_SetEntityDeclHandler(parser.get(), OnEntityDeclaration);
-
-  const XML_Status status = XML_Parse(parser.get(), text, static_cast<int>(length), XML_TRUE);
-  if (status != XML_STATUS_OK || state.refusal || !state.root) {
-    const std::string message = state.refusal ? state.refusal : XML_ErrorString(XML_GetErrorCode(parser.get()));
-    ReportError(name, XML_GetCurrentLineNumber(parser.get()), message, errorNode);
+  ParseState state;
+  XmlReader::Error error;
+  if (!XmlReader::Read(text, length, kMaxElementDepth, state, error) || !state.root) {
+    ReportError(name, error.line, error.message, errorNode);
     return nullptr;
   }
   state.root->SetDirty(false);

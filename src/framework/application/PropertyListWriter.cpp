@@ -132,26 +132,6 @@ std::string RealText(float value) {
   return std::string(digits, result.ptr);
 }
 
-// Replaces `path` with `bytes`: a new file beside it, renamed over it once it is complete. A
-// failure removes the new file and leaves the old one untouched.
-int32_t ReplaceFile(const std::string &path, const std::string &bytes) {
-  const std::string temporary = path + ".tmp";
-  Platform::DeleteFile(temporary);  // left over from an interrupted save
-  errno = 0;
-  const int fd = Platform::OpenFile(temporary, Platform::FileReadWrite | Platform::FileExclusive);
-  if (fd < 0)
-    return LastError();
-  const bool written = Platform::WriteFile(fd, bytes.data(), bytes.size()) == static_cast<int64_t>(bytes.size());
-  int32_t error = written ? 0 : LastError();
-  if (!Platform::CloseFile(fd) && error == 0)
-    error = LastError();
-  if (error == 0 && !Platform::RenameFile(temporary, path))
-    error = LastError();
-  if (error != 0)
-    Platform::DeleteFile(temporary);
-  return error;
-}
-
 }  // namespace
 
 int XNode::OutputText::Write(const char *bytes, size_t length) {
@@ -239,7 +219,9 @@ int32_t XNode::SaveFile(const std::string &path, uint16_t options) const {
   OutputText output(options);
   if (const int32_t error = Write(output, options | kWriteHeader))
     return error;
-  return ReplaceFile(path, output.GetText());
+  const std::string &bytes = output.GetText();
+  errno = 0;
+  return Platform::ReplaceFile(path, bytes.data(), bytes.size()) ? 0 : LastError();
 }
 
 }  // namespace BV

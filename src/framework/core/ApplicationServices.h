@@ -13,6 +13,8 @@ namespace BV {
 // Classes of higher layers that the services name. Code that calls a service returning one of
 // them in a counted pointer needs the class itself.
 class LControl;
+class LControlFactory;
+class LFont;
 class LMeasurementRenderer;
 class LRootWindow;
 class LStatusBar;
@@ -76,6 +78,9 @@ public:
   // 2 italic, 4 underline, 8 strike-out). The outputs are cleared first; a failure result leaves
   // them so (empty name, size 0, style 0).
   virtual BVRESULT GetDefaultFont(WString &faceName, float &pointSize, int32_t &styleFlags) = 0;
+  // The application's font, which a control uses when its font does not come from its parent:
+  // the system's default font as the current skin overrides it. Empty until a skin is chosen.
+  virtual RCPtr<LFont> GetAppDefaultFont() = 0;
   // The desktop work area in screen pixels.
   virtual RectT<int32_t> GetWorkArea() = 0;
   // The folder path of a folder id.
@@ -141,6 +146,8 @@ public:
   // Drops what the application holds for its windows after the message loop; returns 0.
   virtual BVRESULT Shutdown() = 0;
 
+  // The one control factory: skins, string tables and the control classes.
+  virtual RCPtr<LControlFactory> GetControlFactory() = 0;
   // The framework's own texts and the application's texts in the chosen language; null when
   // the application has no such table.
   virtual RCPtr<LStringTable> GetFrameworkStringTable() = 0;

@@ -100,6 +100,17 @@ void RoundPoint(PointT<double> &point) {
   point.y = RoundWhole(point.y);
 }
 
+double RoundHalfAway(double v) { return RoundWhole(v); }
+
+void RoundRectToPixels(RectT<double> &rect) {
+  const double right = RoundWhole(rect.x + rect.width);
+  const double bottom = RoundWhole(rect.y + rect.height);
+  rect.x = RoundWhole(rect.x);
+  rect.y = RoundWhole(rect.y);
+  rect.width = right - rect.x;
+  rect.height = bottom - rect.y;
+}
+
 bool IntersectIntRect(const RectT<int32_t> &a, const RectT<int32_t> &b, RectT<int32_t> &result) {
   const int64_t left = std::max(a.x, b.x);
   const int64_t top = std::max(a.y, b.y);

@@ -41,6 +41,11 @@ PointT<float> ToFloatPoint(const PointT<double> &point);
 PointT<int32_t> AddRoundedPoint(const PointT<int32_t> &p, const PointT<double> &q);
 // Each coordinate replaced by its nearest whole number, halves away from zero.
 void RoundPoint(PointT<double> &point);
+// The nearest whole number, halves away from zero.
+double RoundHalfAway(double v);
+// Each edge (left, top, right, bottom) replaced by its nearest whole number, halves away from
+// zero; width and height become the distances between the rounded edges.
+void RoundRectToPixels(RectT<double> &rect);
 
 // The overlap of a and b, written to result even when empty (its width or height may then be
 // negative). True when the overlap is at least one unit wide and high.

@@ -101,9 +101,9 @@ StringT<CharT, OtherT> StringT<CharT, OtherT>::FormatArguments(const CharT *form
 }
 
 template <class CharT, class OtherT>
-StringT<CharT, OtherT> StringT<CharT, OtherT>::FromBuffer(const RCPtr<LIBuffer> &buffer)
-  requires(!kWide)
-{
+template <class C>
+  requires(!kIsWideUnit<C>)
+StringT<CharT, OtherT> StringT<CharT, OtherT>::FromBuffer(const RCPtr<LIBuffer> &buffer) {
   StringT result;
   result.mBuffer = buffer->IsShareable() ? buffer : RCPtr<LIBuffer>::DynamicCast(buffer->CreateCopy());
   const uint32_t size = result.mBuffer->GetSize();
@@ -116,9 +116,9 @@ StringT<CharT, OtherT> StringT<CharT, OtherT>::FromBuffer(const RCPtr<LIBuffer> 
 }
 
 template <class CharT, class OtherT>
-StringT<CharT, OtherT> StringT<CharT, OtherT>::FromFixedPoint(int32_t value, int32_t decimals)
-  requires kWide
-{
+template <class C>
+  requires kIsWideUnit<C>
+StringT<CharT, OtherT> StringT<CharT, OtherT>::FromFixedPoint(int32_t value, int32_t decimals) {
   if (decimals <= 0)
     return Format(u"%d", value);
   // The digits of the magnitude, with the sign in front of them.
@@ -128,9 +128,9 @@ StringT<CharT, OtherT> StringT<CharT, OtherT>::FromFixedPoint(int32_t value, int
 }
 
 template <class CharT, class OtherT>
-StringT<CharT, OtherT> StringT<CharT, OtherT>::FromFixedPointUnsigned(uint32_t value, int32_t decimals)
-  requires kWide
-{
+template <class C>
+  requires kIsWideUnit<C>
+StringT<CharT, OtherT> StringT<CharT, OtherT>::FromFixedPointUnsigned(uint32_t value, int32_t decimals) {
   const StringT plain = Format(u"%u", value);
   if (decimals <= 0)
     return plain;
@@ -143,9 +143,9 @@ StringT<CharT, OtherT> StringT<CharT, OtherT>::FromFixedPointUnsigned(uint32_t v
 }
 
 template <class CharT, class OtherT>
-StringT<CharT, OtherT> StringT<CharT, OtherT>::FromDouble(double value, int32_t decimals)
-  requires kWide
-{
+template <class C>
+  requires kIsWideUnit<C>
+StringT<CharT, OtherT> StringT<CharT, OtherT>::FromDouble(double value, int32_t decimals) {
   return decimals < 0 ? Format(u"%lf", value) : Format(u"%.*lf", decimals, value);
 }
 
@@ -275,9 +275,9 @@ uint32_t StringT<CharT, OtherT>::SplitInto(StringArrayT<CharT, OtherT> &array, c
 }
 
 template <class CharT, class OtherT>
-StringT<char, char16_t> StringT<CharT, OtherT>::ToNarrowString() const
-  requires kWide
-{
+template <class C>
+  requires kIsWideUnit<C>
+StringT<char, char16_t> StringT<CharT, OtherT>::ToNarrowString() const {
   return StringT<char, char16_t>(*this);
 }
 
@@ -299,9 +299,9 @@ void StringT<CharT, OtherT>::Assign(const CharT *text, uint32_t maxCount) {
 }
 
 template <class CharT, class OtherT>
-void StringT<CharT, OtherT>::AssignFromNarrow(const char *text, uint32_t maxCount)
-  requires kWide
-{
+template <class C>
+  requires kIsWideUnit<C>
+void StringT<CharT, OtherT>::AssignFromNarrow(const char *text, uint32_t maxCount) {
   StringT<char, char16_t> narrow;
   narrow.Assign(text, maxCount);
   if (IsLocked())
@@ -370,9 +370,9 @@ BVRESULT StringT<CharT, OtherT>::Insert(uint32_t position, const CharT *text, ui
 }
 
 template <class CharT, class OtherT>
-BVRESULT StringT<CharT, OtherT>::InsertNarrow(uint32_t position, const char *text, uint32_t maxCount)
-  requires kWide
-{
+template <class C>
+  requires kIsWideUnit<C>
+BVRESULT StringT<CharT, OtherT>::InsertNarrow(uint32_t position, const char *text, uint32_t maxCount) {
   if (position > GetLength())
     return E_INVALIDARG;
   StringT piece;
@@ -491,5 +491,12 @@ BVRESULT Utf8ToUtf16(StringT<char16_t, char> &target, const char *text, int32_t 
 
 template class StringT<char16_t, char>;
 template class StringT<char, char16_t>;
+template NString NString::FromBuffer(const RCPtr<LIBuffer> &buffer);
+template WString WString::FromFixedPoint(int32_t value, int32_t decimals);
+template WString WString::FromFixedPointUnsigned(uint32_t value, int32_t decimals);
+template WString WString::FromDouble(double value, int32_t decimals);
+template NString WString::ToNarrowString() const;
+template void WString::AssignFromNarrow(const char *text, uint32_t maxCount);
+template BVRESULT WString::InsertNarrow(uint32_t position, const char *text, uint32_t maxCount);
 
 }  // namespace BV

@@ -12,6 +12,12 @@ namespace BV {
 template <class C, class O>
 class StringArrayT;
 
+// Whether a string's unit is a UTF-16 code unit (else a UTF-8 byte). The members that only one
+// form has are templates on the unit that require it: an explicit instantiation of the class then
+// leaves them out for the other form with every compiler.
+template <class CharT>
+inline constexpr bool kIsWideUnit = std::is_same_v<CharT, char16_t>;
+
 // Text in one of two forms: UTF-16 code units (WString) or UTF-8 bytes (NString). Positions,
 // counts and lengths are in code units.
 //
@@ -25,7 +31,7 @@ class StringArrayT;
 // A string object is used by one thread at a time; its copies may live on other threads.
 template <class CharT, class OtherT>
 class StringT {
-  static constexpr bool kWide = std::is_same_v<CharT, char16_t>;
+  static constexpr bool kWide = kIsWideUnit<CharT>;
 
 public:
   // The largest count any caller gives: take the whole text.
@@ -60,18 +66,22 @@ public:
 
   // Narrow text held in `buffer` (not null), up to its first zero: shares the buffer, or copies
   // it when somebody holds it locked, and trims it to the text and a zero.
-  static StringT FromBuffer(const RCPtr<LIBuffer> &buffer)
-    requires(!kWide);
+  template <class C = CharT>
+    requires(!kIsWideUnit<C>)
+  static StringT FromBuffer(const RCPtr<LIBuffer> &buffer);
 
   // `value` with `decimals` digits after the point and none before it when the value is below
   // one (5 with 1 decimal is ".5"); a count of 0 or below gives the plain number.
-  static StringT FromFixedPoint(int32_t value, int32_t decimals)
-    requires kWide;
-  static StringT FromFixedPointUnsigned(uint32_t value, int32_t decimals)
-    requires kWide;
+  template <class C = CharT>
+    requires kIsWideUnit<C>
+  static StringT FromFixedPoint(int32_t value, int32_t decimals);
+  template <class C = CharT>
+    requires kIsWideUnit<C>
+  static StringT FromFixedPointUnsigned(uint32_t value, int32_t decimals);
   // `value` with `decimals` digits after the point (rounded), six when the count is negative.
-  static StringT FromDouble(double value, int32_t decimals)
-    requires kWide;
+  template <class C = CharT>
+    requires kIsWideUnit<C>
+  static StringT FromDouble(double value, int32_t decimals);
 
   // Reading.
   uint32_t GetLength() const;
@@ -106,8 +116,9 @@ public:
   // pieces, a leading one a leading empty piece, a trailing one no trailing piece; a string
   // without delimiters gives itself. Returns the array's count.
   uint32_t SplitInto(StringArrayT<CharT, OtherT> &array, const CharT *delimiters) const;
-  StringT<char, char16_t> ToNarrowString() const
-    requires kWide;
+  template <class C = CharT>
+    requires kIsWideUnit<C>
+  StringT<char, char16_t> ToNarrowString() const;
 
   // Changing.
   StringT &operator=(const StringT &other);
@@ -115,8 +126,9 @@ public:
   // its own buffer, cut to what fits there.
   void Assign(const CharT *text, uint32_t maxCount = kAll);
   // Takes at most `maxCount` bytes of UTF-8 text, converted.
-  void AssignFromNarrow(const char *text, uint32_t maxCount = kAll)
-    requires kWide;
+  template <class C = CharT>
+    requires kIsWideUnit<C>
+  void AssignFromNarrow(const char *text, uint32_t maxCount = kAll);
   // An unlocked string becomes the shared empty string; a locked one keeps its buffer.
   void Clear();
   StringT &operator+=(const StringT &other);
@@ -131,8 +143,9 @@ public:
   BVRESULT Insert(uint32_t position, const StringT &text);
   BVRESULT Insert(uint32_t position, const CharT *text, uint32_t maxCount);
   // At most `maxCount` bytes of UTF-8 text, converted.
-  BVRESULT InsertNarrow(uint32_t position, const char *text, uint32_t maxCount)
-    requires kWide;
+  template <class C = CharT>
+    requires kIsWideUnit<C>
+  BVRESULT InsertNarrow(uint32_t position, const char *text, uint32_t maxCount);
   void AppendChar(CharT c);
   // Appends one character given as narrow (ASCII) text.
   StringT &operator+=(char c);

@@ -1,6 +1,7 @@
 #include "framework/core/ThreadPool.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/core/ReuseAllocator.h"
 
@@ -30,101 +31,150 @@ RCPtr<LThreadPool> LThreadPool::Create(int workerCount, int threadPriority, uint
 }
 
 LThreadPool::LThreadPool(int workerCount, int threadPriority, uint32_t stopTimeoutMs)
-    : mPriority(threadPriority),
-      mQueueThreader(WString(u"LThreadPool::mQueueThreader"), stopTimeoutMs),
-      mQueueThreaderDone(LEvent::Create(true)),
-      mWorkerEvents(static_cast<uint32_t>(std::max(workerCount, 0))),
-      mWorkerCount(static_cast<int32_t>(mWorkerEvents.GetCount())) {
-  for (int32_t i = 0; i < mWorkerCount.load(); ++i)
-    mWorkers.push_back(std::make_unique<RetriggerableThreader>(WString(), stopTimeoutMs));
-  mQueueThreaderDone->Set();
+    : mState(std::make_shared<PoolState>()), mStopTimeoutMs(stopTimeoutMs) {
+  PoolState &state = *mState;
+  for (int i = 0; i < workerCount; ++i) {
+    state.mSlots.push_back(std::make_unique<WorkerSlot>());
+    state.mSlots.back()->mPool = &state;
+  }
+  // The threads wait for the lock until every slot is settled.
+  const std::lock_guard guard(state.mLock);
+  bool started = false;
+  for (const std::unique_ptr<WorkerSlot> &slot : state.mSlots) {
+    // The thread shares the state, and so keeps it for as long as it runs.
+    mThreads.push_back(std::make_unique<Thread>(&ThreadProc, std::shared_ptr<void>(mState, slot.get()),
+                                                stopTimeoutMs));
+    mThreads.back()->SetPriority(threadPriority);
+    // A worker whose thread could not start never counts as free, so it is never handed a job.
+    if (mThreads.back()->Start())
+      started = true;
+    else
+      slot->mRunning = true;
+  }
+  // Without a worker every job is dropped, as after Shutdown.
+  state.mStopped = !started;
 }
 
 LThreadPool::~LThreadPool() { Shutdown(); }
 
 void LThreadPool::Queue(const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params,
                         int threadPriority) {
-  if (TryStartOnFreeWorker(worker, params, threadPriority) >= 0)
-    return;
-  if (mWorkerCount.load() <= 0)
-    return;
-  const RCPtr<LWorkerParams> job = LWorkerParams::Create(worker, params, threadPriority);
-  bool wasEmpty = false;
-  {
-    MutexLock guard(&mQueueLock);
-    // Shutdown sets the count to 0 before it empties the queue, so a job that gets past this test
-    // is either dropped by Shutdown or dispatched.
-    if (mWorkerCount.load() <= 0)
-      return;
-    const uint32_t count = mQueue.GetCount();
-    wasEmpty = count == 0;
-    uint32_t at = 0;
-    while (at < count && mQueue.GetData()[at]->mPriority < threadPriority)
-      ++at;
-    mQueue.InsertItem(at, job);
-  }
-  if (!wasEmpty)
-    return;
-  // The queue was empty, so no dispatch run is going to take this job: start one. A run still
-  // ending found the queue empty and needs nothing more to finish, but it must be awaited without
-  // the queue lock: a run that Shutdown left waiting for a worker takes that lock when it wakes.
-  mQueueThreaderDone->Wait(kInfinite);
-  mQueueThreader.Trigger(RCPtr<LThreadWorker>(this), RCPtr<LRefCountedObject>(this), mQueueThreaderDone, mPriority);
+  Start(worker, params, threadPriority, true);
 }
 
 int LThreadPool::TryStartOnFreeWorker(const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params,
                                       int threadPriority) {
-  for (int i = 0; i < mWorkerCount.load(); ++i) {
-    MutexLock guard(&mQueueLock);
-    if (mQueue.GetCount() != 0 && mWorkers.size() == 1)
-      return -1;
-    if (StartOn(i, worker, params, threadPriority))
-      return i;
+  return Start(worker, params, threadPriority, false);
+}
+
+int LThreadPool::Start(const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params,
+                       int threadPriority, bool queueWhenBusy) {
+  PoolState &state = *mState;
+  std::unique_lock guard(state.mLock);
+  if (state.mStopped)
+    return -1;
+  // A worker is free only while the queue is empty: it takes queued jobs before it stops running.
+  // So a job handed over here overtakes no queued one.
+  for (size_t i = 0; i < state.mSlots.size(); ++i) {
+    WorkerSlot &slot = *state.mSlots[i];
+    if (!slot.mRunning) {
+      slot.mRunning = true;
+      slot.mHanded = true;
+      slot.mJob = Job{worker, params};
+      guard.unlock();
+      slot.mWake.notify_one();
+      return static_cast<int>(i);
+    }
+  }
+  if (queueWhenBusy) {
+    const uint32_t count = state.mQueue.GetCount();
+    uint32_t at = 0;
+    while (at < count && state.mQueue.GetData()[at]->mPriority < threadPriority)
+      ++at;
+    state.mQueue.InsertItem(at, LWorkerParams::Create(worker, params, threadPriority));
   }
   return -1;
 }
 
-bool LThreadPool::StartOn(int index, const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params,
-                          int threadPriority) {
-  RetriggerableThreader &threader = *mWorkers[static_cast<size_t>(index)];
-  if (threader.IsBusy())
-    return false;
-  threader.SetName(worker ? worker->ToString() : WString());
-  return threader.Trigger(worker, params, mWorkerEvents.GetEvent(index), threadPriority) >= 0;
-}
-
-int32_t LThreadPool::DoWork(const RCPtr<LRefCountedObject> & /*parameters*/) {
-  for (;;) {
-    const int index = mWorkerEvents.WaitAny(kInfinite);
-    if (index < 0)
-      return E_FAIL;
-    MutexLock guard(&mQueueLock);
-    if (mQueue.GetCount() == 0)
-      return S_OK;
-    if (mWorkers[static_cast<size_t>(index)]->IsBusy())
-      continue;
-    // The last record has the highest priority and, among equal ones, is the oldest.
-    RCPtr<LWorkerParams> job;
-    mQueue.RemoveLastItem(job);
-    StartOn(index, job->mWorker, job->mParams, job->mPriority);
-    if (mQueue.GetCount() == 0)
-      return S_OK;
-  }
-}
-
 void LThreadPool::Shutdown() {
-  mWorkerCount.store(0);
+  PoolState &state = *mState;
+  std::vector<RCPtr<LWorkerParams>> dropped;
   {
-    MutexLock guard(&mQueueLock);
-    mQueue.SetCount(0);
+    // The jobs are released without the lock, as everywhere.
+    std::lock_guard guard(state.mLock);
+    state.mStopped = true;
+    while (state.mQueue.GetCount() != 0) {
+      dropped.emplace_back();
+      state.mQueue.RemoveLastItem(dropped.back());
+    }
   }
-  mQueueThreader.Stop();
-  for (auto worker = mWorkers.rbegin(); worker != mWorkers.rend(); ++worker)
-    (*worker)->Stop();
+  for (const std::unique_ptr<WorkerSlot> &slot : state.mSlots)
+    slot->mWake.notify_one();
+  dropped.clear();
+  for (auto thread = mThreads.rbegin(); thread != mThreads.rend(); ++thread)
+    (*thread)->Wait(mStopTimeoutMs);
+}
+
+WString LThreadPool::GetWorkerName(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= mState->mSlots.size())
+    return WString();
+  const WorkerSlot &slot = *mState->mSlots[static_cast<size_t>(index)];
+  MutexLock guard(&slot.mNameLock);
+  return slot.mName;
 }
 
 WString LThreadPool::ToString() const {
   return mName.IsEmpty() ? WString(u"Unnamed ThreadPool") : mName;
+}
+
+uint32_t LThreadPool::ThreadProc(void *slot) {
+  WorkerSlot &worker = *static_cast<WorkerSlot *>(slot);
+  worker.mPool->Work(worker);
+  return 0;
+}
+
+bool LThreadPool::PoolState::TakeQueued(WorkerSlot &slot, Job &job) {
+  if (mStopped || mQueue.GetCount() == 0) {
+    slot.mRunning = false;
+    return false;
+  }
+  // The last record has the highest priority and, among equal ones, is the oldest. The job keeps
+  // its own references, so freeing the record here releases nothing for good.
+  RCPtr<LWorkerParams> record;
+  mQueue.RemoveLastItem(record);
+  job.mWorker = record->mWorker;
+  job.mParams = record->mParams;
+  return true;
+}
+
+void LThreadPool::PoolState::Work(WorkerSlot &slot) {
+  std::unique_lock guard(mLock);
+  for (;;) {
+    slot.mWake.wait(guard, [&] { return mStopped || slot.mHanded; });
+    if (mStopped)
+      break;
+    Job job = std::move(slot.mJob);
+    slot.mHanded = false;
+    do {
+      guard.unlock();
+      Run(slot, job);
+      guard.lock();
+    } while (TakeQueued(slot, job));
+  }
+  // A job handed over just before the stop is dropped without running.
+  const Job dropped = std::move(slot.mJob);
+  guard.unlock();
+}
+
+void LThreadPool::PoolState::Run(WorkerSlot &slot, Job &job) {
+  const WString name = job.mWorker ? job.mWorker->ToString() : WString();
+  {
+    MutexLock guard(&slot.mNameLock);
+    slot.mName = name;
+  }
+  if (job.mWorker)
+    RunThreadWorker(*job.mWorker, job.mParams);
+  job = Job();
 }
 
 }  // namespace BV

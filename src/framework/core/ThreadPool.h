@@ -1,26 +1,26 @@
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
-#include "framework/core/EventPool.h"
 #include "framework/core/Mutex.h"
 #include "framework/core/RCPtrArray.h"
-#include "framework/core/RetriggerableThreader.h"
 #include "framework/core/StringT.h"
+#include "framework/core/Thread.h"
 #include "framework/core/ThreadWorker.h"
 
 namespace BV {
 
 // Runs jobs (a worker, its parameters and a thread priority) on a fixed set of worker threads. A
-// job starts at once on a free worker; otherwise it waits in a queue ordered by priority, and a
-// dispatch run on the queue threader hands queued jobs to workers as they become free: the highest
-// priority first, and within one priority the oldest first. A one-worker pool never lets a new job
-// overtake queued ones.
-class LThreadPool : public LThreadWorker {
+// job starts at once on a free worker; otherwise it waits in a queue ordered by priority, and the
+// next worker to finish a job takes the queued job of the highest priority, and within one
+// priority the oldest, without going back to sleep. So a job never waits while a worker is free,
+// and a one-worker pool runs the jobs of one priority in the order they were queued.
+class LThreadPool : public virtual LRefCountedObject {
 public:
   // One queued job.
   class LWorkerParams : public virtual LRefCountedObject {
@@ -42,21 +42,22 @@ public:
     ~LWorkerParams() override = default;
   };
 
-  // `threadPriority` is the queue threader's priority during dispatch runs. Stopping waits up to
-  // `stopTimeoutMs` for each thread.
+  // `threadPriority` is the worker threads' priority, recorded as the thread layer records
+  // priorities; a job's own priority orders the queue. Stopping waits up to `stopTimeoutMs` for
+  // each thread.
   static RCPtr<LThreadPool> Create(int workerCount, int threadPriority,
                                    uint32_t stopTimeoutMs = kThreadStopTimeoutMs);
 
   // Runs the job on a free worker or queues it. A pool that has been shut down drops it.
   void Queue(const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params, int threadPriority);
-  // The index of the worker that took the job, or -1 (no free worker, the pool is shut down, or a
-  // one-worker pool has jobs queued).
+  // The index of the worker that took the job, or -1 (no worker is free, or the pool is shut
+  // down).
   int TryStartOnFreeWorker(const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params,
                            int threadPriority);
-  // The dispatch run; only the queue threader calls it.
-  int32_t DoWork(const RCPtr<LRefCountedObject> &parameters) override;
   // Drops the queued jobs and stops every thread after its current job. Later jobs are dropped.
   void Shutdown();
+  // The name of worker `index`: the ToString text of the worker of the last job it started.
+  WString GetWorkerName(int index) const;
   // The pool's name, or "Unnamed ThreadPool" when it has none.
   WString ToString() const override;
 
@@ -65,20 +66,58 @@ protected:
   ~LThreadPool() override;
 
 private:
-  // Renames worker `index` after the job and triggers it; the caller holds mQueueLock.
-  bool StartOn(int index, const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params,
-               int threadPriority);
+  struct PoolState;
 
-  const int32_t mPriority;
+  // A job a worker runs: a queued record's worker and parameters, or those handed to a free
+  // worker directly, which makes no record.
+  struct Job {
+    RCPtr<LThreadWorker> mWorker;
+    RCPtr<LRefCountedObject> mParams;
+  };
+
+  // One worker thread's place in the pool.
+  struct WorkerSlot {
+    PoolState *mPool = nullptr;
+    std::condition_variable mWake;  // a job was handed over, or the pool stops
+    bool mRunning = false;          // has a job, or is taking one from the queue
+    bool mHanded = false;           // mJob waits for the thread to pick it up
+    Job mJob;
+    mutable Mutex mNameLock;
+    WString mName;
+  };
+
+  // What the pool shares with its threads. A thread left running after the pool was destroyed
+  // (its job did not end within the stop time) still has it.
+  struct PoolState {
+    // Runs the jobs handed to the slot's worker, each followed by the queued ones, until the pool
+    // stops.
+    void Work(WorkerSlot &slot);
+    // Renames the worker after the job, runs it and lets it go.
+    static void Run(WorkerSlot &slot, Job &job);
+    // Under mLock: moves the next queued job into `job`. False when the queue is empty or the
+    // pool stops; the worker is free then.
+    bool TakeQueued(WorkerSlot &slot, Job &job);
+
+    // Guards everything below and the slots' jobs and flags. Job records are made and freed only
+    // under it, so their allocator is never contended; a job's references are never let go under
+    // it, since their release may run any code, even code that queues another job.
+    std::mutex mLock;
+    bool mStopped = false;
+    // In ascending priority; among equal priorities the newest nearest the front.
+    RCPtrArray<LWorkerParams, 16, 16> mQueue;
+    std::vector<std::unique_ptr<WorkerSlot>> mSlots;
+  };
+
+  static uint32_t ThreadProc(void *slot);
+  // Hands the job to a free worker, or queues it when `queueWhenBusy` says so; the worker's
+  // index, or -1.
+  int Start(const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params, int threadPriority,
+            bool queueWhenBusy);
+
+  const std::shared_ptr<PoolState> mState;
+  const uint32_t mStopTimeoutMs;
+  std::vector<std::unique_ptr<Thread>> mThreads;
   const WString mName;
-  RetriggerableThreader mQueueThreader;
-  RCPtr<LEvent> mQueueThreaderDone;  // set while no dispatch run is under way
-  Mutex mQueueLock;                  // guards mQueue and every hand-over of a job to a worker
-  // In ascending priority; among equal priorities the newest nearest the front.
-  RCPtrArray<LWorkerParams, 16, 16> mQueue;
-  EventPool mWorkerEvents;  // event i is set whenever worker i finishes a job
-  std::vector<std::unique_ptr<RetriggerableThreader>> mWorkers;  // destroyed first
-  std::atomic<int32_t> mWorkerCount;  // 0 once shut down
 };
 
 }  // namespace BV

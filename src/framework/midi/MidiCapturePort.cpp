@@ -11,9 +11,6 @@ namespace BV {
 namespace {
 
 constexpr BVRESULT kNoQualifyingDevice = 6;
-constexpr uint8_t kSysExStart = 0xF0;
-constexpr uint8_t kSysExEnd = 0xF7;
-constexpr uint8_t kFirstRealTime = 0xF8;
 
 }  // namespace
 
@@ -23,7 +20,10 @@ RCPtr<LMidiCapturePort> LMidiCapturePort::Create(const WString &name, LMidiComm 
   return RCPtr<LMidiCapturePort>(new LMidiCapturePort(name, comm));
 }
 
-LMidiCapturePort::LMidiCapturePort(const WString &name, LMidiComm *comm) : mRequestedName(name), mComm(comm) {}
+LMidiCapturePort::LMidiCapturePort(const WString &name, LMidiComm *comm)
+    : mRequestedName(name),
+      mComm(comm),
+      mAssembler([this](std::span<const uint8_t> message, uint32_t timeMs) { Queue(message, timeMs); }) {}
 
 LMidiCapturePort::~LMidiCapturePort() { Close(); }
 
@@ -35,63 +35,32 @@ BVRESULT LMidiCapturePort::Open() {
   if (!SelectDevice(devices, mRequestedName, device))
     return kNoQualifyingDevice;
   mDeviceName = WString(device.name.c_str());
-  mConnection = mComm->GetLayer().OpenInput(device, [this](std::span<const uint8_t> message, uint32_t timeMs) {
+  mConnection = mComm->GetLayer().OpenInput(device, [this](std::span<const uint8_t> bytes, uint32_t timeMs) {
     try {
-      OnMessage(message, timeMs);
+      OnBytes(bytes, timeMs);
     } catch (const std::exception &e) {
-      DebugLog::Write(std::string("BV::LMidiCapturePort::OnMessage: ") + e.what() + "\n");
+      DebugLog::Write(std::string("BV::LMidiCapturePort::OnBytes: ") + e.what() + "\n");
     } catch (...) {
-      DebugLog::Write("BV::LMidiCapturePort::OnMessage: unknown exception\n");
+      DebugLog::Write("BV::LMidiCapturePort::OnBytes: unknown exception\n");
     }
   });
   return mConnection ? S_OK : E_FAIL;
 }
 
 void LMidiCapturePort::Close() {
-  // Destroying the connection stops the callbacks; only then is the pending message ours.
+  // Destroying the connection stops the callbacks; only then is the unfinished message ours.
   mConnection.reset();
-  mPendingSysEx = RCPtr<LMidiCaptureNotificationData>();
+  mAssembler.Reset();
 }
 
-void LMidiCapturePort::OnMessage(std::span<const uint8_t> message, uint32_t timeMs) {
-  if (message.empty())
-    return;
-  const uint8_t first = message[0];
-  if (first == kSysExStart) {
-    // A new SysEx message ends any unfinished one, which is lost.
-    mPendingSysEx = LMidiCaptureNotificationData::Create(mRequestedName, this);
-    CollectSysEx(message);
-    return;
-  }
-  if (first < 0x80 || first == kSysExEnd) {
-    // The rest of a SysEx message; without one pending it belongs to nothing.
-    if (mPendingSysEx)
-      CollectSysEx(message);
-    return;
-  }
-  // Real-time messages may come in the middle of a SysEx message; any other status ends it.
-  if (first < kFirstRealTime)
-    mPendingSysEx = RCPtr<LMidiCaptureNotificationData>();
+void LMidiCapturePort::OnBytes(std::span<const uint8_t> bytes, uint32_t timeMs) { mAssembler.Add(bytes, timeMs); }
+
+void LMidiCapturePort::Queue(std::span<const uint8_t> message, uint32_t timeMs) {
   const RCPtr<LMidiCaptureNotificationData> data = LMidiCaptureNotificationData::Create(mRequestedName, this);
   data->Append(message);
   data->mTimeStamp = timeMs;
-  Queue(data);
+  mComm->QueueCapturedData(data);
 }
-
-void LMidiCapturePort::CollectSysEx(std::span<const uint8_t> bytes) {
-  if (mPendingSysEx->mBytes.GetCount() + bytes.size() > kMaxSysExLength) {
-    DebugLog::Write("BV::LMidiCapturePort: SysEx message too long, dropped\n");
-    mPendingSysEx = RCPtr<LMidiCaptureNotificationData>();
-    return;
-  }
-  mPendingSysEx->Append(bytes);
-  if (bytes.back() != kSysExEnd)
-    return;
-  Queue(mPendingSysEx);
-  mPendingSysEx = RCPtr<LMidiCaptureNotificationData>();
-}
-
-void LMidiCapturePort::Queue(const RCPtr<LMidiCaptureNotificationData> &data) { mComm->QueueCapturedData(data); }
 
 BVRESULT LMidiCapturePort::ReleaseInternalReferences() {
   const RCPtr<LMidiComm> comm = mComm;

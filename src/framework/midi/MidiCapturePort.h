@@ -10,6 +10,7 @@
 #include "framework/core/StringT.h"
 #include "framework/midi/MidiCaptureNotificationData.h"
 #include "framework/midi/MidiDeviceLayer.h"
+#include "framework/midi/MidiMessageAssembler.h"
 
 namespace BV {
 
@@ -19,9 +20,6 @@ class LMidiComm;
 // outside reference closes the device.
 class LMidiCapturePort : public virtual LRefCountedObject {
 public:
-  // An unfinished SysEx message longer than this is dropped.
-  static constexpr uint32_t kMaxSysExLength = 64 * 1024;
-
   // Null for an empty name.
   static RCPtr<LMidiCapturePort> Create(const WString &name, LMidiComm *comm);
 
@@ -33,8 +31,9 @@ public:
   // Whether the open device still answers.
   bool IsAlive() const { return mConnection && mConnection->IsAlive(); }
 
-  // Takes one received message (a short message or a SysEx message or part of one).
-  void OnMessage(std::span<const uint8_t> message, uint32_t timeMs);
+  // Takes received bytes, cut however the MIDI system cut them, and queues the messages they
+  // complete for delivery.
+  void OnBytes(std::span<const uint8_t> bytes, uint32_t timeMs);
 
   // Leaves the service's list when only the list still holds the port.
   BVRESULT ReleaseInternalReferences() override;
@@ -47,16 +46,14 @@ protected:
   ~LMidiCapturePort() override;
 
 private:
-  void Queue(const RCPtr<LMidiCaptureNotificationData> &data);
-  // Adds SysEx bytes to the pending message, delivering it once it ends with F7.
-  void CollectSysEx(std::span<const uint8_t> bytes);
+  void Queue(std::span<const uint8_t> message, uint32_t timeMs);
 
   const WString mRequestedName;
   WString mDeviceName;
   RCPtr<LMidiComm> mComm;
   std::unique_ptr<MidiInputConnection> mConnection;
-  // The SysEx message being collected; used on the receiving thread only.
-  RCPtr<LMidiCaptureNotificationData> mPendingSysEx;
+  // Used on the receiving thread only, and by Close once the connection is gone.
+  MidiMessageAssembler mAssembler;
 };
 
 }  // namespace BV

@@ -177,11 +177,13 @@ BVRESULT LMidiComm::OpenOutputPort(const WString &name, RCPtr<LMidiRenderPort> &
   const DeviceNameMatch match = FindDeviceName(names, name);
   if (match.mCount >= 2)
     return E_INVALIDARG;
+  // An open port is found under the list entry it was opened for: the device's own name is
+  // the same for equal devices, which the list numbers.
+  const WString listed = match.mCount == 1 ? names[static_cast<size_t>(match.mIndex)] : WString();
   if (match.mCount == 1) {
-    const WString &device = names[static_cast<size_t>(match.mIndex)];
     for (uint32_t i = 0; i < mRenderPorts.GetCount(); ++i) {
       const RCPtr<LMidiRenderPort> &open = mRenderPorts.ElementAt(i);
-      if (!EqualsIgnoringCase(open->GetDeviceName(), device))
+      if (!EqualsIgnoringCase(open->GetListedName(), listed))
         continue;
       if (!open->IsAlive() && open->Open() != S_OK)
         return E_FAIL;
@@ -192,6 +194,7 @@ BVRESULT LMidiComm::OpenOutputPort(const WString &name, RCPtr<LMidiRenderPort> &
   RCPtr<LMidiRenderPort> created = LMidiRenderPort::Create(name, this);
   if (!created || created->Open() != S_OK)
     return E_FAIL;
+  created->SetListedName(listed);
   mRenderPorts.AddItem(created);
   created->AdjustSelfReferenceCount(1);
   port = created;

@@ -31,6 +31,10 @@ public:
 
   const WString &GetRequestedName() const { return mRequestedName; }
   const WString &GetDeviceName() const { return mDeviceName; }
+  // The entry of the service's name list (numbered when equal devices are listed) the port was
+  // opened for; empty when the requested name matched no entry.
+  const WString &GetListedName() const { return mListedName; }
+  void SetListedName(const WString &name) { mListedName = name; }
 
 protected:
   LMidiRenderPort(const WString &name, LMidiComm *comm);
@@ -39,6 +43,7 @@ protected:
 private:
   const WString mRequestedName;
   WString mDeviceName;
+  WString mListedName;
   RCPtr<LMidiComm> mComm;
   std::unique_ptr<MidiOutputConnection> mConnection;
 };

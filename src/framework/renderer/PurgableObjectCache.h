@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "framework/core/Exception.h"
@@ -50,8 +51,9 @@ public:
   PurgableObjectCache &operator=(const PurgableObjectCache &) = delete;
 
   // The object slot of the entry now holding the source's id, counted as a use. Reset clears
-  // the entry of an id already held, so the slot comes back empty.
-  RCPtr<T> &GetEntry(const Source &source, bool reset) {
+  // the entry of an id already held, so the slot comes back empty. The object of an entry taken
+  // over for a new id goes to `evicted` when given, else it is released.
+  RCPtr<T> &GetEntry(const Source &source, bool reset, RCPtr<T> *evicted = nullptr) {
     const Id id = std::invoke(GetId, source);
     Entry *entry;
     if (const IndexEntry *found = mIndex.Find(id)) {
@@ -59,7 +61,7 @@ public:
       if (reset)
         entry->Clear();
     } else {
-      entry = &TakeEntry(id);
+      entry = &TakeEntry(id, evicted);
     }
     if (entry->hits != std::numeric_limits<uint32_t>::max())
       ++entry->hits;
@@ -121,13 +123,15 @@ private:
 
   // A cleared entry for a new id: the next never-used entry while there is one, else the
   // first free entry, else the least recently used.
-  Entry &TakeEntry(const Id &id) {
+  Entry &TakeEntry(const Id &id, RCPtr<T> *evicted) {
     uint32_t position = mIndex.GetCount();
     if (position >= mEntries.size()) {
       position = ChooseVictim();
       mIndex.Remove(mEntries[position].key);
     }
     Entry &entry = mEntries[position];
+    if (evicted)
+      *evicted = std::move(entry.object);
     entry.Clear();
     entry.key = id;
     mIndex.Add({id, position});

@@ -6,14 +6,17 @@
 
 #include "framework/core/ApplicationServices.h"
 #include "framework/core/Exception.h"
+#include "framework/renderer/D3D9Renderer.h"
 #include "platform/thread/Clock.h"
 
 namespace BV {
 namespace {
 
-// The back-ends that have registered, by type. Written at start-up on the UI thread only.
+// The back-ends by type: the one that draws nothing is always there, the others register.
+// Written at start-up on the UI thread only.
 std::array<LRenderer::Factory, 3> &Factories() {
-  static std::array<LRenderer::Factory, 3> factories{};
+  static std::array<LRenderer::Factory, 3> factories{
+      nullptr, nullptr, [](WindowHandle) -> RCPtr<LRenderer> { return LD3D9Renderer::Create(); }};
   return factories;
 }
 

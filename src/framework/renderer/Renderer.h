@@ -38,9 +38,9 @@ public:
 
   using Factory = RCPtr<LRenderer> (*)(WindowHandle window);
 
-  // A renderer of the type for the window, made by the factory its back-end registered. A type
-  // other than the three, or one whose back-end has not registered, throws a domain error. The
-  // client rectangle is not used.
+  // A renderer of the type for the window, made by the factory its back-end registered
+  // (kTypeDirect3D9, which draws nothing, needs none). A type other than the three, or one whose
+  // back-end has not registered, throws a domain error. The client rectangle is not used.
   static RCPtr<LRenderer> Create(int32_t type, const RectT<int32_t> &clientRect, WindowHandle window);
   // Makes Create use `factory` for `type` (one of the three); E_INVALIDARG for another type.
   // Back-ends are registered once, on the UI thread, before the first window is made.
@@ -109,6 +109,12 @@ public:
   virtual void SetClipRect(const RectT<double> &rect);
   // Adds the offset to the origin.
   virtual void Translate(const PointT<double> &offset);
+  // The active context's current state, where drawing code reads its origin and clip; null with
+  // no active context.
+  RenderState *GetRenderState() const {
+    LRenderContextInfo *context = GetActiveContext();
+    return context ? &context->GetState() : nullptr;
+  }
 
 protected:
   LRenderer() = default;

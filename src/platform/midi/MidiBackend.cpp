@@ -78,13 +78,16 @@ bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceIn
       midi.openPort(i, localPort);
       if (errors.Count() != 0 || !midi.isPortOpen())
         return false;
-      // Like the system's open, return only once the connection carries messages.
       if (device.api == MidiApi::Jack)
-        JackDiscovery::Instance().WaitForCycles(kJackSettleCycles, kJackSettleLimit);
+        WaitForNewJackConnection();
       return true;
     }
   }
   return false;
+}
+
+void WaitForNewJackConnection() {
+  JackDiscovery::Instance().WaitForCycles(kJackSettleCycles, kJackSettleLimit);
 }
 
 bool IsMidiDeviceAlive(const MidiDeviceInfo &device, MidiDirection direction,

@@ -41,6 +41,10 @@ bool ListRawMidiPorts(MidiApi api, MidiDirection direction, std::vector<std::str
 bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceInfo &device,
                     const std::string &localPort);
 
+// Returns once a JACK connection made just now carries messages, as the system's open does: a
+// new connection is taken up by the server's running graph only between cycles.
+void WaitForNewJackConnection();
+
 // Whether `device` is still listed and, on JACK, still connected to the editor's port
 // `localPort`.
 bool IsMidiDeviceAlive(const MidiDeviceInfo &device, MidiDirection direction,

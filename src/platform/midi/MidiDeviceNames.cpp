@@ -1,6 +1,7 @@
 #include "platform/midi/MidiDeviceNames.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 namespace BV::Platform {
@@ -9,6 +10,15 @@ namespace {
 bool AllDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A number written only in decimal digits; none when it does not fit an int.
+std::optional<int> Number(std::string_view text) {
+  int value = 0;
+  if (!AllDigits(text) ||
+      std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
+    return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -51,22 +61,31 @@ std::optional<MidiPortOwner> OwnerOfJackPort(std::string_view fullName) {
 }
 
 std::optional<MidiPortOwner> OwnerOfAlsaPort(std::string_view rtMidiName) {
+  const auto address = AlsaAddressOfPort(rtMidiName);
+  if (!address)
+    return std::nullopt;
+  // The client name may itself hold ':' only in rare cases; the port name more often does, so
+  // the client name ends at the first one.
+  const std::string_view names = rtMidiName.substr(0, rtMidiName.rfind(' '));
+  const size_t colon = names.find(':');
+  if (colon == std::string_view::npos)
+    return std::nullopt;
+  return MidiPortOwner{std::string(names.substr(0, colon)), std::to_string(address->client)};
+}
+
+std::optional<AlsaPortAddress> AlsaAddressOfPort(std::string_view rtMidiName) {
   const size_t space = rtMidiName.rfind(' ');
   if (space == std::string_view::npos)
     return std::nullopt;
   const std::string_view address = rtMidiName.substr(space + 1);
-  const size_t addressColon = address.find(':');
-  if (addressColon == std::string_view::npos || !AllDigits(address.substr(0, addressColon)) ||
-      !AllDigits(address.substr(addressColon + 1)))
-    return std::nullopt;
-  // The client name may itself hold ':' only in rare cases; the port name more often does, so
-  // the client name ends at the first one.
-  const std::string_view names = rtMidiName.substr(0, space);
-  const size_t colon = names.find(':');
+  const size_t colon = address.find(':');
   if (colon == std::string_view::npos)
     return std::nullopt;
-  return MidiPortOwner{std::string(names.substr(0, colon)),
-                       std::string(address.substr(0, addressColon))};
+  const auto client = Number(address.substr(0, colon));
+  const auto port = Number(address.substr(colon + 1));
+  if (!client || !port)
+    return std::nullopt;
+  return AlsaPortAddress{*client, *port};
 }
 
 }  // namespace BV::Platform

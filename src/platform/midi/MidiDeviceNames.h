@@ -39,4 +39,11 @@ std::optional<MidiPortOwner> OwnerOfJackPort(std::string_view fullName);
 // name, port name, client number, port number); none when the name does not have that form.
 std::optional<MidiPortOwner> OwnerOfAlsaPort(std::string_view rtMidiName);
 
+// The sequencer address "c:p" of a port from the name RtMidi gives it; none as above.
+struct AlsaPortAddress {
+  int client;
+  int port;
+};
+std::optional<AlsaPortAddress> AlsaAddressOfPort(std::string_view rtMidiName);
+
 }  // namespace BV::Platform

@@ -1,5 +1,7 @@
 #include "platform/midi/MidiInputDevice.h"
 
+#include "platform/midi/AlsaMidiInput.h"
+#include "platform/midi/JackMidiInput.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/thread/Clock.h"
 
@@ -18,39 +20,42 @@ std::unique_ptr<MidiInputDevice> MidiInputDevice::Open(const MidiDeviceInfo &dev
 MidiInputDevice::MidiInputDevice(const MidiDeviceInfo &device, MidiReceiveCallback callback)
     : mDevice(device),
       mCallback(std::move(callback)),
-      mLocalPort(MakeLocalPortName(MidiDirection::Input)),
-      mErrors(std::make_unique<RtMidiErrors>()) {}
+      mLocalPort(MakeLocalPortName(MidiDirection::Input)) {}
 
 MidiInputDevice::~MidiInputDevice() {
-  mMidi.reset();
+  mReader.reset();
 }
 
 bool MidiInputDevice::Connect() {
+  mOpenedAt = MonotonicMilliseconds();  // before the reader's thread starts
+  auto sink = [this](std::span<const uint8_t> bytes) { OnBytes(bytes); };
   try {
-    mOpenedAt = MonotonicMilliseconds();  // before RtMidi starts the thread that reads it
-    mMidi = std::make_unique<RtMidiIn>(RtMidiApiOf(mDevice.api), std::string(kMidiClientName));
-    mErrors->Attach(*mMidi);
-    // Like the system's MIDI input, pass on everything: SysEx, timing and active sensing.
-    mMidi->ignoreTypes(false, false, false);
-    mMidi->setCallback(&MidiInputDevice::OnMessage, this);
-    return OpenRtMidiPort(*mMidi, *mErrors, mDevice, mLocalPort);
+    switch (mDevice.api) {
+      case MidiApi::Jack:
+        mReader = JackMidiInput::Open(mDevice.port, mLocalPort, std::move(sink));
+        break;
+      case MidiApi::Alsa:
+        if (const auto address = AlsaAddressOfPort(mDevice.port))
+          mReader =
+              AlsaMidiInput::Open(address->client, address->port, mLocalPort, std::move(sink));
+        break;
+      case MidiApi::None: break;
+    }
   } catch (const std::exception &) {
     return false;
   }
+  return mReader != nullptr;
 }
 
 bool MidiInputDevice::IsAlive() const {
   return IsMidiDeviceAlive(mDevice, MidiDirection::Input, mLocalPort);
 }
 
-void MidiInputDevice::OnMessage(double, std::vector<unsigned char> *message, void *self) {
+void MidiInputDevice::OnBytes(std::span<const uint8_t> bytes) {
   try {
-    auto *input = static_cast<MidiInputDevice *>(self);
-    if (message && !message->empty())
-      input->mCallback(std::span<const uint8_t>(message->data(), message->size()),
-                       MonotonicMilliseconds() - input->mOpenedAt);
+    mCallback(bytes, MonotonicMilliseconds() - mOpenedAt);
   } catch (...) {
-    // Nothing may leave RtMidi's thread; the receiver reports its own failures.
+    // Nothing may leave the MIDI system's thread; the receiver reports its own failures.
   }
 }
 

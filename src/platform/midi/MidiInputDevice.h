@@ -5,24 +5,22 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/midi/MidiDevices.h"
 
-class RtMidiIn;
-
 namespace BV::Platform {
 
-class RtMidiErrors;
+class MidiInputReader;
 
-// Receives one whole message: a short message with its real length (1 to 3 bytes, no running
-// status) or a whole SysEx message from F0 to F7, and the milliseconds since the device was
-// opened. Runs on the MIDI system's own thread; it must return quickly, and what it throws is
-// dropped there.
-using MidiReceiveCallback = std::function<void(std::span<const uint8_t> message, uint32_t timeMs)>;
+// Receives the bytes of one event as the MIDI system delivered it, and the milliseconds since the
+// device was opened. The bytes are cut wherever the system cut them: a whole short message, a
+// whole SysEx message, a piece of one. Turning them into messages is the receiver's work. Runs on
+// the MIDI system's own thread; it must return quickly, and what it throws is dropped there.
+using MidiReceiveCallback = std::function<void(std::span<const uint8_t> bytes, uint32_t timeMs)>;
 
 // One open input device: a connection from one port to the editor, receiving from the moment
-// it is open until it is destroyed.
+// it is open until it is destroyed. It reads the MIDI system directly, holding back nothing, so
+// whatever a device sends, the memory it takes here stays bounded.
 class MidiInputDevice {
  public:
   // Opens `device` as listed by ListMidiDevices(MidiDirection::Input); null when the device is
@@ -44,14 +42,13 @@ class MidiInputDevice {
  private:
   MidiInputDevice(const MidiDeviceInfo &device, MidiReceiveCallback callback);
   bool Connect();
-  static void OnMessage(double, std::vector<unsigned char> *message, void *self);
+  void OnBytes(std::span<const uint8_t> bytes);
 
   const MidiDeviceInfo mDevice;
   const MidiReceiveCallback mCallback;
   const std::string mLocalPort;
   uint32_t mOpenedAt = 0;
-  std::unique_ptr<RtMidiErrors> mErrors;
-  std::unique_ptr<RtMidiIn> mMidi;  // last member: destroyed first, stopping the callbacks
+  std::unique_ptr<MidiInputReader> mReader;  // last member: destroyed first, stopping the callbacks
 };
 
 }  // namespace BV::Platform

@@ -37,6 +37,27 @@ size_t CodePointLength(const std::string &name, size_t at) {
   return end - at;
 }
 
+// The folder that holds `path`.
+std::string FolderOf(const std::string &path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates the file, removing first what an interrupted save left under its name. The new file is
+// made exclusively, so that nothing planted under that name (a link) is written through.
+int CreateNewFile(const std::string &path) {
+  const int fd = OpenFile(path, FileReadWrite | FileExclusive);
+  if (fd >= 0 || errno != EEXIST)
+    return fd;
+  if (!DeleteFile(path)) {
+    errno = EEXIST;
+    return -1;
+  }
+  return OpenFile(path, FileReadWrite | FileExclusive);
+}
+
 }  // namespace
 
 int OpenFile(const std::string &path, unsigned flags) {
@@ -104,6 +125,42 @@ bool DeleteFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }
 
 bool RenameFile(const std::string &from, const std::string &to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool FlushFile(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool FlushFolder(const std::string &path) {
+  const int fd = OpenFile(path, FileRead);
+  if (fd < 0)
+    return false;
+  // Some file systems refuse to flush a folder; they have nothing to write.
+  const bool flushed = FlushFile(fd) || errno == EINVAL;
+  const int flushError = errno;
+  CloseFile(fd);
+  errno = flushError;
+  return flushed;
+}
+
+bool ReplaceFile(const std::string &path, const void *data, size_t size) {
+  const std::string temporary = path + ".tmp";
+  const int fd = CreateNewFile(temporary);
+  if (fd < 0)
+    return false;
+  const bool complete = WriteFile(fd, data, size) == static_cast<int64_t>(size) && FlushFile(fd);
+  const int writeError = errno;
+  const bool closed = CloseFile(fd);
+  if (complete && closed && RenameFile(temporary, path))
+    return FlushFolder(FolderOf(path));
+  const int error = complete ? errno : writeError;
+  DeleteFile(temporary);
+  errno = error;
+  return false;
 }
 
 bool ListFolder(const std::string &path, std::vector<FolderEntry> &entries) {

@@ -45,6 +45,19 @@ bool DeleteFile(const std::string &path);
 // Replaces `to` when it exists.
 bool RenameFile(const std::string &from, const std::string &to);
 
+// Writes what the system holds of the file's data through to the disk.
+bool FlushFile(int fd);
+// Writes the folder's entries (a new or renamed name in it) through to the disk. A file system
+// that cannot flush a folder counts as done.
+bool FlushFolder(const std::string &path);
+// Replaces the file at `path` with `size` bytes in one step: they go to "<path>.tmp" (what an
+// interrupted save left there is removed first), which is flushed to the disk and renamed over
+// `path`, and then the folder is flushed. After a crash or a power loss `path` holds the old bytes
+// or the new ones, never an empty or partial file. A failure before the rename removes the new
+// file and leaves `path` as it was; a failed flush of the folder is reported with the new bytes
+// in place. errno tells why.
+bool ReplaceFile(const std::string &path, const void *data, size_t size);
+
 struct FolderEntry {
   std::string name;
   bool isFolder = false;  // symbolic links count as what they point to

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -171,7 +170,7 @@ RegistryStatus StoreValues(const std::string &folder, const Values &values) {
   if (fd < 0)
     return RegistryStatus::Failed;
   const std::string file = SerializeValues(values);
-  bool written = WriteFile(fd, file.data(), file.size()) >= 0 && ::fsync(fd) == 0;
+  bool written = WriteFile(fd, file.data(), file.size()) >= 0 && FlushFile(fd);
   written = CloseFile(fd) && written;
   if (written && RenameFile(temporary, target))
     return RegistryStatus::Ok;

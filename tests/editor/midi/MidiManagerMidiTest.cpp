@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +26,6 @@ using Test::KeyboardModel;
 using Test::PresetReplyFault;
 using Test::SimulatedKeyboard;
 using Clock = std::chrono::steady_clock;
-
 
 using Test::SettingsApplication;
 
@@ -125,6 +125,53 @@ TEST_F(MidiManagerOnJack, AReplyLaterThanTheLastWaitIsNotStored) {
   EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), LMidiManager::kNoReply);
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   EXPECT_EQ(EngineBytes(), before);
+}
+
+// `F0 11` and then `dataBytes` data bytes, in events of 600 bytes, never ended by F7.
+std::vector<std::vector<uint8_t>> EndlessSysEx(size_t dataBytes) {
+  std::vector<std::vector<uint8_t>> events{{0xF0, 0x11}};
+  for (size_t sent = 0; sent < dataBytes; sent += 600)
+    events.emplace_back(std::min<size_t>(600, dataBytes - sent), 0x22);
+  return events;
+}
+
+// Whatever the keyboard sends before its reply, a message it never finishes included, the reply
+// arrives whole: the get succeeds on its first request, every time.
+TEST_F(MidiManagerOnJack, AReplyAfterOtherTrafficIsStoredOnTheFirstTry) {
+  const uint8_t maker[] = {FERROS_SYSEX_MAKER_ID};
+  const size_t cap = MidiMessageAssembler::kMaxSysExLength;
+  const struct {
+    const char *what;
+    std::vector<std::vector<uint8_t>> prelude;
+  } cases[] = {
+      {"a cut-off SysEx start", {{0xF0, maker[0], maker[1], maker[2]}}},
+      {"a SysEx that never ends, under the cap", EndlessSysEx(60000)},
+      {"a SysEx that never ends, over the cap", EndlessSysEx(cap + 5000)},
+      {"a note", {{0x90, 0x3C, 0x64}}},
+      {"a clock byte", {{0xF8}}},
+  };
+  SimulatedKeyboard keyboard(KeyboardModel::S);
+  ASSERT_TRUE(keyboard.Plug());
+  // Long enough for the 70,000 bytes before the reply to cross the JACK server.
+  mTiming.mReplyWaitMs = 3000;
+  CreateManager();
+  ASSERT_TRUE(mManager->IsConnected());
+  uint8_t seed = 0;
+  for (const auto &c : cases) {
+    keyboard.SetReplyPrelude(c.prelude);
+    for (int get = 0; get < 2; ++get) {
+      SCOPED_TRACE(std::string(c.what) + ", get " + std::to_string(get + 1));
+      SimulatedKeyboard::Parameters parameters;
+      ++seed;
+      for (size_t i = 0; i < parameters.size(); ++i)
+        parameters[i] = static_cast<uint8_t>((i * 3 + seed) & 0x7F);
+      keyboard.SetParameters(parameters);
+      keyboard.ClearReceived();
+      EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+      EXPECT_EQ(keyboard.Received().size(), 1u) << "requests sent";
+      EXPECT_EQ(EngineBytes(), std::vector<uint8_t>(parameters.begin(), parameters.end()));
+    }
+  }
 }
 
 TEST_F(MidiManagerOnJack, TheMModelUsesItsPortsAndModelByte) {

@@ -144,7 +144,10 @@ protected:
   std::shared_ptr<KeyboardLayer> mLayer;
   std::string mInputKey;
   std::string mOutputKey;
-  LMidiManager::Timing mTiming{50, 3, 10};
+  // A wait ends as soon as the reply is in, so waits for replies that come can be generous;
+  // exchanges meant to go unanswered use the short ones.
+  LMidiManager::Timing mTiming{1000, 3, 10};
+  static constexpr LMidiManager::Timing kShortWaits{50, 3, 10};
   RCPtr<LMidiManager> mManager;
 };
 
@@ -255,6 +258,7 @@ TEST_F(MidiManagerTest, MisbehavingKeyboardsLeaveTheEngineUnchanged) {
       {"other model", Reply(0x57, Pattern)},
       {"other command", otherCommand},
   };
+  mTiming = kShortWaits;
   CreateManager();
   const std::vector<uint8_t> before = EngineBytes();
   for (const Case &c : cases) {
@@ -280,6 +284,7 @@ TEST_F(MidiManagerTest, AFailedSendEndsTheTriesWithNoPorts) {
 // A reply whose delivery was under way when the get gave up reaches the handler late; it must
 // not change the engine behind a result that says nothing arrived.
 TEST_F(MidiManagerTest, AReplyAfterTheGetGaveUpIsNotStored) {
+  mTiming = kShortWaits;
   CreateManager();
   const std::vector<uint8_t> before = EngineBytes();
   Answer({});
@@ -314,31 +319,49 @@ TEST_F(MidiManagerTest, PauseAndResumeAnswerOneWhenNothingChanges) {
   EXPECT_FALSE(mManager->IsPolling());
 }
 
-TEST_F(MidiManagerTest, NoPresenceCheckRunsDuringAnExchange) {
+// A poll pass may reopen the ports, destroying a connection in use: none may run while a message
+// is on its way, whether in an exchange or sent on its own.
+TEST_F(MidiManagerTest, NoPresenceCheckRunsWhileSending) {
+  Array<signed char> note;
+  for (const uint8_t byte : {0x90, 0x3C, 0x64})
+    note.AddItem(static_cast<signed char>(byte));
+  const struct {
+    const char *what;
+    std::function<int32_t(LMidiManager &)> send;
+    int32_t result;
+  } cases[] = {
+      {"getting the setting", [](LMidiManager &manager) { return manager.GetPresetFromMidiDevice(0); }, 0},
+      {"a message of its own", [&](LMidiManager &manager) { return manager.SendMidiMessage(note); }, 3},
+  };
   CreateManager();
   mManager->ResumeStatusPolling();
-  const auto start = Clock::now();
-  while (mManager->GetPollCount() < 3 && Clock::now() - start < std::chrono::seconds(5))
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_GE(mManager->GetPollCount(), 3u);
-  // Each presence check looks the watched ports up; none may happen between request and reply.
-  std::atomic<int> lookupsDuringExchange{-1};
-  std::atomic<bool> polling{true};
-  const std::string key = mInputKey;
-  KeyboardLayer *layer = mLayer.get();
-  LMidiManager *manager = mManager.Get();
-  mLayer->SetResponder([&, key, layer, manager](const std::vector<uint8_t> &) {
-    polling = manager->IsPolling();
-    // Several poll periods pass between request and reply.
-    const int lookupsAtStart = layer->Lookups();
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    lookupsDuringExchange = layer->Lookups() - lookupsAtStart;
-    layer->Feed(key, Reply(0x56, Pattern));
-  });
-  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
-  EXPECT_FALSE(polling);
-  EXPECT_EQ(lookupsDuringExchange, 0);
-  EXPECT_TRUE(mManager->IsPolling());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t polls = mManager->GetPollCount();
+    const auto start = Clock::now();
+    while (mManager->GetPollCount() < polls + 3 && Clock::now() - start < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(mManager->GetPollCount(), polls + 3);
+    // Each presence check looks the watched ports up; none may happen during the send.
+    std::atomic<int> lookupsDuringSend{-1};
+    std::atomic<bool> polling{true};
+    const std::string key = mInputKey;
+    KeyboardLayer *layer = mLayer.get();
+    LMidiManager *manager = mManager.Get();
+    mLayer->SetResponder([&, key, layer, manager](const std::vector<uint8_t> &) {
+      polling = manager->IsPolling();
+      // Several poll periods pass while the message is on its way.
+      const int lookupsAtStart = layer->Lookups();
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      lookupsDuringSend = layer->Lookups() - lookupsAtStart;
+      layer->Feed(key, Reply(0x56, Pattern));
+    });
+    EXPECT_EQ(c.send(*mManager), c.result);
+    EXPECT_FALSE(polling);
+    EXPECT_EQ(lookupsDuringSend, 0);
+    EXPECT_TRUE(mManager->IsPolling());
+    mLayer->SetResponder(nullptr);
+  }
 }
 
 TEST_F(MidiManagerTest, UnplugAndReplugReconnects) {
@@ -360,6 +383,7 @@ TEST_F(MidiManagerTest, UnplugAndReplugReconnects) {
 }
 
 TEST_F(MidiManagerTest, FirmwareCheckWithoutIdentityRuleGivesNoUsableAnswer) {
+  mTiming = kShortWaits;
   CreateManager();
   EXPECT_EQ(mManager->IsDeviceFirmwareVersionUseable(), -2);
   const auto sent = mLayer->Sent();

@@ -19,6 +19,7 @@
 #include "framework/notification/NotificationCenter.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "support/EngineBytes.h"
+#include "support/SyncJournal.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
 
@@ -29,6 +30,8 @@ using namespace BV;
 constexpr uint32_t kCount = ParamLayout::kParamCount;
 constexpr size_t kFileSize = 12 + kCount * 25;
 constexpr size_t kLastRecord = 12 + (kCount - 1) * 25;
+
+size_t RecordAt(size_t index) { return 12 + index * 25; }
 
 Variant Byte(uint8_t byte) {
   Variant value;
@@ -164,6 +167,19 @@ TEST_F(PresetManagerTest, LoadRestoresSavedValuesBetweenItsNotifications) {
   EXPECT_EQ(recorder->mEvents, (std::vector<std::string>{"pre", "post 0", "pre", "post -3"}));
 }
 
+TEST_F(PresetManagerTest, LoadTakesTheRecordsInAnyOrder) {
+  const std::vector<uint8_t> defaults = EngineBytes();
+  const std::string saved = SaveDefaults();
+  std::string reversed = saved.substr(0, 12);
+  for (size_t i = kCount; i-- > 0;)
+    reversed += saved.substr(RecordAt(i), 25);
+  const std::string path = mFolder / "reversed.kvzp";
+  BV::Test::WriteTextFile(path, reversed);
+  ChangeAllValues();
+  EXPECT_EQ(mManager->LoadPresetFile(Wide(path)), kPresetFileLoaded);
+  EXPECT_EQ(EngineBytes(), defaults);
+}
+
 TEST_F(PresetManagerTest, LoadSettingsNotificationLoadsTheNamedFile) {
   const std::vector<uint8_t> defaults = EngineBytes();
   SaveDefaults();
@@ -203,6 +219,13 @@ const BadFile kBadFiles[] = {
     {"HugeLength", [](std::string &f) { PutWord(f, kLastRecord, 0xFFFFFFF0); }, kPresetFileCorrupt},
     {"EndsMidRecord", [](std::string &f) { f.resize(f.size() - 3); }, kPresetFileCorrupt},
     {"EndsInLengthWord", [](std::string &f) { f += std::string("\x19\0", 2); }, kPresetFileCorrupt},
+    // Whole records, but not one for every parameter exactly once: the file would load as a
+    // setting mixed from the file and the engine.
+    {"CutAfterRecord50", [](std::string &f) { f.resize(RecordAt(50)); }, kPresetFileCorrupt},
+    {"OneRecordOnly", [](std::string &f) { f.resize(RecordAt(1)); }, kPresetFileCorrupt},
+    {"RecordMissing", [](std::string &f) { f.erase(RecordAt(60), 25); }, kPresetFileCorrupt},
+    {"IndexRepeated", [](std::string &f) { PutWord(f, kLastRecord + 8, 5); }, kPresetFileCorrupt},
+    {"RecordRepeatedAtTheEnd", [](std::string &f) { f += f.substr(RecordAt(7), 25); }, kPresetFileCorrupt},
 };
 
 class PresetManagerBadFileTest : public PresetManagerTest, public ::testing::WithParamInterface<BadFile> {};
@@ -267,11 +290,52 @@ TEST_F(PresetManagerTest, FailedSaveLeavesWhatWasThere) {
   EXPECT_EQ(names, (std::vector<std::string>{"folder.kvzp", "old.kvzp", "plain"}));
 }
 
-TEST_F(PresetManagerTest, SaveReplacesAnExistingFile) {
+// A power loss right after a save must leave the old file or the new one, never an empty one.
+TEST_F(PresetManagerTest, SaveReplacesAnExistingFileFlushedBeforeAndAfterTheRename) {
   const std::string path = mFolder / "defaults.kvzp";
   BV::Test::WriteTextFile(path, std::string(5000, 'x'));
+  BV::Test::SyncJournal journal;
   EXPECT_EQ(SaveDefaults().size(), kFileSize);
+  EXPECT_EQ(journal.Entries(), BV::Test::SyncJournal::SafeReplacement(path));
 }
+
+struct UnloadableValue {
+  const char *name;
+  Variant value;
+};
+
+Variant TwoBytes() {
+  Variant value;
+  const uint8_t bytes[] = {1, 2};
+  value.SetBuffer(bytes, 2);
+  return value;
+}
+
+Variant Integer() {
+  Variant value;
+  const int32_t number = 5;
+  value.SetRaw(kVariantInt32, &number, sizeof number);
+  return value;
+}
+
+class PresetManagerUnloadableValueTest : public PresetManagerTest,
+                                         public ::testing::WithParamInterface<UnloadableValue> {};
+
+// A file the loader refuses is no save: the save fails before anything is written.
+TEST_P(PresetManagerUnloadableValueTest, FailsTheSaveAndLeavesTheOldFile) {
+  const std::string path = mFolder / "old.kvzp";
+  BV::Test::WriteTextFile(path, "old contents");
+  mEngine->SetParamValue(ParamDescriptor(40), GetParam().value);
+  EXPECT_EQ(mManager->SavePresetFile(Wide(path)), E_FAIL);
+  EXPECT_EQ(BV::Test::ReadTextFile(path), "old contents");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.Path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PresetManagerUnloadableValueTest,
+                         ::testing::Values(UnloadableValue{"ByteAbove7Bits", Byte(0x80)},
+                                           UnloadableValue{"TwoBytes", TwoBytes()},
+                                           UnloadableValue{"NotAByteBuffer", Integer()}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PresetManagerTest, ResultMessagesAreErrorBoxesWithTheirTexts) {
   mApplication->SetMessageBoxResult(7);

@@ -90,19 +90,24 @@ TEST(FrameworkAppLifecycleTest, CreatesTheApplicationCenterAndDropsEveryCenterAt
       << "the centers went with the released manager";
 }
 
-TEST(FrameworkAppLifecycleTest, HandsOutItsStringTablesAndReleasesTheApplicationsFirst) {
+TEST(FrameworkAppLifecycleTest, TakesTheApplicationTextsFromItsFactoryAndHoldsTheFrameworkTable) {
   std::vector<std::string> released;
   RCPtr<BV::LStringTable> framework(new RecordingStringTable("framework", released));
-  RCPtr<BV::LStringTable> application(new RecordingStringTable("application", released));
-  RCPtr<TestApplication> app = TestApplication::Create(framework, application);
+  const RCPtr<BV::LStringTable> texts = BV::LStringTable::Create();
+  texts->SetString(u"TITLE", u"Editor");
+  const RCPtr<BV::LControlFactory> factory = TestApplication::CreateTextFactory(texts);
+  RCPtr<TestApplication> app = TestApplication::Create(factory, framework);
   EXPECT_EQ(app->GetFrameworkStringTable().Get(), framework.Get());
-  EXPECT_EQ(app->GetApplicationStringTable().Get(), application.Get());
+  EXPECT_EQ(app->GetControlFactory().Get(), factory.Get());
+  BV::WString title;
+  ASSERT_TRUE(app->GetApplicationStringTable());
+  EXPECT_TRUE(app->GetApplicationStringTable()->GetString(u"TITLE", title));
+  EXPECT_EQ(title, u"Editor");
 
   framework.Reset();
-  application.Reset();
-  EXPECT_TRUE(released.empty()) << "the application holds both tables";
+  EXPECT_TRUE(released.empty()) << "the application holds the framework table";
   app.Reset();
-  EXPECT_EQ(released, (std::vector<std::string>{"application", "framework"}));
+  EXPECT_EQ(released, (std::vector<std::string>{"framework"}));
 }
 
 TEST(FrameworkAppLifecycleTest, StartupSwitchesNotificationPoolingOnAndDestructionOff) {

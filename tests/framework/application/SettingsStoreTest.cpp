@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/application/PythonPlist.h"
+#include "support/SyncJournal.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -305,6 +306,16 @@ TEST_F(SettingsStoreTest, WritingTheValueAlreadyStoredStillSavesTheFile) {
                                            "<dict>\r\n\t<key>1_0_0</key><dict>\r\n"
                                            "\t\t<key>DeviceModel</key><integer>87</integer>\r\n\t</dict>\r\n"
                                            "</dict>\r\n</plist>\r\n");
+}
+
+// A power loss right after a save must leave the old file or the new one, never an empty one.
+TEST_F(SettingsStoreTest, ASaveIsFlushedToTheDiskBeforeAndAfterItsRename) {
+  WriteTextFile(At("u.ini"), "<dict><key>1_0_0</key><dict><key>DeviceModel</key><integer>86</integer></dict></dict>");
+  const IniFileHandle handle = Open(At("u.ini"));
+  ASSERT_EQ(mStore->SetInt(handle, u"DeviceModel", 87), 0);
+  BV::Test::SyncJournal journal;
+  EXPECT_EQ(mStore->Save(handle), 0);
+  EXPECT_EQ(journal.Entries(), BV::Test::SyncJournal::SafeReplacement(At("u.ini")));
 }
 
 TEST_F(SettingsStoreTest, ADamagedFileReadsAsDefaultsAndIsKeptAsideWhenReplaced) {

@@ -272,6 +272,19 @@ TEST(ThreadPool, ReleasedByItsOwnJobShutsDownWithoutWaitingForItself) {
   EXPECT_EQ(released->Wait(kGuardMs), kWaitSignalled);
 }
 
+TEST(ThreadPool, AWorkerIsNamedAfterTheJobItRuns) {
+  Journal journal;
+  const RCPtr<LThreadPool> pool = LThreadPool::Create(2, 2, kGuardMs);
+  EXPECT_TRUE(pool->GetWorkerName(0).IsEmpty());
+  const RCPtr<JournalWorker> worker = JournalWorker::Create(journal, true);
+  pool->Queue(worker, Tag::Create(1), 0);
+  ASSERT_EQ(worker->entered.Wait(kGuardMs), kWaitSignalled);
+  EXPECT_TRUE(pool->GetWorkerName(0) == BV::WString(u"JournalWorker"));
+  EXPECT_TRUE(pool->GetWorkerName(1).IsEmpty()) << "the other worker ran nothing";
+  EXPECT_TRUE(pool->GetWorkerName(2).IsEmpty()) << "no such worker";
+  worker->release.Set();
+}
+
 TEST(ThreadPool, UnnamedPoolSaysSo) {
   const RCPtr<LThreadPool> pool = LThreadPool::Create(1, 0, kGuardMs);
   EXPECT_TRUE(pool->ToString() == BV::WString(u"Unnamed ThreadPool"));

@@ -44,6 +44,10 @@ public:
     std::lock_guard lock(mMutex);
     return static_cast<int>(mInputs.size());
   }
+  int OpenOutputCount() {
+    std::lock_guard lock(mMutex);
+    return mOpenOutputs;
+  }
   std::vector<std::pair<std::string, std::vector<uint8_t>>> Sent() {
     std::lock_guard lock(mMutex);
     return mSent;
@@ -74,6 +78,7 @@ public:
     std::lock_guard lock(mMutex);
     if (!Has(mOutputDevices, device.port))
       return nullptr;
+    ++mOpenOutputs;
     return std::make_unique<OutputConnection>(this, device.port);
   }
 
@@ -103,6 +108,10 @@ private:
   class OutputConnection : public BV::MidiOutputConnection {
   public:
     OutputConnection(FakeMidiDeviceLayer *layer, std::string key) : mLayer(layer), mKey(std::move(key)) {}
+    ~OutputConnection() override {
+      std::lock_guard lock(mLayer->mMutex);
+      --mLayer->mOpenOutputs;
+    }
     bool IsAlive() const override {
       std::lock_guard lock(mLayer->mMutex);
       return Has(mLayer->mOutputDevices, mKey);
@@ -134,5 +143,6 @@ private:
   std::vector<BV::MidiDeviceInfo> mInputDevices;
   std::vector<BV::MidiDeviceInfo> mOutputDevices;
   std::vector<std::shared_ptr<Input>> mInputs;
+  int mOpenOutputs = 0;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> mSent;
 };

@@ -157,7 +157,7 @@ TEST_F(MidiCaptureFixture, SysExIsCollectedSoundly) {
 
 TEST_F(MidiCaptureFixture, AnEndlessSysExIsDroppedAtItsCap) {
   auto recorder = Subscribe();
-  const uint32_t cap = BV::LMidiCapturePort::kMaxSysExLength;
+  const uint32_t cap = BV::MidiMessageAssembler::kMaxSysExLength;
   std::vector<uint8_t> start(cap - 1, 0x11);
   start[0] = 0xF0;
   Feed(start);

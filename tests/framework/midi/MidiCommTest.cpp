@@ -174,6 +174,39 @@ TEST_F(MidiCommFixture, AHeldPortIsSharedAndClosesWithItsLastHolder) {
   EXPECT_EQ(mLayer->OpenInputCount(), 1);
 }
 
+// Equal keyboards are listed numbered; each numbered name keeps one connection to its own device,
+// however often it is opened, for inputs and outputs alike.
+TEST_F(MidiCommFixture, EqualKeyboardsKeepOneConnectionEach) {
+  const std::string first = mLayer->AddDevice(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
+  const std::string second = mLayer->AddDevice(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
+  mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+  mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+  const char16_t *const suffixes[] = {u" (1)", u" (2)", u" (1)", u" (2)"};
+  std::vector<RCPtr<BV::LMidiRenderPort>> outputs;
+  std::vector<RCPtr<BV::LMidiCapturePort>> inputs;
+  for (const char16_t *suffix : suffixes) {
+    RCPtr<BV::LMidiRenderPort> out;
+    ASSERT_EQ(mComm->OpenOutputPort(WString(u"MIDIOUT2 (Ferros S Rev2)") + WString(suffix), out), S_OK);
+    outputs.push_back(out);
+    RCPtr<BV::LMidiCapturePort> in;
+    ASSERT_EQ(mComm->OpenInputPort(WString(u"MIDIIN2 (Ferros S Rev2)") + WString(suffix), in), S_OK);
+    inputs.push_back(in);
+  }
+  EXPECT_EQ(mLayer->OpenOutputCount(), 2);
+  EXPECT_EQ(mLayer->OpenInputCount(), 2);
+  EXPECT_EQ(outputs[2].Get(), outputs[0].Get());
+  EXPECT_EQ(outputs[3].Get(), outputs[1].Get());
+  EXPECT_NE(outputs[0].Get(), outputs[1].Get());
+  EXPECT_EQ(inputs[2].Get(), inputs[0].Get());
+  EXPECT_EQ(inputs[3].Get(), inputs[1].Get());
+  for (size_t i = 0; i < 2; ++i)
+    ASSERT_EQ(mComm->Send(RCPtr<BV::LRefCountedObject>(outputs[i]), std::vector<uint8_t>{0xF8}.data(), 1), 1);
+  const auto sent = mLayer->Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].first, first);
+  EXPECT_EQ(sent[1].first, second);
+}
+
 TEST_F(MidiCommFixture, AHeldPortWhoseDeviceCameBackIsReopened) {
   std::string key = mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
   RCPtr<BV::LMidiCapturePort> held, again;

@@ -145,7 +145,8 @@ TEST(LRenderContextInfo, StartsWithTheDefaultStateAndNothingToPresent) {
 RCPtr<LRenderer> MakeRecordingRenderer(BV::WindowHandle) { return RecordingRenderer::Create(); }
 
 TEST(LRendererCreate, UnknownOrUnregisteredTypesAreDomainErrors) {
-  for (const int32_t type : {3, -1, LRenderer::kTypeOpenGL, LRenderer::kTypeGdiPlus, LRenderer::kTypeDirect3D9}) {
+  // The type that draws nothing needs no registration (see D3D9RendererTest).
+  for (const int32_t type : {3, -1, LRenderer::kTypeOpenGL, LRenderer::kTypeGdiPlus}) {
     SCOPED_TRACE(type);
     try {
       LRenderer::Create(type, {0, 0, 10, 10}, nullptr);

@@ -31,15 +31,17 @@ TEST(MidiDeviceNames, TwoEqualKeyboardsAreCountedApart) {
                                       "MIDIIN2 (Ferros S Rev2)"}));
 }
 
-TEST(MidiDeviceNames, AlsaPortNamesGiveClientNameAndNumber) {
+TEST(MidiDeviceNames, AlsaPortNamesGiveClientNameAndAddress) {
   struct Case {
     const char *rtMidiName;
     std::optional<MidiPortOwner> owner;
+    int port = -1;
   };
   const Case cases[] = {
-      {"Ferros S Rev2:Ferros S Rev2 MIDI 2 20:1", MidiPortOwner{"Ferros S Rev2", "20"}},
-      {"Midi Through:Midi Through Port-0 14:0", MidiPortOwner{"Midi Through", "14"}},
-      {"Synth:Port: with colon 128:3", MidiPortOwner{"Synth", "128"}},
+      {"Ferros S Rev2:Ferros S Rev2 MIDI 2 20:1", MidiPortOwner{"Ferros S Rev2", "20"}, 1},
+      {"Midi Through:Midi Through Port-0 14:0", MidiPortOwner{"Midi Through", "14"}, 0},
+      {"Synth:Port: with colon 128:3", MidiPortOwner{"Synth", "128"}, 3},
+      {"Synth:Port 99999999999:3", std::nullopt},  // beyond any client number
       {"Ferros S Rev2:Ferros S Rev2 MIDI 2", std::nullopt},  // no client and port numbers
       {"Ferros:Port x:1", std::nullopt},
       {"NoColon 20:1", std::nullopt},
@@ -52,6 +54,10 @@ TEST(MidiDeviceNames, AlsaPortNamesGiveClientNameAndNumber) {
     if (owner) {
       EXPECT_EQ(owner->device, c.owner->device);
       EXPECT_EQ(owner->key, c.owner->key);
+      const auto address = AlsaAddressOfPort(c.rtMidiName);
+      ASSERT_TRUE(address);
+      EXPECT_EQ(std::to_string(address->client), c.owner->key);
+      EXPECT_EQ(address->port, c.port);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "support/SyncJournal.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -139,6 +140,46 @@ TEST(Files, RenamesOverAndDeletes) {
   EXPECT_FALSE(PathExists(folder / "old"));
   EXPECT_FALSE(DeleteFile(folder / "old"));
   EXPECT_FALSE(RenameFile(folder / "old", folder / "other"));
+}
+
+// A power loss after the rename must find the new bytes on the disk, so they are flushed before
+// it, and the rename itself is flushed with the folder.
+TEST(Files, ReplaceFileFlushesTheNewFileBeforeTheRenameAndTheFolderAfter) {
+  TemporaryFolder folder;
+  const std::string path = folder / "settings.ini";
+  WriteTextFile(path, "old");
+  WriteTextFile(path + ".tmp", "left over from an interrupted save");
+  const std::string bytes = "new contents";
+  BV::Test::SyncJournal journal;
+  ASSERT_TRUE(ReplaceFile(path, bytes.data(), bytes.size()));
+  EXPECT_EQ(journal.Entries(), BV::Test::SyncJournal::SafeReplacement(path));
+  EXPECT_EQ(ReadTextFile(path), bytes);
+  EXPECT_FALSE(PathExists(path + ".tmp"));
+}
+
+TEST(Files, AFailedReplacementLeavesTheOldFileAndNoNewOne) {
+  TemporaryFolder folder;
+  WriteTextFile(folder / "blocked", "old");
+  MakeFolder(folder / "blocked.tmp");
+  MakeFolder(folder / "folder");
+  WriteTextFile(folder / "folder/inside", "old");
+  struct Case {
+    const char *what;
+    std::string path;
+    int error;
+  } cases[] = {
+      {"the folder is missing", folder / "missing/file", ENOENT},
+      {"the new file cannot be made", folder / "blocked", EEXIST},
+      {"the target is a folder", folder / "folder", EISDIR},
+  };
+  for (const Case &c : cases) {
+    errno = 0;
+    EXPECT_FALSE(ReplaceFile(c.path, "new", 3)) << c.what;
+    EXPECT_EQ(errno, c.error) << c.what;
+    EXPECT_FALSE(FileExists(c.path + ".tmp")) << c.what;
+  }
+  EXPECT_EQ(ReadTextFile(folder / "blocked"), "old");
+  EXPECT_EQ(ReadTextFile(folder / "folder/inside"), "old");
 }
 
 TEST(Files, ListsAFolderWithItsSubFolders) {

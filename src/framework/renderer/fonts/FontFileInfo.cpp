@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -215,6 +216,9 @@ BVRESULT LFontFileInfo::ScanSystemFonts() {
     for (const char16_t *pattern : {u"*.ttf", u"*.ttc", u"*.otf"}) {
       Array<WString> files;
       File::ListFiles(WString(folder.c_str()), pattern, files);
+      // The system lists a folder in no particular order; which file of a family and style a
+      // scan keeps must not depend on it.
+      std::sort(files.GetData(), files.GetData() + files.GetCount());
       for (const WString &path : files)
         AddFontFile(path);
     }
@@ -303,16 +307,24 @@ void LFontFileInfo::Register(const WString &family, const WString &subfamily, co
 
 void LFontFileInfo::SetFile(const WString &subfamily, const WString &path, int32_t faceIndex) {
   int32_t style = LFont::kStyleRegular;
+  int32_t rank = kRankNamed;
   if (subfamily == u"bold")
     style = LFont::kStyleBold;
   else if (subfamily == u"italic")
     style = LFont::kStyleItalic;
   else if (subfamily == u"bold italic")
     style = LFont::kStyleBoldItalic;
-  else if (subfamily != u"regular" && !mSlots[LFont::kStyleRegular].path.IsEmpty())
-    return;  // a name we cannot place stands in for the regular face only while there is none
-  mSlots[style].path = path;
-  mSlots[style].faceIndex = faceIndex;
+  else if (subfamily == u"book" || subfamily == u"normal" || subfamily == u"roman")
+    rank = kRankRegularLike;
+  else if (subfamily != u"regular")
+    rank = kRankStandIn;
+  Slot &slot = mSlots[style];
+  // A later file of the same style replaces the earlier one; a name we cannot place ("bold
+  // oblique", "light") only stands in for the regular face while nothing better is known, so
+  // the regular face does not depend on the order the files are read in.
+  if (rank < slot.rank || (rank == kRankStandIn && slot.rank == kRankStandIn))
+    return;
+  slot = {path, faceIndex, rank};
 }
 
 void LFontFileInfo::FillFromOtherStyles(int32_t style) {
@@ -326,7 +338,7 @@ void LFontFileInfo::FillFromOtherStyles(int32_t style) {
     return;
   for (int32_t other : kFallbacks[style]) {
     if (!mSlots[other].path.IsEmpty()) {
-      mSlots[style] = mSlots[other];
+      mSlots[style] = {mSlots[other].path, mSlots[other].faceIndex, kRankBorrowed};
       return;
     }
   }

@@ -29,12 +29,19 @@ public:
   explicit LFontFileInfo(int32_t index);
 
   // Empties the font list and map, then reads every .ttf, .ttc and .otf file of the folders
-  // fontconfig knows (with their subfolders). 0, or E_FAIL when no font folder can be located.
-  // A read the system refuses throws the read error of File.
+  // fontconfig knows (with their subfolders), each folder's files in the order of their names.
+  // 0, or E_FAIL when no font folder can be located. A read the system refuses throws the read
+  // error of File.
   static BVRESULT ScanSystemFonts();
   // Reads one font file and registers the families it names: S_OK when it named at least one,
   // S_FALSE when it has no usable names, E_FAIL when it cannot be opened or something it points
   // to lies beyond its end (what was registered before the damage stays).
+  //
+  // A font's subfamily picks its family's slot: "bold", "italic" and "bold italic" theirs, any
+  // other name the regular one, and a later file of a slot replaces an earlier one. For the
+  // regular slot, a name of the regular style ("regular", then "book", "normal", "roman") wins
+  // over any other name whenever it comes, and another name ("bold oblique", "light") only
+  // fills the slot while it is empty.
   static BVRESULT AddFontFile(const WString &path);
   // Empties the font list and the font map.
   static void ReleaseFonts();
@@ -50,9 +57,18 @@ public:
   static int32_t GetFaceIndex(int32_t faceId);
 
 private:
+  // How well a file fits its slot, worst first: borrowed from another style for a lookup, a
+  // subfamily name that is no style we know, a common name of the regular style ("book"), the
+  // style's own name.
+  static constexpr int32_t kRankBorrowed = 0;
+  static constexpr int32_t kRankStandIn = 1;
+  static constexpr int32_t kRankRegularLike = 2;
+  static constexpr int32_t kRankNamed = 3;
+
   struct Slot {
     WString path;
     int32_t faceIndex = 0;
+    int32_t rank = kRankBorrowed;
   };
 
   ~LFontFileInfo() override = default;

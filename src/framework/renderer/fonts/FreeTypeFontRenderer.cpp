@@ -14,9 +14,6 @@
 namespace BV {
 namespace {
 
-FT_Library sLibrary = nullptr;
-FTC_Manager sManager = nullptr;
-
 constexpr FT_UInt kMaxFaces = 8;
 constexpr FT_ULong kMaxSizes = 16;
 constexpr FT_ULong kMaxBytes = 4194304;
@@ -39,9 +36,54 @@ FT_Error RequestFace(FTC_FaceID faceId, FT_Library library, FT_Pointer, FT_Face 
   }
 }
 
+// FreeType's library and cache manager, and the font list its faces come from, shared by every
+// renderer: set up with the first renderer and shut down with the last, so renderers may live and
+// die in any order. Used on the rendering thread only.
+struct SharedFreeType {
+  FT_Library library = nullptr;
+  FTC_Manager manager = nullptr;
+  uint32_t users = 0;
+};
+
+SharedFreeType sFreeType;
+
+// Scans the fonts and sets FreeType up; a step that fails leaves the later ones undone. A scan
+// that throws leaves nothing set up.
+void SetUp() {
+  if (LFontFileInfo::ScanSystemFonts() < 0)
+    return;
+  if (FT_Init_FreeType(&sFreeType.library) != 0) {
+    sFreeType.library = nullptr;
+    return;
+  }
+  if (FTC_Manager_New(sFreeType.library, kMaxFaces, kMaxSizes, kMaxBytes, RequestFace, nullptr,
+                      &sFreeType.manager) != 0)
+    sFreeType.manager = nullptr;
+}
+
+// The first user sets FreeType up.
+void AddUser() {
+  if (sFreeType.users == 0)
+    SetUp();
+  ++sFreeType.users;
+}
+
+// Shuts FreeType down and empties the font list when the last user goes.
+void RemoveUser() {
+  if (--sFreeType.users > 0)
+    return;
+  if (sFreeType.manager)
+    FTC_Manager_Done(sFreeType.manager);
+  sFreeType.manager = nullptr;
+  if (sFreeType.library)
+    FT_Done_FreeType(sFreeType.library);
+  sFreeType.library = nullptr;
+  LFontFileInfo::ReleaseFonts();
+}
+
 // The font's size on its face; null when FreeType is not set up or the face does not open.
 FT_Size LookupSize(const RCPtr<LFont> &font) {
-  if (!sManager)
+  if (!sFreeType.manager)
     return nullptr;
   FTC_ScalerRec scaler{};
   scaler.face_id = ToFaceID(LFontFileInfo::GetFileID(font));
@@ -51,7 +93,7 @@ FT_Size LookupSize(const RCPtr<LFont> &font) {
   scaler.x_res = kDpi;
   scaler.y_res = kDpi;
   FT_Size size = nullptr;
-  if (FTC_Manager_LookupSize(sManager, &scaler, &size) != 0)
+  if (FTC_Manager_LookupSize(sFreeType.manager, &scaler, &size) != 0)
     return nullptr;
   return size;
 }
@@ -94,25 +136,10 @@ RCPtr<LPixelBuffer> RenderSlot(FT_GlyphSlot slot, float pointSize) {
 LFreetypeFontRenderer::LFreetypeFontRenderer(const RCPtr<LGlyphProcessor> &firstProcessor,
                                              const RCPtr<LGlyphProcessor> &measuringProcessor)
     : LFontRenderer(firstProcessor, measuringProcessor) {
-  if (LFontFileInfo::ScanSystemFonts() < 0)
-    return;
-  if (FT_Init_FreeType(&sLibrary) != 0) {
-    sLibrary = nullptr;
-    return;
-  }
-  if (FTC_Manager_New(sLibrary, kMaxFaces, kMaxSizes, kMaxBytes, RequestFace, this, &sManager) != 0)
-    sManager = nullptr;
+  AddUser();
 }
 
-LFreetypeFontRenderer::~LFreetypeFontRenderer() {
-  if (sManager)
-    FTC_Manager_Done(sManager);
-  sManager = nullptr;
-  if (sLibrary)
-    FT_Done_FreeType(sLibrary);
-  sLibrary = nullptr;
-  LFontFileInfo::ReleaseFonts();
-}
+LFreetypeFontRenderer::~LFreetypeFontRenderer() { RemoveUser(); }
 
 BVRESULT LFreetypeFontRenderer::GetFontMetrics(const RCPtr<LFont> &font, int32_t &lineHeight, int32_t &top,
                                                int32_t &bottom) {

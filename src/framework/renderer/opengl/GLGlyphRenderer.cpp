@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstring>
 
+#include "framework/renderer/opengl/GLErrors.h"
 #include "framework/renderer/opengl/GLTextureImage.h"
 
 namespace BV {
@@ -94,15 +95,33 @@ LGLGlyphRenderer::~LGLGlyphRenderer() { mCurrentFont.Reset(); }
 void LGLGlyphRenderer::BeginText(const RCPtr<LFont> &font, uint32_t flags) {
   mFlags = flags;
   mBounds = {};
-  RCPtr<LCachedFont> &entry = mFontCache.GetEntry(font, false);
+  RCPtr<LCachedFont> evicted;
+  RCPtr<LCachedFont> &entry = mFontCache.GetEntry(font, false, &evicted);
+  if (evicted && evicted->GetName() != LGLTexture::kNoName)
+    mRetiredTextures.push_back(evicted->ReleaseName());
   if (!entry)
     entry = RCPtr<LCachedFont>(new LCachedFont(font));
   mCurrentFont = entry;
+  if (mFlags & (kUpload | kDraw))
+    DeleteRetiredTextures();
   if (mFlags & kUpload)
     mCurrentFont->Flush();
 }
 
-void LGLGlyphRenderer::EndText() { mCurrentFont.Reset(); }
+void LGLGlyphRenderer::EndText() {
+  if (mCurrentFont && !mQuads.empty())
+    mCurrentFont->DrawQuads(mQuads.data(), mQuads.size());
+  mQuads.clear();
+  mCurrentFont.Reset();
+}
+
+void LGLGlyphRenderer::DeleteRetiredTextures() {
+  if (mRetiredTextures.empty())
+    return;
+  glDeleteTextures(static_cast<GLsizei>(mRetiredTextures.size()), mRetiredTextures.data());
+  mRetiredTextures.clear();
+  DrainGLErrors();
+}
 
 uint32_t LGLGlyphRenderer::QueryGlyph(SGlyphInfo &glyph) {
   if (!mCurrentFont)
@@ -139,9 +158,7 @@ void LGLGlyphRenderer::ProcessGlyph(SGlyphInfo &glyph) {
     const float cy = mCurrentGlyph.cellY;
     // The baseline lies -ascent pixels below the top of the text.
     const float ascent = static_cast<float>(mCurrentFont->GetFont()->GetAscent());
-    const float source[4] = {cx, cy, cx + r - l, cy + b - t};
-    const float destination[4] = {glyph.penX + l, t - ascent, glyph.penX + r, b - ascent};
-    mCurrentFont->Draw(source, destination);
+    mQuads.push_back({{cx, cy, cx + r - l, cy + b - t}, {glyph.penX + l, t - ascent, glyph.penX + r, b - ascent}});
   }
   if (mFlags & kCollectBounds)
     ExtendBounds(glyph.penX, t, static_cast<float>(mCurrentGlyph.advance[0] >> 6), b - t);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/HashedList.h"
 #include "framework/core/RCPtr.h"
@@ -15,9 +16,13 @@ namespace BV {
 
 // The glyph processor of the OpenGL back-end: per font, an 8-bit coverage atlas 512 pixels wide
 // into which new glyphs are packed row by row, and the table of the glyphs packed. Each glyph is
-// drawn as one textured quad. The atlases of the 16 most recently used fonts are kept.
+// one textured quad; the quads of a text are drawn together when it ends. The atlases of the 16
+// most recently used fonts are kept.
 //
-// Needs the renderer's OpenGL context current whenever it uploads or draws.
+// Needs the renderer's OpenGL context current whenever it uploads or draws (BeginText with
+// kUpload or kDraw), and only then: an atlas that leaves the cache while text is only measured,
+// perhaps outside any frame, keeps its texture until the next text that uploads or draws deletes
+// it.
 class LGLGlyphRenderer : public LGlyphProcessor {
 public:
   // One font's atlas texture and glyph table.
@@ -88,11 +93,16 @@ private:
   using FontCache = PurgableObjectCache<LCachedFont, RCPtr<LFont>, int32_t, &LFont::GetUniqueID>;
 
   void AddGlyph(const LPixelBuffer *bitmap);
+  void DeleteRetiredTextures();
   void ExtendBounds(float x, float y, float width, float height);
 
   FontCache mFontCache{kFontCacheCapacity};
   RCPtr<LCachedFont> mCurrentFont;
   SCachedGlyph mCurrentGlyph;
+  // The quads of the glyphs drawn since BeginText, drawn together at EndText.
+  std::vector<LGLTexture::Quad> mQuads;
+  // Textures of atlases that left the cache, waiting for the context to be current.
+  std::vector<GLuint> mRetiredTextures;
   // Left, top, right, bottom.
   std::array<float, 4> mBounds = {};
   uint32_t mFlags = 0;

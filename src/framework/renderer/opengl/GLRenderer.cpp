@@ -18,6 +18,8 @@
 #include "framework/renderer/opengl/GLErrors.h"
 #include "framework/renderer/opengl/GLGlyphRenderer.h"
 #include "framework/renderer/opengl/GLPolygon.h"
+#include "framework/renderer/opengl/GLTexturing.h"
+#include "platform/window/Window.h"
 
 namespace BV {
 namespace {
@@ -159,7 +161,9 @@ void CopyBuffer(GLenum readBuffer, GLenum drawBuffer, GLenum pixelType) {
   GLint viewport[4] = {};
   glGetIntegerv(GL_READ_BUFFER, &savedRead);
   glGetIntegerv(GL_DRAW_BUFFER, &savedDraw);
-  glPushAttrib(GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+  // Copied pixels would be textured like drawn ones.
+  glPushAttrib(GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT);
+  glDisable(GL_TEXTURE_2D);
   glReadBuffer(readBuffer);
   glDrawBuffer(drawBuffer);
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -260,7 +264,11 @@ GlResult<int> LGLRenderer::ChooseWindowFormat(const GlDisplay &display) {
 }
 
 GLWindowTarget LGLRenderer::Resolve(WindowHandle window) const {
-  return mResolver ? mResolver(window) : GLWindowTarget{};
+  if (mResolver)
+    return mResolver(window);
+  if (window == nullptr)
+    return {};
+  return {window->GetGlDisplay(), window->GetGlDrawable()};
 }
 
 // The format is tried on a hidden window first, so that the real window is touched only by a
@@ -560,6 +568,7 @@ void LGLRenderer::DrawText(const WString &text, const RCPtr<LFont> &font, const 
 // ---- Rectangles and lines
 
 void LGLRenderer::FrameRect(const RectT<int32_t> &rect, const RGBAColor &color, float lineWidth) {
+  UseTexturing(GL_TEXTURE_2D, false);
   glLineWidth(lineWidth);
   SetColor(color);
   const RectT<double> r = Snapped(rect);
@@ -575,7 +584,7 @@ void LGLRenderer::FrameRect(const RectT<int32_t> &rect, const RGBAColor &color, 
 void LGLRenderer::FillRect(const RectT<int32_t> &rect, const RGBAColor &color, bool blend) {
   if (blend) {
     SetColor(color);
-    glDisable(GL_TEXTURE_2D);
+    UseTexturing(GL_TEXTURE_2D, false);
     Quad(Snapped(rect));
     return;
   }
@@ -597,6 +606,7 @@ void LGLRenderer::FillRect(const RectT<int32_t> &rect, const RGBAColor &color, b
 }
 
 void LGLRenderer::DrawLine(const PointT<float> &from, const PointT<float> &to, const RGBAColor &color, float width) {
+  UseTexturing(GL_TEXTURE_2D, false);
   glLineWidth(width);
   SetColor(color);
   glBegin(GL_LINES);
@@ -606,6 +616,8 @@ void LGLRenderer::DrawLine(const PointT<float> &from, const PointT<float> &to, c
 }
 
 void LGLRenderer::FillColorRects(ColorRectListT<float> &rects, const PointT<double> &offset, bool keep) {
+  // Outside the list: a list recorded with texturing off has nothing in it that turns it off.
+  UseTexturing(GL_TEXTURE_2D, false);
   glPushMatrix();
   glTranslatef(float(offset.x), float(offset.y), 0.0f);
   RCPtr<LGLDisplayList> recording;
@@ -682,8 +694,7 @@ void LGLRenderer::DrawCached(PolylineT<float> &polyline, const RGBAColor &color,
   glPushMatrix();
   glTranslatef(offset.x, offset.y, 0.0f);
   glScalef(scale.x, scale.y, 1.0f);
-  if (shape != Shape::Outline)
-    glDisable(GL_TEXTURE_2D);
+  UseTexturing(GL_TEXTURE_2D, false);
   SetColor(color);
   if (shape == Shape::Outline)
     glLineWidth(polyline.GetLineWidth());
@@ -791,7 +802,7 @@ RCPtr<LGLRenderContextInfo> LGLRenderer::OffscreenContext(const RCPtr<LRenderCon
 // Draws a quad at (left, top, right, bottom) with the texture's (s left, t top, s right,
 // t bottom), in white.
 void LGLRenderer::DrawTexturedQuad(GLuint texture, const float texCoords[4], const float quad[4]) const {
-  glEnable(GL_TEXTURE_2D);
+  UseTexturing(GL_TEXTURE_2D, true);
   glBindTexture(GL_TEXTURE_2D, texture);
   glColor4f(1, 1, 1, 1);
   glBegin(GL_QUADS);
@@ -804,7 +815,6 @@ void LGLRenderer::DrawTexturedQuad(GLuint texture, const float texCoords[4], con
   glTexCoord2f(texCoords[2], texCoords[1]);
   glVertex2f(quad[2], quad[1]);
   glEnd();
-  glDisable(GL_TEXTURE_2D);
   DrainGLErrors();
 }
 

@@ -30,11 +30,14 @@ struct GLWindowTarget {
 // last purge. Text goes through the FreeType font renderer and its glyph atlas.
 //
 // The renderer owns one rendering context, current only between RenderStart and RenderFinish.
+// Textured drawing (bitmaps, text, copies of contexts) leaves texturing on and every other drawing
+// turns it off when it finds it on, since a software renderer pays dearly for each switch.
 // UI thread only.
 class LGLRenderer : public LRenderer {
 public:
   using TickSource = std::function<uint32_t()>;
-  // The GL target of a window; the window layer supplies it.
+  // Where a window's GL target comes from when it is not the window layer's own answer
+  // (Platform::Window::GetGlDisplay and GetGlDrawable), which an empty resolver takes.
   using WindowResolver = std::function<GLWindowTarget(WindowHandle)>;
 
   static constexpr uint32_t kListCacheCapacity = 256;
@@ -44,7 +47,7 @@ public:
   // text). Without a tick source it reads the application's clock. A window whose format cannot
   // be set up shows the driver message box and throws a runtime error.
   static RCPtr<LGLRenderer> Create(const RCPtr<LFontRenderer> &fontRenderer, WindowHandle window,
-                                   WindowResolver resolver, TickSource ticks = {});
+                                   WindowResolver resolver = {}, TickSource ticks = {});
 
   // The pixel format the renderer settles on for windows of the display. An X window's visual is
   // fixed when it is made, so the window layer makes its drawing windows with this format's
@@ -160,8 +163,8 @@ private:
 };
 
 // Makes LRenderer::Create build this back-end, with the FreeType text path, for kTypeOpenGL;
-// the resolver gives each window's GL target. The window layer calls it once, on the UI thread,
-// before it makes its first window.
-void RegisterGLRenderer(LGLRenderer::WindowResolver resolver);
+// each window gives its own GL target unless a resolver is given. The window layer calls it once,
+// on the UI thread, before it makes its first window.
+void RegisterGLRenderer(LGLRenderer::WindowResolver resolver = {});
 
 }  // namespace BV

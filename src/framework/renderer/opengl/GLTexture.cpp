@@ -1,8 +1,14 @@
 #include "framework/renderer/opengl/GLTexture.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "framework/renderer/Bitmap.h"
 #include "framework/renderer/opengl/GLErrors.h"
 #include "framework/renderer/opengl/GLTextureImage.h"
+#include "framework/renderer/opengl/GLTexturing.h"
 
 #ifndef GL_BGRA_EXT
 #define GL_BGRA_EXT 0x80E1
@@ -28,8 +34,10 @@ LGLTexture::~LGLTexture() {
     mName = kNoName;
     DrainGLErrors();
   }
-  mTextureWidth = mTextureHeight = mImageWidth = mImageHeight = 0;
+  mTextureWidth = mTextureHeight = mImageWidth = mImageHeight = mSourceWidth = mSourceHeight = 0;
 }
+
+GLuint LGLTexture::ReleaseName() { return std::exchange(mName, kNoName); }
 
 int32_t LGLTexture::PowerOfTwoSize(int32_t size) {
   int32_t p = 1;
@@ -72,6 +80,8 @@ void LGLTexture::Upload(GLTextureImage &image, GLint internalFormat, uint32_t fl
   const GLenum type = alphaOnly ? GL_UNSIGNED_BYTE : image.GetType();
   mImageWidth = static_cast<float>(image.GetWidth());
   mImageHeight = static_cast<float>(image.GetHeight());
+  mSourceWidth = mImageWidth;
+  mSourceHeight = mImageHeight;
   mTextureWidth = static_cast<float>(PowerOfTwoSize(image.GetWidth()));
   mTextureHeight = static_cast<float>(PowerOfTwoSize(image.GetHeight()));
 
@@ -128,23 +138,41 @@ int32_t LGLTexture::FitProxySize(float *width, float *height, GLint internalForm
 }
 
 void LGLTexture::Draw(const float source[4], const float destination[4]) const {
-  glEnable(mTarget);
+  Quad quad;
+  std::copy(source, source + 4, quad.source);
+  std::copy(destination, destination + 4, quad.destination);
+  DrawQuads(&quad, 1);
+}
+
+// One vertex array of (s, t, x, y) for all quads: a software renderer pays dearly for each
+// begin/end block whose vertex count differs from the last, and not for an array.
+void LGLTexture::DrawQuads(const Quad *quads, size_t count) const {
+  // Sources are in the given image's pixels; the image (scaled or not) covers this part of the
+  // storage.
+  const float covered[2] = {mImageWidth / mTextureWidth, mImageHeight / mTextureHeight};
+  std::vector<std::array<float, 4>> vertices;
+  vertices.reserve(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    const float *from = quads[i].source;
+    const float *to = quads[i].destination;
+    const float left = from[0] / mSourceWidth * covered[0];
+    const float top = from[1] / mSourceHeight * covered[1];
+    const float right = from[2] / mSourceWidth * covered[0];
+    const float bottom = from[3] / mSourceHeight * covered[1];
+    vertices.push_back({left, top, to[0], to[1]});
+    vertices.push_back({left, bottom, to[0], to[3]});
+    vertices.push_back({right, bottom, to[2], to[3]});
+    vertices.push_back({right, top, to[2], to[1]});
+  }
+  UseTexturing(mTarget, true);
   glBindTexture(mTarget, mName);
-  const float left = source[0] / mImageWidth * (mImageWidth / mTextureWidth);
-  const float right = source[2] / mImageWidth * (mImageWidth / mTextureWidth);
-  const float top = source[1] / mImageHeight * (mImageHeight / mTextureHeight);
-  const float bottom = source[3] / mImageHeight * (mImageHeight / mTextureHeight);
-  glBegin(GL_QUADS);
-  glTexCoord2f(left, top);
-  glVertex2f(destination[0], destination[1]);
-  glTexCoord2f(left, bottom);
-  glVertex2f(destination[0], destination[3]);
-  glTexCoord2f(right, bottom);
-  glVertex2f(destination[2], destination[3]);
-  glTexCoord2f(right, top);
-  glVertex2f(destination[2], destination[1]);
-  glEnd();
-  glDisable(mTarget);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(vertices[0]), vertices.data()->data());
+  glVertexPointer(2, GL_FLOAT, sizeof(vertices[0]), vertices.data()->data() + 2);
+  glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size()));
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
   DrainGLErrors();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -138,36 +139,60 @@ TEST_F(FontFileInfoTest, ScanFindsEachStyleOfAnInstalledFamily) {
   }
 }
 
-TEST_F(FontFileInfoTest, InstalledDejaVuKeepsItsBookFaceAsRegular) {
+TEST_F(FontFileInfoTest, InstalledDejaVuKeepsItsBookFaceAsRegularInEitherOrder) {
   const std::string book = InstalledFile("DejaVu Sans", "Book");
   const std::string bold = InstalledFile("DejaVu Sans", "Bold");
-  if (book.empty() || bold.empty())
-    GTEST_SKIP() << "DejaVu Sans Book and Bold are not installed (fonts-dejavu-core)";
-  // "Book" is no subfamily the table knows: it stands in for the regular face.
-  EXPECT_EQ(LFontFileInfo::AddFontFile(WString(book.c_str())), S_OK);
-  EXPECT_EQ(LFontFileInfo::AddFontFile(WString(bold.c_str())), S_OK);
-  EXPECT_EQ(LFontFileInfo::AddFontFile(Write("oblique.ttf", Font(WindowsPair("DejaVu Sans", "Oblique")))), S_OK);
-  EXPECT_EQ(PathOf(u"DejaVu Sans", LFont::kStyleRegular).ToNarrowString().GetChars(), book);
-  EXPECT_EQ(PathOf(u"DejaVu Sans", LFont::kStyleBold).ToNarrowString().GetChars(), bold);
+  const std::string boldOblique = InstalledFile("DejaVu Sans", "Bold Oblique");
+  if (book.empty() || bold.empty() || boldOblique.empty())
+    GTEST_SKIP() << "DejaVu Sans Book, Bold and Bold Oblique are not installed (fonts-dejavu-core)";
+  // "Book" names the regular style; "Bold Oblique" is no style the slots know.
+  const std::vector<std::string> orders[] = {{boldOblique, book, bold}, {bold, book, boldOblique}};
+  for (const std::vector<std::string> &order : orders) {
+    SCOPED_TRACE(order.front());
+    LFontFileInfo::ReleaseFonts();
+    for (const std::string &file : order)
+      EXPECT_EQ(LFontFileInfo::AddFontFile(WString(file.c_str())), S_OK);
+    EXPECT_EQ(PathOf(u"DejaVu Sans", LFont::kStyleRegular).ToNarrowString().GetChars(), book);
+    EXPECT_EQ(PathOf(u"DejaVu Sans", LFont::kStyleBold).ToNarrowString().GetChars(), bold);
+  }
 }
 
-TEST_F(FontFileInfoTest, SubfamiliesChooseTheSlotsAndUnknownOnesNeverReplaceTheRegularFace) {
+TEST_F(FontFileInfoTest, ScanPicksTheRegularFaceOfAnInstalledFamily) {
+  const std::string book = InstalledFile("DejaVu Sans", "Book");
+  if (book.empty())
+    GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  ASSERT_EQ(LFontFileInfo::ScanSystemFonts(), S_OK);
+  EXPECT_EQ(PathOf(u"DejaVu Sans", LFont::kStyleRegular).ToNarrowString().GetChars(), book);
+}
+
+TEST_F(FontFileInfoTest, SubfamiliesChooseTheSlotsAndTheRegularFaceWhateverTheOrder) {
   const WString boldOblique = Write("a.ttf", Font(WindowsPair("Test Sans", "Bold Oblique")));
   const WString regular = Write("b.ttf", Font(WindowsPair("Test Sans", "Regular")));
   const WString book = Write("c.ttf", Font(WindowsPair("Test Sans", "Book")));
   const WString bold = Write("d.ttf", Font(WindowsPair("Test Sans", "BOLD")));
   const WString boldItalic = Write("e.ttf", Font(WindowsPair("Other Sans", "Bold Italic")));
-  for (const WString &path : {boldOblique, regular, book, bold, boldItalic})
-    ASSERT_EQ(LFontFileInfo::AddFontFile(path), S_OK);
+  const WString light = Write("f.ttf", Font(WindowsPair("Light Sans", "Light")));
+  const WString normal = Write("g.ttf", Font(WindowsPair("Light Sans", "Normal")));
+  const WString lightOblique = Write("h.ttf", Font(WindowsPair("Light Sans", "Light Oblique")));
+  std::vector<WString> files = {boldOblique, regular, book, bold, boldItalic, light, normal, lightOblique};
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "read from last to first" : "read from first to last");
+    LFontFileInfo::ReleaseFonts();
+    if (reversed)
+      std::reverse(files.begin(), files.end());
+    for (const WString &path : files)
+      ASSERT_EQ(LFontFileInfo::AddFontFile(path), S_OK);
 
-  EXPECT_TRUE(PathOf(u"Test Sans", LFont::kStyleRegular) == regular);
-  EXPECT_TRUE(PathOf(u"Test Sans", LFont::kStyleBold) == bold);
-  // Missing styles borrow from the others, and keep what they borrowed.
-  EXPECT_TRUE(PathOf(u"Test Sans", LFont::kStyleItalic) == regular);
-  EXPECT_TRUE(PathOf(u"Test Sans", LFont::kStyleBoldItalic) == bold);
-  EXPECT_TRUE(LFontFileInfo::GetFilePath(FileId(u"Test Sans", 0) + LFont::kStyleItalic) == regular);
-  EXPECT_TRUE(PathOf(u"Other Sans", LFont::kStyleRegular) == boldItalic);
-  EXPECT_EQ(FileId(u"Other Sans", LFont::kStyleItalic), 4 + LFont::kStyleItalic);
+    EXPECT_TRUE(PathOf(u"Test Sans", LFont::kStyleRegular) == regular);
+    EXPECT_TRUE(PathOf(u"Test Sans", LFont::kStyleBold) == bold);
+    EXPECT_TRUE(PathOf(u"Light Sans", LFont::kStyleRegular) == normal);
+    // Missing styles borrow from the others, and keep what they borrowed.
+    EXPECT_TRUE(PathOf(u"Test Sans", LFont::kStyleItalic) == regular);
+    EXPECT_TRUE(PathOf(u"Test Sans", LFont::kStyleBoldItalic) == bold);
+    EXPECT_TRUE(LFontFileInfo::GetFilePath(FileId(u"Test Sans", 0) + LFont::kStyleItalic) == regular);
+    EXPECT_TRUE(PathOf(u"Other Sans", LFont::kStyleRegular) == boldItalic);
+    EXPECT_EQ(FileId(u"Other Sans", LFont::kStyleItalic) % 4, LFont::kStyleItalic);
+  }
 }
 
 TEST_F(FontFileInfoTest, OnlyEnglishMacintoshAndWindowsNamesCount) {

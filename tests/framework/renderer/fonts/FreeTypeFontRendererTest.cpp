@@ -257,4 +257,27 @@ TEST_F(FreeTypeFontRendererTest, AFaceOfACollectionOpensAtItsOwnIndex) {
   EXPECT_EQ(recorder->glyphs[0].advance[0], monoFace.Advance(u'i'));
 }
 
+TEST_F(FreeTypeFontRendererTest, RenderersShareFreeTypeAndLeaveInAnyOrder) {
+  // Whether a renderer still sets text: its metrics, and a glyph with its bitmap.
+  auto keepsText = [this](LFreetypeFontRenderer &text) {
+    int32_t lineHeight = 0, top = 0, bottom = 0;
+    if (text.GetFontMetrics(Sans(12.0f), lineHeight, top, bottom) != S_OK)
+      return false;
+    recorder->glyphs.clear();
+    RCPtr<LGlyphProcessor> processor(recorder);
+    return text.RenderText(u"A", Sans(12.0f), processor, 0, 0.0f, 3) == 1 && recorder->glyphs.size() == 1 &&
+           recorder->glyphs[0].bitmap;
+  };
+  renderer.Reset();
+  for (const bool madeFirstLeavesFirst : {true, false}) {
+    SCOPED_TRACE(madeFirstLeavesFirst ? "the renderer made first leaves first" : "the one made last leaves first");
+    RCPtr<LFreetypeFontRenderer> madeFirst(new LFreetypeFontRenderer(first, measuring));
+    RCPtr<LFreetypeFontRenderer> madeLast(new LFreetypeFontRenderer(first, measuring));
+    EXPECT_TRUE(keepsText(*madeFirst));
+    (madeFirstLeavesFirst ? madeFirst : madeLast).Reset();
+    EXPECT_TRUE(keepsText(madeFirstLeavesFirst ? *madeLast : *madeFirst));
+    // With both gone, the next renderer sets FreeType up anew.
+  }
+}
+
 }  // namespace

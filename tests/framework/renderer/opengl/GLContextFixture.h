@@ -72,6 +72,10 @@ protected:
     mGl.reset();
   }
 
+  // Leaves no context current, as outside a frame; MakeCurrent makes the fixture's current again.
+  void ReleaseCurrent() const { mGl->ReleaseCurrent(); }
+  void MakeCurrent() const { ASSERT_FALSE(mGl->MakeCurrent(mWindow, mContext)); }
+
   const BV::Platform::GlDisplay &GlDisplay() const { return *mGl; }
   Window GetWindow() const { return mWindow; }
   const BV::Test::GLTestWindow &TestWindow() const { return *mTestWindow; }

@@ -73,6 +73,38 @@ Glyph HalfCoveredGlyph(float penX) {
   return glyph;
 }
 
+// A glyph 6 pixels wide reaching 11 pixels above the baseline and 10 below it, with a different
+// coverage in every pixel: taller than the first row of a size-12 atlas.
+Glyph TallGlyph(float penX) {
+  Glyph glyph;
+  glyph.charCode = 'T';
+  glyph.penX = penX;
+  glyph.box[0] = 0;
+  glyph.box[1] = -11;
+  glyph.box[2] = 6;
+  glyph.box[3] = 10;
+  glyph.advance[0] = 7 * 64;
+  std::vector<uint8_t> pixels(6 * 21);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<uint8_t>(40 + i * 7);
+  glyph.bitmap = LPixelBuffer::Create(6, 21, 6, pixels.data());
+  return glyph;
+}
+
+void Feed(LGLGlyphRenderer &renderer, Glyph glyph) {
+  renderer.QueryGlyph(glyph);
+  renderer.ProcessGlyph(glyph);
+}
+
+// Every pixel of the window, bottom row first.
+std::vector<uint8_t> WindowPixels() {
+  glFinish();
+  std::vector<uint8_t> pixels(GLContextFixture::kSize * GLContextFixture::kSize * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, GLContextFixture::kSize, GLContextFixture::kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
 void ExpectPixel(int x, int y, int value) {
   const auto pixel = GLContextFixture::PixelAt(x, y);
   for (int c = 0; c < 3; ++c)
@@ -123,6 +155,57 @@ TEST_F(GLGlyphRendererGuiTest, GlyphsPackedWithoutUploadReachTheTextureAtTheNext
 
   ExpectPixel(21, 4, 255);
   ExpectPixel(26, 4, 0);
+}
+
+TEST_F(GLGlyphRendererGuiTest, AWholeTextDrawsTheSamePixelsAsItsGlyphsOneByOne) {
+  // The tall glyph is new and grows the atlas, which is uploaded again in the middle of the text,
+  // before the text's quads are drawn.
+  const uint32_t flags = LGLGlyphRenderer::kUpload | LGLGlyphRenderer::kDraw;
+  const Glyph glyphs[] = {HalfCoveredGlyph(3), TallGlyph(14), HalfCoveredGlyph(23), TallGlyph(33)};
+  for (const Glyph &glyph : glyphs) {
+    mRenderer->BeginText(mFont, flags);
+    Feed(*mRenderer, glyph);
+    mRenderer->EndText();
+  }
+  const std::vector<uint8_t> oneByOne = WindowPixels();
+
+  Clear();
+  const RCPtr<LGLGlyphRenderer> whole = LGLGlyphRenderer::Create();
+  whole->BeginText(mFont, flags);
+  for (const Glyph &glyph : glyphs)
+    Feed(*whole, glyph);
+  EXPECT_EQ(whole->GetCurrentFont()->GetAtlas()->GetHeight(), 32) << "the atlas grew";
+  whole->EndText();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_TRUE(WindowPixels() == oneByOne);
+  ExpectPixel(4, 4, 255);
+}
+
+TEST_F(GLGlyphRendererGuiTest, AnAtlasEvictedOutsideAFrameLosesItsTextureAtTheNextDrawing) {
+  mRenderer->BeginText(mFont, LGLGlyphRenderer::kUpload | LGLGlyphRenderer::kDraw);
+  Feed(*mRenderer, HalfCoveredGlyph(0));
+  const GLuint texture = mRenderer->GetCurrentFont()->GetName();
+  mRenderer->EndText();
+  ASSERT_TRUE(glIsTexture(texture));
+
+  // Text measured in 16 other fonts with no context current, as layout measures between frames,
+  // pushes the first font's atlas out of the cache.
+  ReleaseCurrent();
+  std::vector<RCPtr<LFont>> others;
+  for (int i = 0; i < 16; ++i) {
+    others.emplace_back(new LFont(u"Test", 13.0f + float(i), 0));
+    mRenderer->BeginText(others.back(), LGLGlyphRenderer::kCollectBounds);
+    Feed(*mRenderer, HalfCoveredGlyph(0));
+    mRenderer->EndText();
+  }
+  MakeCurrent();
+  EXPECT_TRUE(glIsTexture(texture)) << "nothing could delete it without the context";
+
+  // The next text that draws deletes it. Its font is cached and nothing is uploaded, so no new
+  // texture can take over the name.
+  mRenderer->BeginText(others.back(), LGLGlyphRenderer::kDraw);
+  mRenderer->EndText();
+  EXPECT_FALSE(glIsTexture(texture));
 }
 
 }  // namespace

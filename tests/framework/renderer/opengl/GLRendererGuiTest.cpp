@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -245,6 +246,58 @@ TEST_F(GLRendererGuiTest, DrawsBitmapsStretchedTiledOrCentred) {
     EXPECT_EQ(Shown(c.white.x, c.white.y), kWhite) << "type " << c.resizeType;
     EXPECT_EQ(Shown(c.white.x + 1, c.white.y + 1), kBlack) << "type " << c.resizeType;
   }
+}
+
+TEST_F(GLRendererGuiTest, AnImageShrunkForTheDriverStillDrawsAllOfItself) {
+  // Wider than any texture can be: the image is scaled down on its way to the driver, while the
+  // bitmap's area stays in the image's own pixels.
+  const RCPtr<BV::LBitmap> halves = BV::LBitmap::CreateFilledBitmap(20000, 2, Argb(0xFFFF0000));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 10000; x < 20000; ++x)
+      halves->GetImage()->SetPixel(x, y, 0xFF0000FF);
+  Frame([&] {
+    renderer->FillRect({0, 0, kWidth, kHeight}, Argb(0xFF000000), false);
+    renderer->DrawBitmap(halves, {0, 10, 100, 10}, BV::LRenderer::kResizeStretch);
+  });
+  // The middle row: the top and bottom rows blend with the texture's border.
+  for (int x = 0; x < 100; ++x)
+    EXPECT_EQ(Shown(x, 15), x < 50 ? kRed : kBlue) << "at " << x;
+}
+
+TEST_F(GLRendererGuiTest, DrawingWithoutATextureAfterABitmapIsNotTextured) {
+  // A bitmap leaves texturing on for the next textured drawing; everything else turns it off,
+  // also when it replays a list recorded while it was off.
+  const RCPtr<BV::LBitmap> blue = BV::LBitmap::CreateFilledBitmap(4, 4, Argb(0xFF0000FF));
+  BV::ColorRectListT<float> bars;
+  bars.GetRects().AddItem({10, 10, 20, 20});
+  bars.GetColors().AddItem(0xFFFFFFFF);
+  BV::PolylineT<float> line = Polyline({{10, 20.5f}, {40, 20.5f}}, 3.0f);
+  BV::PolylineT<float> triangle = Polyline({{10, 10}, {40, 10}, {10, 40}});
+  const BV::RGBAColor white = Argb(0xFFFFFFFF);
+  const struct {
+    const char *what;
+    std::function<void()> draw;
+  } cases[] = {
+      {"FillRect", [&] { renderer->FillRect({10, 10, 20, 20}, white, true); }},
+      {"FrameRect", [&] { renderer->FrameRect({20, 10, 20, 20}, white, 3.0f); }},
+      {"DrawLine", [&] { renderer->DrawLine({10, 20.5f}, {40, 20.5f}, white, 3.0f); }},
+      {"DrawPolyline", [&] { renderer->DrawPolyline(line, white, {0, 0}, {1, 1}, false); }},
+      {"DrawLines", [&] { renderer->DrawLines(line, white, {0, 0}, {1, 1}, false); }},
+      {"DrawPolygon", [&] { renderer->DrawPolygon(line, white, {0, 0}, {1, 1}, false); }},
+      {"FillPolygon", [&] { renderer->FillPolygon(triangle, white, {0, 0}, {1, 1}, true); }},
+      {"FillColorRects", [&] { renderer->FillColorRects(bars, {0, 0}, true); }},
+  };
+  // The first round keeps its lists with texturing off; the second replays them after a bitmap.
+  for (const bool afterBitmap : {false, true})
+    for (const auto &c : cases) {
+      Frame([&] {
+        renderer->FillRect({0, 0, kWidth, kHeight}, Argb(0xFF000000), true);
+        if (afterBitmap)
+          renderer->DrawBitmap(blue, {0, 0, 4, 4}, BV::LRenderer::kResizeStretch);
+        c.draw();
+      });
+      EXPECT_EQ(Shown(20, 20), kWhite) << c.what << (afterBitmap ? " after a bitmap" : "");
+    }
 }
 
 TEST_F(GLRendererGuiTest, RefusesANullBitmapAndAnUnknownResizeType) {

@@ -21,7 +21,7 @@ const std::array<int, 3> kOrange = {255, 128, 0};
 RCPtr<LGLTexture> NewTexture() { return RCPtr<LGLTexture>(new LGLTexture()); }
 
 void DrawWhole(const LGLTexture &texture) {
-  const float source[4] = {0, 0, texture.GetImageWidth(), texture.GetImageHeight()};
+  const float source[4] = {0, 0, texture.GetSourceWidth(), texture.GetSourceHeight()};
   const float destination[4] = {0, 0, GLContextFixture::kSize, GLContextFixture::kSize};
   texture.Draw(source, destination);
 }
@@ -104,6 +104,7 @@ TEST_F(GLTextureGuiTest, AnImageWiderThanTheLargestStorageIsScaledDownAndDraws) 
 
   EXPECT_LE(texture->GetTextureWidth(), static_cast<float>(LGLTexture::kMaxSize));
   EXPECT_EQ(texture->GetImageWidth(), texture->GetTextureWidth());
+  EXPECT_EQ(texture->GetSourceWidth(), static_cast<float>(wide));
   DrawWhole(*texture);
   // Two rows stretched over the window blend with the clamped border towards the top and bottom.
   ExpectCovered(kOrange, {{4, 32}, {32, 32}, {59, 32}});

@@ -1,0 +1,192 @@
+#include <stdexcept>
+
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/ControlFactory.h"
+#include "framework/controlbase/SkinAttributes.h"
+#include "framework/core/ApplicationServices.h"
+#include "framework/core/Exception.h"
+
+namespace BV {
+
+namespace {
+
+// The text of a create parameter; false when the descriptor has no such parameter.
+bool GetCreateParam(const LControlDescriptor &descriptor, const char16_t *id, WString &text) {
+  const RCPtr<LStringTable> &params = descriptor.GetCreateParams();
+  return params && params->GetString(id, text);
+}
+
+// A parameter is true when it reads "true" in any letter case, blanks and line ends around it.
+bool IsTrue(const WString &text) { return text.TrimLeft(u" \t\r\n").TrimRight(u" \t\r\n").ToUpper() == u"TRUE"; }
+
+// The boolean parameter; `absent` when the descriptor has none.
+bool GetBoolParam(const LControlDescriptor &descriptor, const char16_t *id, bool absent) {
+  WString text;
+  return GetCreateParam(descriptor, id, text) ? IsTrue(text) : absent;
+}
+
+}  // namespace
+
+void LControl::CreateFromDescriptor(const RCPtr<LControlDescriptor> &descriptor) {
+  SetDescriptor(descriptor);
+  CreateChildren(descriptor);
+  Initialize();
+  OnDescriptorApplied();
+  mCreated = true;
+}
+
+BVRESULT LControl::OnBoundsChanging(const RectT<double> &) { return S_OK; }
+
+BVRESULT LControl::OnDescriptorApplied() { return S_OK; }
+
+BVRESULT LControl::CreateChildren(const RCPtr<LControlDescriptor> &descriptor) {
+  mChildren.RemoveAll();
+  const RCPtrArray<LControlDescriptor> &children = descriptor->GetChildren();
+  IApplicationServices *application = GetApplication();
+  const RCPtr<LControlFactory> factory = application ? application->GetControlFactory() : RCPtr<LControlFactory>();
+  const RCPtr<LControl> self(this);
+  for (uint32_t i = 0; i < children.GetCount(); ++i) {
+    const RCPtr<LControlDescriptor> &child = children.ElementAt(i);
+    if (GetBoolParam(*child, u"DEFER_CREATE", false))
+      continue;
+    if (!factory)
+      BV_THROW(std::runtime_error, "no control factory", "BV::LControl::CreateChildren");
+    factory->CreateControl(child, self);
+  }
+  UpdateBounds();
+  return S_OK;
+}
+
+BVRESULT LControl::Initialize() {
+  ApplyCreateParams();
+  if (!mStringTable)
+    return S_OK;
+  mStringTable->GetString(u"TOOLTIP", mToolTipText);
+  mStringTable->GetEntriesWithPrefix(u"LHK", mLocalHotKeys);
+  return S_OK;
+}
+
+BVRESULT LControl::ApplyCreateParams() {
+  const bool noTabStop = Fields().TabStop < 0;
+  if (!mDescriptor || !mDescriptor->GetCreateParams()) {
+    mNotFocusable = noTabStop;
+    return S_OK;
+  }
+  WString text;
+  if (GetCreateParam(*mDescriptor, u"INITIAL_VALUE", text))
+    mNormalizedValue = SkinAttributes::ParseReal(text.ToNarrowString().GetChars());
+  mNotFocusable = GetBoolParam(*mDescriptor, u"NOT_FOCUSABLE", noTabStop);
+  mUseParentToolTip = GetBoolParam(*mDescriptor, u"USE_PARENT_TOOLTIP", mUseParentToolTip);
+  mWantsTab = GetBoolParam(*mDescriptor, u"WANTS_TAB", mWantsTab);
+  return S_OK;
+}
+
+BVRESULT LControl::SetDescriptor(const RCPtr<LControlDescriptor> &descriptor) {
+  if (!descriptor)
+    return E_INVALIDARG;
+  const bool wasVisible = Fields().IsVisible;
+  const bool wasEnabled = Fields().IsEnabled;
+  // A record applied before gives back what it added to the ancestors' counts.
+  SetClipToParent(true);
+  mDescriptor = descriptor;
+  const RCPtr<LLayoutDescriptor> &layout = descriptor->GetLayout();
+  mLayout = layout ? layout->Copy() : RCPtr<LLayoutDescriptor>();
+  if (mRootWindow && mLayout) {
+    mLayout->IsVisible = true;
+    if (mCreated)
+      KeepWindowRect();
+  }
+  if (mCreated && mLayout) {
+    const bool visible = mLayout->IsVisible;
+    mLayout->IsVisible = wasVisible;
+    if (visible != wasVisible)
+      SetVisible(visible);
+    // The enabled state is the user's, not the skin's: it survives a skin switch.
+    mLayout->IsEnabled = wasEnabled;
+  }
+  mNotFocusable = GetBoolParam(*descriptor, u"NOT_FOCUSABLE", Fields().TabStop < 0);
+  // The new looks take the current text, so a skin switch keeps what the control shows.
+  ApplySkinLooks();
+  if (!mCreated && mStringTable) {
+    WString label;
+    mStringTable->GetString(u"LABEL", label);
+    UpdateText(label, false);
+  }
+  if (mLayout && !mLayout->ClipToParent && mParent)
+    mParent->IncrementAncestorCounts();
+  RCPtrArray<LControl> setAside;
+  for (uint32_t i = 0; i < mChildren.GetCount(); ++i)
+    setAside.AddItem(mChildren.GetAt(i, kInsertionOrder));
+  mChildren.RemoveAll();
+  mBounds = RectT<double>();
+  UpdateBounds();
+  if (!mCreated) {
+    ShowLook(0, false);
+    return S_OK;
+  }
+  ReapplyChildren(setAside);
+  OnDescriptorApplied();
+  mChildren.OnOrderChanged();
+  if (mRootWindow)
+    FillWindow();
+  return S_OK;
+}
+
+void LControl::KeepWindowRect() {
+  const RectT<int32_t> window = mRootWindow->GetWindowRect();
+  const RectT<double> rect{static_cast<double>(window.x), static_cast<double>(window.y), mBounds.width,
+                           mBounds.height};
+  if (OnBoundsChanging(rect) == S_FALSE)
+    mRootWindow->SetWindowRect(ToIntRect(rect));
+  LLayoutDescriptor::AxisPosition position[2];
+  LLayoutDescriptor::AxisSize size[2];
+  for (int32_t axis = 0; axis < 2; ++axis) {
+    mLayout->GetAxisPlacement(axis, position[axis], size[axis]);
+    position[axis].rel = 0.0f;
+    size[axis].rel = 0.0f;
+  }
+  position[0].abs = rect.x;
+  size[0].abs = rect.width;
+  position[1].abs = rect.y;
+  size[1].abs = rect.height;
+  SetPlacement(position[0], size[0], position[1], size[1]);
+}
+
+void LControl::FillWindow() {
+  LLayoutDescriptor::AxisPosition position[2];
+  LLayoutDescriptor::AxisSize size[2];
+  for (int32_t axis = 0; axis < 2; ++axis) {
+    mLayout->GetAxisPlacement(axis, position[axis], size[axis]);
+    position[axis] = {0.0f, LayoutFields::kPositionClient, position[axis].name, 0.0f, 0.0, position[axis].docked};
+    size[axis] = {LayoutFields::kSizeClient, size[axis].name, 1.0f, 0.0};
+  }
+  SetPlacement(position[0], size[0], position[1], size[1]);
+  UpdateBounds();
+  InvalidateRect({0, 0, mBounds.width, mBounds.height}, Fields().ClipToParent);
+}
+
+void LControl::ReapplyChildren(RCPtrArray<LControl> &setAside) {
+  mRelayoutingChildren = true;
+  const RCPtrArray<LControlDescriptor> &children = mDescriptor->GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i) {
+    const RCPtr<LControlDescriptor> &descriptor = children.ElementAt(i);
+    for (uint32_t j = 0; j < setAside.GetCount(); ++j) {
+      if (setAside.ElementAt(j)->GetName() != descriptor->GetName())
+        continue;
+      const RCPtr<LControl> child = setAside.ElementAt(j);
+      RCPtr<LControl> taken;
+      setAside.RemoveItem(j, taken);
+      AddChild(child, descriptor);
+      break;
+    }
+  }
+  // Children the new skin does not name are gone for good: torn down, nothing keeps pointing at
+  // them.
+  for (uint32_t j = 0; j < setAside.GetCount(); ++j)
+    RCPtr<LControl>(setAside.ElementAt(j))->Teardown();
+  mRelayoutingChildren = false;
+  if (mChildren.GetCount() > 0)
+    UpdateBounds();
+}
+
+}  // namespace BV

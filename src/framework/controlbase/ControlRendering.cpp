@@ -1,0 +1,179 @@
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "framework/controlbase/Control.h"
+#include "framework/renderer/AutoClip.h"
+
+namespace BV {
+namespace {
+
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+bool HasArea(const RectT<double> &rect) { return rect.width > kEpsilon && rect.height > kEpsilon; }
+
+// The part of `rect` within the renderer's clip; false when nothing is left.
+bool ClipToState(const RenderState &state, const RectT<double> &rect, RectT<double> &visible) {
+  return IntersectRect(rect, state.clipRect, visible) && HasArea(visible);
+}
+
+void MultiplyOpacity(const RCPtr<LRenderer> &renderer, float factor) {
+  if (RenderState *state = renderer->GetRenderState())
+    state->opacity *= factor;
+}
+
+// The renderer's state with the opacity multiplied by a look's weight until the scope ends. A
+// weight of 1 changes nothing, so no state is saved for it: restoring a state resets the
+// back-end's clip, which a full weight would pay for on every look of every control.
+class WeightScope {
+public:
+  WeightScope(const RCPtr<LRenderer> &renderer, float weight) {
+    if (weight == 1.0f)
+      return;
+    mState.emplace(renderer);
+    MultiplyOpacity(renderer, weight);
+  }
+
+private:
+  std::optional<CAutoClip> mState;
+};
+
+}  // namespace
+
+BVRESULT LControl::OnDrawContent(const RCPtr<LRenderer> &) { return S_OK; }
+
+BVRESULT LControl::OnDrawOverlay(const RCPtr<LRenderer> &) { return S_OK; }
+
+BVRESULT LControl::Render(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion,
+                          RCPtrArray<LControl> &deferred, uint8_t pass) {
+  const LayoutFields &fields = Fields();
+  // A control that does not clip to its parent is drawn only from the deferred list, after the
+  // tree, so that it lies above everything.
+  if (pass == (fields.ClipToParent ? 1 : 0))
+    return E_INVALIDARG;
+  const RenderState *state = renderer->GetRenderState();
+  if (!fields.IsVisible || !(mBounds.width > 0) || !(mBounds.height > 0) || !state)
+    return S_OK;
+  RectT<double> visible = mBounds;
+  if (pass == 0 && !IntersectRect(mBounds, state->clipRect, visible))
+    visible = {};
+  if (!HasArea(visible)) {
+    DeferUnclippedDescendants(deferred);
+    return S_OK;
+  }
+  const CAutoClip clip(renderer, ToDoubleRect(ToIntRect(mBounds)), visible, RCPtr<LStencil>(), true);
+  MultiplyOpacity(renderer, mOpacity);
+  if (!updateRegion.IntersectsRectF({0, 0, mBounds.width, mBounds.height}, renderer->GetRenderState()->origin)) {
+    DeferUnclippedDescendants(deferred);
+    return S_OK;
+  }
+  RenderLooks(renderer, updateRegion, false);
+  RenderLooks(renderer, updateRegion, true);
+  RenderPerDirtyRect(renderer, updateRegion, false);
+  RenderLabelsAndChildren(renderer, updateRegion, deferred);
+  RenderPerDirtyRect(renderer, updateRegion, true);
+  for (uint32_t i = 0; i < mChildren.GetCount(); ++i) {
+    const RCPtr<LControl> &child = mChildren.GetAt(i, kRenderOrder);
+    if (!child->Fields().ClipToParent && child->IsVisible(false))
+      deferred.AddItem(child);
+  }
+  return S_OK;
+}
+
+void LControl::RenderLooks(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion, bool nonClient) {
+  for (uint32_t i = 0; i < mLooks.GetCount(); ++i) {
+    const RCPtr<LLook> &look = mLooks.ElementAt(i);
+    const float weight = GetLookWeight(static_cast<int32_t>(i));
+    if (!look || !(weight > 0.0f))
+      continue;
+    const WeightScope scope(renderer, weight);
+    if (nonClient)
+      look->DrawNonClientParts(renderer, updateRegion);
+    else
+      look->Draw(renderer, updateRegion);
+  }
+}
+
+void LControl::RenderPerDirtyRect(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion, bool overlay) {
+  Array<RectT<int32_t>> rects;
+  updateRegion.GetRects(rects);
+  const RectT<double> area{0, 0, mBounds.width, mBounds.height};
+  for (const RectT<int32_t> &dirty : rects) {
+    const RenderState *state = renderer->GetRenderState();
+    const RectT<double> moved{dirty.x - state->origin.x, dirty.y - state->origin.y, double(dirty.width),
+                              double(dirty.height)};
+    RectT<double> visible;
+    if (!ClipToState(*state, moved, visible))
+      continue;
+    const CAutoClip clip(renderer, area, visible, RCPtr<LStencil>());
+    if (overlay)
+      OnDrawOverlay(renderer);
+    else
+      OnDrawContent(renderer);
+  }
+}
+
+void LControl::RenderLabelsAndChildren(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion,
+                                       RCPtrArray<LControl> &deferred) {
+  const PointT<double> textOffset = mTextFollowsScroll ? mScrollOffset : PointT<double>{};
+  for (uint32_t i = 0; i < mLooks.GetCount(); ++i) {
+    const float weight = GetLookWeight(static_cast<int32_t>(i));
+    if (!(weight > 0.0f))
+      continue;
+    const WeightScope scope(renderer, weight);
+    if (const RCPtr<LLook> &look = mLooks.ElementAt(i))
+      look->DrawLabelText(renderer, updateRegion, textOffset);
+    DrawChildrenForLook(renderer, updateRegion, deferred, static_cast<int32_t>(i));
+  }
+}
+
+void LControl::DrawChildrenForLook(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion,
+                                   RCPtrArray<LControl> &deferred, int32_t lookIndex) {
+  const uint32_t count = mChildren.GetCount();
+  if (count == 0)
+    return;
+  const RectT<double> client = GetClientRect(lookIndex);
+  const PointT<double> origin{client.x - mScrollOffset.x, client.y - mScrollOffset.y};
+  // The clip's own rectangle starts at the content origin so that it does not cut the client
+  // rectangle, which lies inside it for any scroll offset of 0 or more.
+  const RectT<double> contentBounds{origin.x, origin.y, client.x + client.width - origin.x,
+                                    client.y + client.height - origin.y};
+  RectT<double> overlap;
+  const bool clientShows = HasArea(client) && ClipToState(*renderer->GetRenderState(), client, overlap);
+  uint32_t i = 0;
+  // Children cut at the client area: clipping children docked on at most one axis.
+  {
+    const bool open = clientShows && i < count && mChildren.GetAt(i, kRenderOrder)->Fields().ClipToParent;
+    std::optional<CAutoClip> clip;
+    if (open)
+      clip.emplace(renderer, contentBounds, client, RCPtr<LStencil>(), true);
+    for (; i < count; ++i) {
+      const RCPtr<LControl> &child = mChildren.GetAt(i, kRenderOrder);
+      const LayoutFields &fields = child->Fields();
+      if (!fields.ClipToParent || (fields.XIsDocked && fields.YIsDocked))
+        break;
+      if (open)
+        child->Render(renderer, updateRegion, deferred, 0);
+      else
+        child->DeferUnclippedDescendants(deferred);
+    }
+  }
+  // Children docked on both axes (scroll bars, corners) are drawn in the border as well.
+  if (i < count && mChildren.GetAt(i, kRenderOrder)->Fields().ClipToParent) {
+    renderer->PushTranslate(origin);
+    for (; i < count; ++i) {
+      const RCPtr<LControl> &child = mChildren.GetAt(i, kRenderOrder);
+      if (!child->Fields().ClipToParent)
+        break;
+      child->Render(renderer, updateRegion, deferred, 0);
+    }
+    renderer->PopState();
+  }
+}
+
+void LControl::DeferUnclippedDescendants(RCPtrArray<LControl> &deferred) {
+  if (mUnclippedDescendantCount > 0)
+    CollectUnclippedDescendants(deferred, true, false);
+}
+
+}  // namespace BV

@@ -1,0 +1,315 @@
+#include "framework/controlbase/Look.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "framework/core/DebugLog.h"
+#include "framework/core/Exception.h"
+#include "framework/renderer/AutoClip.h"
+
+namespace BV {
+
+namespace {
+
+// v held within [low, high]; the low end wins when the range is empty.
+int32_t Limit(int32_t v, int32_t low, int32_t high) { return std::max(low, std::min(v, high)); }
+
+bool HasAlpha(uint32_t argb) { return (argb >> 24) != 0; }
+
+RCPtr<LVisualPart> VisualPartOf(const RCPtr<LDockedPart> &docked) {
+  return docked ? docked->GetVisualPart() : RCPtr<LVisualPart>();
+}
+
+}  // namespace
+
+RCPtr<LLook> LLook::Create(const RCPtr<LLookDescriptor> &descriptor, bool wrap) {
+  if (!descriptor)
+    return {};
+  RCPtr<LLook> look(new LLook());
+  look->Initialize(descriptor, wrap);
+  return look;
+}
+
+BVRESULT LLook::Initialize(const RCPtr<LLookDescriptor> &descriptor, bool wrap) {
+  if (!descriptor)
+    return E_INVALIDARG;
+  mDescriptor = descriptor;
+  const RCPtr<LVisualPartDescriptor> &textPart = descriptor->GetTextForegroundPart();
+  mTextForegroundPart = textPart ? textPart->GetVisualPart() : RCPtr<LVisualPart>();
+  if (descriptor->HasTextProperties()) {
+    if (!mLabelText)
+      mLabelText = LFontText::Create(WString(), RCPtr<LFont>());
+    const LLookDescriptor::TextProperties &text = descriptor->GetTextProperties();
+    mLabelText->SetWrap(wrap);
+    mLabelText->SetHorizontalAlignment(text.TextHAlign);
+    mLabelText->SetVerticalAlignment(text.TextVAlign);
+  } else {
+    mLabelText.Reset();
+  }
+  mClientPart = VisualPartOf(descriptor->GetClientPart());
+  const uint32_t count = descriptor->GetNonClientParts().GetCount();
+  mNonClientRects.SetCount(count);
+  mNonClientParts.SetCount(count);
+  Layout();
+  return S_OK;
+}
+
+int32_t LLook::SetSize(int32_t width, int32_t height) {
+  if (width == mWidth && height == mHeight)
+    return S_FALSE;
+  mWidth = width;
+  mHeight = height;
+  Layout();
+  return S_FALSE;
+}
+
+void LLook::Layout() {
+  LDockedPart::Placement client;
+  if (const RCPtr<LDockedPart> &docked = mDescriptor->GetClientPart())
+    client = docked->GetPlacement();
+  mClientRect.x = Limit(client.OffsetLeft, 0, mWidth);
+  mClientRect.y = Limit(client.OffsetTop, 0, mHeight);
+  mClientRect.width = Limit(mWidth + client.OffsetRight - mClientRect.x, 0, mWidth - mClientRect.x);
+  mClientRect.height = Limit(mHeight + client.OffsetBottom - mClientRect.y, 0, mHeight - mClientRect.y);
+  for (uint32_t i = 0; i < mNonClientRects.GetCount(); ++i)
+    LayoutNonClientPart(i);
+  LayoutLabel();
+}
+
+// An edge whose offset is given is placed by it; an edge without follows the opposite edge at
+// the part's size, and a part with neither edge of an axis is centred on that axis.
+void LLook::LayoutNonClientPart(uint32_t index) {
+  const RCPtr<LDockedPart> &docked = mDescriptor->GetNonClientParts().ElementAt(index);
+  const RCPtr<LVisualPart> part = VisualPartOf(docked);
+  mNonClientParts.ElementAt(index) = part;
+  const LDockedPart::Placement placement = docked ? docked->GetPlacement() : LDockedPart::Placement();
+  const int32_t partWidth = placement.HasWidth ? placement.Width : (part ? part->GetWidth() : 0);
+  const int32_t partHeight = placement.HasHeight ? placement.Height : (part ? part->GetHeight() : 0);
+  const bool hasLeft = placement.AnchorEdges & LDockedPart::kAnchorLeft;
+  const bool hasTop = placement.AnchorEdges & LDockedPart::kAnchorTop;
+  const bool hasRight = placement.AnchorEdges & LDockedPart::kAnchorRight;
+  const bool hasBottom = placement.AnchorEdges & LDockedPart::kAnchorBottom;
+
+  int32_t left = hasLeft ? placement.OffsetLeft : 0;
+  int32_t top = hasTop ? placement.OffsetTop : 0;
+  int32_t right = hasRight ? mWidth + placement.OffsetRight : mWidth;
+  int32_t bottom = hasBottom ? mHeight + placement.OffsetBottom : mHeight;
+  if (!hasLeft)
+    left = right - partWidth;
+  if (!hasTop)
+    top = bottom - partHeight;
+  if (!hasRight)
+    right = left + partWidth;
+  if (!hasBottom)
+    bottom = top + partHeight;
+  if (!hasLeft && !hasRight) {
+    left = (mWidth - partWidth) / 2;
+    right = left + partWidth;
+  }
+  if (!hasTop && !hasBottom) {
+    top = (mHeight - partHeight) / 2;
+    bottom = top + partHeight;
+  }
+  mNonClientRects.ElementAt(index) = {left, top, right - left, bottom - top};
+}
+
+void LLook::LayoutLabel() {
+  if (!mLabelText)
+    return;
+  const RectT<float> rect = GetTextRect(mWidth, mHeight);
+  const PointT<int32_t> box = ToIntPoint(PointT<float>{rect.width, rect.height});
+  mLabelText->SetBox(box.x, box.y);
+  mTextOrigin = {static_cast<int32_t>(rect.x), static_cast<int32_t>(rect.y)};
+}
+
+RectT<float> LLook::GetTextRect(int32_t width, int32_t height) const {
+  if (!mDescriptor || !mDescriptor->HasTextProperties())
+    return {};
+  const LLookDescriptor::TextProperties &text = mDescriptor->GetTextProperties();
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  const float left = text.TextLeftRel * w + static_cast<float>(text.TextLeftAbs);
+  const float top = text.TextTopRel * h + static_cast<float>(text.TextTopAbs);
+  const float right = text.TextRightRel * w + static_cast<float>(text.TextRightAbs);
+  const float bottom = text.TextBottomRel * h + static_cast<float>(text.TextBottomAbs);
+  return {left, top, right - left, bottom - top};
+}
+
+BVRESULT LLook::DrawNonClientParts(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion) {
+  const RenderState *state = renderer->GetRenderState();
+  if (!state)
+    return S_OK;
+  Array<RectT<double>> rects;
+  GetDrawRects(*state, updateRegion, rects);
+  for (uint32_t i = 0; i < mNonClientParts.GetCount(); ++i) {
+    const ConstRCPtr<LVisualPart> &part = mNonClientParts.ElementAt(i);
+    if (!part)
+      continue;
+    const RectT<int32_t> &area = mNonClientRects.ElementAt(i);
+    RectT<double> visible;
+    for (const RectT<double> &rect : rects)
+      if (ClipToArea(*state, rect, area, visible))
+        DrawPartIn(renderer, *part, area, visible);
+  }
+  return S_OK;
+}
+
+BVRESULT LLook::Draw(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion) {
+  const RenderState *state = renderer->GetRenderState();
+  if (!state)
+    return S_OK;
+  Array<RectT<double>> rects;
+  GetDrawRects(*state, updateRegion, rects);
+  const bool drawClientPart = mClientPart && !(mImagePart && mImageReplacesClientPart);
+  RectT<double> visible;
+  for (const RectT<double> &rect : rects) {
+    if (!ClipToArea(*state, rect, mClientRect, visible))
+      continue;
+    if (drawClientPart)
+      DrawPartIn(renderer, *mClientPart, mClientRect, visible);
+    if (mImagePart)
+      DrawPartIn(renderer, *mImagePart, mClientRect, visible);
+  }
+  return S_OK;
+}
+
+BVRESULT LLook::DrawLabelText(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion,
+                              const PointT<double> &offset) {
+  if (!mLabelText)
+    return S_FALSE;
+  const RenderState *state = renderer->GetRenderState();
+  if (!state || !CanPaintText())
+    return S_OK;
+  Array<RectT<double>> rects;
+  GetDrawRects(*state, updateRegion, rects);
+  const RectT<int32_t> textArea{mTextOrigin.x, mTextOrigin.y, mLabelText->GetBoxWidth(), mLabelText->GetBoxHeight()};
+  const RectT<double> look{0.0, 0.0, static_cast<double>(mWidth), static_cast<double>(mHeight)};
+  RectT<double> visible;
+  for (const RectT<double> &rect : rects) {
+    if (!ClipToArea(*state, rect, textArea, visible))
+      continue;
+    const CAutoClip clip(renderer, look, visible, RCPtr<LStencil>());
+    DrawLines(renderer, textArea, offset);
+  }
+  return S_OK;
+}
+
+void LLook::DrawLines(const RCPtr<LRenderer> &renderer, const RectT<int32_t> &textArea, const PointT<double> &offset) {
+  const RectT<double> area = ToDoubleRect(textArea);
+  const CAutoClip clip(renderer, area, area, RCPtr<LStencil>());
+  RGBAColor color;
+  color.SetARGB(mTextForegroundPart->GetColorAtPoint(0, 0));
+  const RCPtr<LFont> &font = mLabelText->GetFont();
+  for (uint32_t i = 0; i < mLabelText->GetLineCount(); ++i) {
+    const RectT<float> line = mLabelText->GetLineRect(i);
+    const PointT<int32_t> position = ToIntPoint(PointT<double>{line.x - offset.x, line.y - offset.y});
+    renderer->DrawText(mLabelText->GetLine(i), font, position, color);
+  }
+}
+
+// Text is painted in the part's one colour. A part with a bitmap (an image, a mask or a
+// gradient) has no one colour: such a label stays blank rather than stop the window painting.
+bool LLook::CanPaintText() {
+  if (!mTextForegroundPart)
+    return false;
+  if (!mTextForegroundPart->GetBitmap())
+    return true;
+  if (mTextForegroundPart->TakeFirstReport())
+    DebugLog::Write(MakeExceptionText(KindWord<std::domain_error>(),
+                                      "Bitmap fill for text foreground part not yet implemented.",
+                                      "BV::LLook::DrawLabelText", SourceName(__FILE__), __LINE__) +
+                    "\n");
+  return false;
+}
+
+uint32_t LLook::GetColorAtPoint(int32_t x, int32_t y) const {
+  for (uint32_t i = 0; i < mNonClientParts.GetCount(); ++i) {
+    const ConstRCPtr<LVisualPart> &part = mNonClientParts.ElementAt(i);
+    if (!part)
+      continue;
+    const RectT<int32_t> &rect = mNonClientRects.ElementAt(i);
+    const uint32_t color = part->GetColorAtPoint(float(x - rect.x), float(y - rect.y), float(rect.width),
+                                                 float(rect.height));
+    if (HasAlpha(color))
+      return color;
+  }
+  const float clientX = float(x - mClientRect.x);
+  const float clientY = float(y - mClientRect.y);
+  const float clientWidth = float(mClientRect.width);
+  const float clientHeight = float(mClientRect.height);
+  if (mImagePart) {
+    const uint32_t color = mImagePart->GetColorAtPoint(clientX, clientY, clientWidth, clientHeight);
+    if (HasAlpha(color))
+      return color;
+  }
+  return mClientPart ? mClientPart->GetColorAtPoint(clientX, clientY, clientWidth, clientHeight)
+                     : LVisualPart::kNoColor;
+}
+
+bool LLook::SetLabelText(const WString &text) { return mLabelText ? mLabelText->SetText(text) : true; }
+
+bool LLook::SetLabelFont(const RCPtr<LFont> &font) { return mLabelText ? mLabelText->SetFont(font) : true; }
+
+bool LLook::SetImagePart(const RCPtr<LBitmap> &bitmap, int32_t resizeType, bool replace) {
+  if (bitmap) {
+    mImagePart = LVisualPart::Create(WString(), bitmap, resizeType, RCPtr<LColorizer>(), 1.0f, RCPtr<LBitmap>());
+    mImageReplacesClientPart = replace;
+    return false;
+  }
+  if (!mImagePart)
+    return true;
+  mImagePart.Reset();
+  return false;
+}
+
+BVRESULT LLook::SetTextForegroundPart(const RCPtr<LVisualPart> &part) {
+  if (!part)
+    return E_INVALIDARG;
+  mTextForegroundPart = part;
+  return S_OK;
+}
+
+WString LLook::ToString() const { return mDescriptor ? mDescriptor->GetName() : WString(); }
+
+void LLook::GetDrawRects(const RenderState &state, const LRegion &updateRegion, Array<RectT<double>> &rects) const {
+  Array<RectT<int32_t>> windowRects;
+  const PointT<int32_t> origin = ToIntPoint(state.origin);
+  if (mClipRegion.GetRectCount() == 0) {
+    updateRegion.GetRects(windowRects);
+  } else {
+    LRegion narrowed;
+    narrowed.AddRegion(mClipRegion);
+    narrowed.Offset(origin.x, origin.y);
+    narrowed.Intersect(updateRegion);
+    narrowed.Normalize();
+    narrowed.GetRects(windowRects);
+  }
+  rects.SetCount(0);
+  for (const RectT<int32_t> &rect : windowRects)
+    rects.AddItem({double(rect.x) - state.origin.x, double(rect.y) - state.origin.y, double(rect.width),
+                   double(rect.height)});
+}
+
+bool LLook::ClipToArea(const RenderState &state, const RectT<double> &rect, const RectT<int32_t> &area,
+                       RectT<double> &visible) {
+  RectT<double> inClip;
+  return IntersectRect(rect, ToDoubleRect(area), visible) && IntersectRect(visible, state.clipRect, inClip);
+}
+
+void LLook::DrawPartIn(const RCPtr<LRenderer> &renderer, const LVisualPart &part, const RectT<int32_t> &area,
+                       const RectT<double> &visible) {
+  const RectT<double> whole = ToDoubleRect(area);
+  RectT<double> inClip;
+  const RenderState *state = renderer->GetRenderState();
+  if (visible == whole && IntersectRect(whole, state->clipRect, inClip) && inClip == whole) {
+    // Wholly visible: drawn in place without a clip of its own, which spares the back-end
+    // setting up its clip again for every part of every control.
+    part.DrawAt(renderer, {area.x, area.y}, float(area.width), float(area.height));
+    return;
+  }
+  const CAutoClip clip(renderer, whole, visible, RCPtr<LStencil>());
+  part.Draw(renderer, float(area.width), float(area.height));
+}
+
+}  // namespace BV

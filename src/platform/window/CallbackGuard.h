@@ -1,0 +1,23 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "platform/system/DebugOutput.h"
+
+namespace BV::Platform {
+
+// Runs the part of a GTK callback that calls out of the window layer: an exception must not
+// cross into GTK's C code, so it is written to the debug output and dropped.
+template <class Call>
+void GuardCallback(const char *what, Call &&call) noexcept {
+  try {
+    call();
+  } catch (const std::exception &error) {
+    WriteDebugOutput(std::string("window layer: ") + what + ": " + error.what() + "\n");
+  } catch (...) {
+    WriteDebugOutput(std::string("window layer: ") + what + ": unknown exception\n");
+  }
+}
+
+}  // namespace BV::Platform

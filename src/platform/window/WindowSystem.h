@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "platform/gl/GlDisplay.h"
+
+namespace BV::Platform {
+
+// The connection to the window system: GTK 3 on X11 with a window scale of 1, so that a pixel of
+// a window is a pixel of the screen. The thread that initialises it is the UI thread; every
+// operation of the window layer runs there unless it says otherwise.
+class WindowSystem {
+public:
+  // Opens the display once; false, with the reason, when there is none.
+  static bool Init(std::string &error);
+  static bool IsInitialized();
+  static bool IsUiThread();
+  // The OpenGL display on the window system's own X connection, which OpenGL windows are drawn
+  // through; null before Init or when the display has no GLX.
+  static const GlDisplay *GetGlDisplay();
+};
+
+}  // namespace BV::Platform

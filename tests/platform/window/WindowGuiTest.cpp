@@ -1,0 +1,398 @@
+#include "WindowTestFixture.h"
+
+#include <gtk/gtk.h>
+#include <gdk/gdkx.h>
+#include <GL/gl.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/resources/EmbeddedResources.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Keyboard.h"
+#include "platform/window/Pointer.h"
+
+namespace {
+
+using BV::Platform::Cursor;
+using BV::Platform::RectI;
+using BV::Platform::Window;
+using BV::Platform::WindowOptions;
+using BV::Platform::WindowPlacement;
+using BV::Test::RecordingWindowEvents;
+using BV::Test::XTestInput;
+
+constexpr RectI kRect{100, 100, 200, 150};
+
+bool SameRect(const RectI &a, const RectI &b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+class WindowGuiTest : public BV::Test::WindowTestFixture {};
+
+TEST_F(WindowGuiTest, PaintsTheWholeClientAreaThenOnlyWhatWasInvalidated) {
+  RecordingWindowEvents events;
+  events.markRect = {20, 20, 40, 30};
+  auto window = Open(events, kRect);
+  EXPECT_TRUE(SameRect(events.paints.front(), {0, 0, 200, 150}));
+  EXPECT_TRUE(SameRect(window->GetClientRect(), {0, 0, 200, 150}));
+  EXPECT_EQ(window->ClientToScreen({0, 0}), (BV::Platform::WindowPoint{100, 100}));
+  EXPECT_EQ(window->ScreenToClient({130, 125}), (BV::Platform::WindowPoint{30, 25}));
+
+  std::vector<uint32_t> shown = mInput->Capture(kRect.x, kRect.y, kRect.width, kRect.height);
+  ASSERT_EQ(shown.size(), 200u * 150u);
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const bool inMark = x >= 20 && x < 60 && y >= 20 && y < 50;
+      ASSERT_EQ(shown[size_t(y) * 200 + size_t(x)], inMark ? 0xE0C020u : 0x2060A0u) << "pixel " << x << "," << y;
+    }
+  }
+
+  // Only the invalidated rectangle is painted again: the rest keeps the old colour.
+  events.fill = 0xFF00FF00;
+  events.paints.clear();
+  window->InvalidateRect({50, 60, 10, 10});
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return !events.paints.empty(); }));
+  EXPECT_TRUE(SameRect(events.paints.back(), {50, 60, 10, 10}));
+  shown = mInput->Capture(kRect.x, kRect.y, kRect.width, kRect.height);
+  EXPECT_EQ(shown[65 * 200 + 55], 0x00FF00u);
+  EXPECT_EQ(shown[59 * 200 + 55], 0x2060A0u);
+  EXPECT_EQ(shown[65 * 200 + 60], 0x2060A0u);
+
+  // RedrawNow paints before it returns.
+  events.paints.clear();
+  window->RedrawNow();
+  ASSERT_EQ(events.paints.size(), 1u);
+  EXPECT_TRUE(SameRect(events.paints.front(), {0, 0, 200, 150}));
+  EXPECT_EQ(mInput->Capture(kRect.x + 5, kRect.y + 5, 1, 1).front(), 0x00FF00u);
+}
+
+TEST_F(WindowGuiTest, OpenGlWindowIsDrawnThroughItsOwnXWindow) {
+  const BV::Platform::GlDisplay *gl = BV::Platform::WindowSystem::GetGlDisplay();
+  if (gl == nullptr) GTEST_SKIP() << "the display has no GLX";
+  const auto format = gl->ChoosePixelFormat({});
+  ASSERT_TRUE(format.Ok()) << format.error.text;
+  const auto context = gl->CreateContext(format.value);
+  ASSERT_TRUE(context.Ok()) << context.error.text;
+
+  RecordingWindowEvents events;
+  Window *drawn = nullptr;
+  events.paintHook = [&](const BV::Platform::PaintRequest &request) {
+    ASSERT_EQ(request.graphics, nullptr);
+    ASSERT_NE(drawn, nullptr);
+    gl->MakeCurrent(drawn->GetGlDrawable(), context.value);
+    glViewport(0, 0, 200, 150);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl->SwapBuffers(drawn->GetGlDrawable());
+    glFinish();
+  };
+  WindowOptions options;
+  options.glPixelFormat = format.value;
+  options.title = "window test";
+  options.clientRect = kRect;
+  Window window(options, events);
+  drawn = &window;
+  EXPECT_EQ(window.GetGlDisplay(), gl);
+  ASSERT_NE(window.GetGlDrawable(), 0u) << "the drawable exists before the window is shown";
+  EXPECT_FALSE(gl->CheckWindowFormat(window.GetGlDrawable(), format.value)) << "the X window has the format's visual";
+  window.Show(BV::Platform::kShowNormal);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return !events.paints.empty(); }));
+  window.RedrawNow();
+  EXPECT_EQ(mInput->Capture(kRect.x + 100, kRect.y + 75, 1, 1).front(), 0x00FF00u);
+  gl->ReleaseCurrent();
+  gl->DeleteContext(context.value);
+}
+
+TEST_F(WindowGuiTest, ButtonsDoubleClicksAndWheelReachTheWindow) {
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  Focus(*window, events);
+  mInput->MoveTo(150, 130);
+  for (int i = 0; i < 3; ++i) mInput->Click(1);
+  mInput->Click(2);
+  mInput->Click(3);
+  for (unsigned button = 4; button <= 7; ++button) mInput->Click(button);
+  mInput->Key(XK_Control_L, true);
+  mInput->Click(1);
+  mInput->Key(XK_Control_L, false);
+  const std::vector<std::string> expected = {
+      "press 1 at 50,30",   "release 1 at 50,30", "double 1 at 50,30",  "release 1 at 50,30",
+      "press 1 at 50,30",   "release 1 at 50,30", "press 2 at 50,30",   "release 2 at 50,30",
+      "press 4 at 50,30",   "release 4 at 50,30", "wheel 1 at 50,30",   "wheel 0 at 50,30",
+      "wheel 2 at 50,30",   "wheel 3 at 50,30",   "press 1 at 50,30 mods 0x1", "release 1 at 50,30 mods 0x1"};
+  ASSERT_TRUE(XTestInput::PumpUntil([&] {
+    return events.Only({"press", "release", "double", "wheel"}).size() >= expected.size() && events.Has("key up 0x11");
+  }));
+  EXPECT_EQ(events.Only({"press", "release", "double", "wheel"}), expected);
+}
+
+TEST_F(WindowGuiTest, KeysAndCharactersComeInWindowsTerms) {
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  Focus(*window, events);
+  mInput->Key(XK_Shift_L, true);
+  mInput->Tap(XK_a);
+  mInput->Key(XK_Shift_L, false);
+  mInput->Key(XK_Control_L, true);
+  mInput->Tap(XK_o);
+  mInput->Key(XK_Control_L, false);
+  mInput->Tap(XK_Tab);
+  mInput->Tap(XK_F10);
+  const std::vector<std::string> expected = {
+      "key down 0x10 mods 0x18",        "key down 0x41 mods 0x18", "char 0x41 mods 0x18",
+      "key up 0x41 mods 0x18 repeat",   "key up 0x10 mods 0x0 repeat",
+      "key down 0x11 mods 0x3",         "key down 0x4F mods 0x3",  "char 0xF mods 0x3",
+      "key up 0x4F mods 0x3 repeat",    "key up 0x11 mods 0x0 repeat",
+      "key down 0x9 mods 0x0",          "char 0x9 mods 0x0",       "key up 0x9 mods 0x0 repeat",
+      "key down 0x79 mods 0x0",         "key up 0x79 mods 0x0 repeat"};
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Only({"key", "char"}).size() >= expected.size(); }));
+  EXPECT_EQ(events.Only({"key", "char"}), expected);
+  EXPECT_TRUE(window->HasFocus()) << "Tab and F10 did not move GTK's focus";
+  bool down = true;
+  bool toggled = false;
+  BV::Platform::Keyboard::QueryKeyState(0x11, down, toggled);
+  EXPECT_FALSE(down);
+}
+
+TEST_F(WindowGuiTest, HeldButtonFollowsThePointerOutAndLeavingWithoutOneMovesOutside) {
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  Focus(*window, events);
+  mInput->MoveTo(150, 130);
+  mInput->Button(1, true);
+  mInput->MoveTo(60, 70);
+  mInput->Button(1, false);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("release"); }));
+  XTestInput::PumpUntil([&] { return events.lines.back() != "release 1 at -40,-30"; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(events.Only({"press", "release", "move"}),
+            (std::vector<std::string>{"move at 50,30", "press 1 at 50,30", "move at -40,-30", "release 1 at -40,-30",
+                                      "move at -40,-30"}))
+      << "the release outside ends the grab: the pointer has left";
+
+  events.lines.clear();
+  mInput->MoveTo(150, 130);
+  mInput->MoveTo(20, 20);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Only({"move"}).size() >= 2; }));
+  XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(events.Only({"move"}), (std::vector<std::string>{"move at 50,30", "move at -80,-80"}));
+}
+
+TEST_F(WindowGuiTest, AGrabTakingThePointerFromAHeldButtonIsACaptureChange) {
+  RecordingWindowEvents events;
+  RecordingWindowEvents grabbing;
+  auto window = Open(events, kRect);
+  auto other = Open(grabbing, {400, 100, 200, 150});
+  GdkWindow *otherWindow = nullptr;
+  GList *toplevels = gtk_window_list_toplevels();
+  for (GList *item = toplevels; item != nullptr; item = item->next) {
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(item->data)), &x, &y);
+    if (x == 400 && y == 100) otherWindow = gtk_widget_get_window(GTK_WIDGET(item->data));
+  }
+  g_list_free(toplevels);
+  ASSERT_NE(otherWindow, nullptr);
+  Focus(*window, events);
+  mInput->MoveTo(150, 130);
+  mInput->Button(1, true);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("press"); }));
+  GdkSeat *seat = gdk_display_get_default_seat(gdk_display_get_default());
+  ASSERT_EQ(gdk_seat_grab(seat, otherWindow, GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr, nullptr, nullptr, nullptr),
+            GDK_GRAB_SUCCESS);
+  mInput->MoveTo(160, 135);  // the display's next event makes the grab count
+  EXPECT_TRUE(XTestInput::PumpUntil([&] { return events.Has("capture lost"); }));
+  gdk_seat_ungrab(seat);
+  mInput->Button(1, false);
+}
+
+TEST_F(WindowGuiTest, FirstClickOnAnInactiveWindowActivatesItAndIsDelivered) {
+  RecordingWindowEvents first;
+  RecordingWindowEvents second;
+  auto a = Open(first, kRect);
+  auto b = Open(second, {400, 100, 200, 150});
+  Focus(*a, first);
+  second.lines.clear();
+  bool activeAtPress = false;
+  second.onEvent = [&] {
+    if (second.lines.back().rfind("press", 0) == 0) activeAtPress = b->IsActive();
+  };
+  mInput->MoveTo(450, 150);
+  mInput->Click(1);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return second.Has("release"); }));
+  EXPECT_EQ(second.Only({"focus", "press"}), (std::vector<std::string>{"focus in", "press 1 at 50,50"}));
+  EXPECT_TRUE(activeAtPress);
+  EXPECT_TRUE(first.Has("focus out"));
+  EXPECT_EQ(Window::GetActive(), b.get());
+  XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_TRUE(b->IsActive()) << "the focus change the click caused keeps the second window active";
+  EXPECT_FALSE(a->IsActive());
+}
+
+TEST_F(WindowGuiTest, CloseBoxAsksAndTheWindowStaysOpen) {
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  // What a window manager sends for the close box.
+  GList *toplevels = gtk_window_list_toplevels();
+  GtkWidget *found = nullptr;
+  for (GList *item = toplevels; item != nullptr; item = item->next) {
+    if (gtk_widget_get_visible(GTK_WIDGET(item->data))) found = GTK_WIDGET(item->data);
+  }
+  g_list_free(toplevels);
+  ASSERT_NE(found, nullptr);
+  Display *x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = gdk_x11_window_get_xid(gtk_widget_get_window(found));
+  message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, message.xclient.window, False, NoEventMask, &message);
+  XSync(x, False);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("close box"); }));
+  EXPECT_TRUE(window->IsVisible());
+}
+
+TEST_F(WindowGuiTest, NewSizesAreCorrectedToTheOwnersLimits) {
+  RecordingWindowEvents events;
+  events.constrain = [](int &width, int &height) {
+    const bool changed = width > 300 || height > 200;
+    width = std::min(width, 300);
+    height = std::min(height, 200);
+    return changed;
+  };
+  auto window = Open(events, kRect);
+  window->SetClientRectOnScreen({120, 90, 400, 300});
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("size 0 300x200"); }))
+      << testing::PrintToString(events.lines);
+  EXPECT_EQ(events.Only({"size"}),
+            (std::vector<std::string>{"size 0 200x150", "size 0 400x300", "size 0 300x200"}));
+  EXPECT_TRUE(SameRect(window->GetClientRect(), {0, 0, 300, 200}));
+  EXPECT_EQ(window->ClientToScreen({0, 0}), (BV::Platform::WindowPoint{120, 90}));
+}
+
+// Sets the window states a window manager would put on the shown test window.
+void SetWindowManagerStates(std::initializer_list<const char *> states) {
+  GList *toplevels = gtk_window_list_toplevels();
+  GtkWidget *shown = nullptr;
+  for (GList *item = toplevels; item != nullptr; item = item->next) {
+    if (gtk_widget_get_mapped(GTK_WIDGET(item->data))) shown = GTK_WIDGET(item->data);
+  }
+  g_list_free(toplevels);
+  ASSERT_NE(shown, nullptr);
+  Display *x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  std::vector<Atom> atoms;
+  for (const char *state : states) atoms.push_back(XInternAtom(x, state, False));
+  XChangeProperty(x, gdk_x11_window_get_xid(gtk_widget_get_window(shown)), XInternAtom(x, "_NET_WM_STATE", False),
+                  XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(atoms.data()),
+                  int(atoms.size()));
+  XSync(x, False);
+}
+
+TEST_F(WindowGuiTest, NoSizeIsReportedWhileMinimizedAndTheStateComesWithTheNextSize) {
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  SetWindowManagerStates({"_NET_WM_STATE_HIDDEN"});
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return window->IsMinimized(); }));
+  window->SetClientRectOnScreen({100, 100, 260, 180});
+  XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_FALSE(events.Has("size 0 260x180"));
+  EXPECT_EQ(window->GetPlacement().showCommand, BV::Platform::kShowMinimized);
+  SetWindowManagerStates({});
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("size 0 260x180"); }));
+  SetWindowManagerStates({"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("size 2 260x180"); }));
+  EXPECT_EQ(window->GetPlacement().showCommand, BV::Platform::kShowMaximized);
+  EXPECT_EQ(events.Only({"size"}),
+            (std::vector<std::string>{"size 0 200x150", "size 0 260x180", "size 2 260x180"}));
+}
+
+TEST_F(WindowGuiTest, PlacementRecordMovesTheWindowAndReadsBack) {
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  EXPECT_TRUE(SameRect(window->GetPlacement().normalFrame, kRect)) << "no window manager: the frame is the client";
+  WindowPlacement placement;
+  placement.normalFrame = {300, 200, 250, 180};
+  const auto stored = WindowPlacement::FromBytes(placement.ToBytes());
+  ASSERT_TRUE(stored.has_value());
+  window->SetPlacement(*stored);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("size 0 250x180"); }));
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return SameRect(window->GetFrameRect(), {300, 200, 250, 180}); }));
+  EXPECT_TRUE(SameRect(window->GetPlacement().normalFrame, {300, 200, 250, 180}));
+  EXPECT_EQ(window->GetPlacement().showCommand, BV::Platform::kShowNormal);
+}
+
+TEST_F(WindowGuiTest, DisabledWindowTakesNoInput) {
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  Focus(*window, events);
+  window->SetEnabled(false);
+  mInput->MoveTo(150, 130);
+  mInput->Click(1);
+  mInput->Tap(XK_a);
+  XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  window->SetEnabled(true);
+  mInput->Tap(XK_b);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("key up 0x42"); }));
+  EXPECT_EQ(events.Only({"press", "move", "key down"}), (std::vector<std::string>{"key down 0x42 mods 0x0"}));
+}
+
+TEST_F(WindowGuiTest, InvalidationsFromAnotherThreadArePaintedTogether) {
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  XTestInput::PumpPending();
+  events.paints.clear();
+  std::vector<RectI> asked;
+  for (int i = 0; i < 40; ++i) asked.push_back({(i * 37) % 190, (i * 23) % 140, 4, 4});
+  std::thread other([&] {
+    for (const RectI &rect : asked) window->InvalidateRect(rect);
+  });
+  other.join();
+  const auto covered = [&](const RectI &rect) {
+    for (const RectI &paint : events.paints) {
+      if (paint.x <= rect.x && paint.y <= rect.y && paint.x + paint.width >= rect.x + rect.width &&
+          paint.y + paint.height >= rect.y + rect.height)
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return std::all_of(asked.begin(), asked.end(), covered); }));
+  EXPECT_LT(events.paints.size(), asked.size()) << "the requests were handed over together";
+}
+
+TEST_F(WindowGuiTest, CursorsPointerAndButtonsOfTheDisplay) {
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  const auto cross = Cursor::FromName("crosshair");
+  ASSERT_NE(cross, nullptr);
+  EXPECT_EQ(Cursor::FromImage(std::span<const uint8_t>(), 0, 0), nullptr);
+  const std::span<const uint8_t> png = BV::Platform::FindEmbeddedResource("GDIPLUS", "QUAD_PNG");
+  ASSERT_FALSE(png.empty());
+  EXPECT_NE(Cursor::FromImage(png, 1, 1), nullptr);
+  EXPECT_EQ(Cursor::FromImage(png.first(png.size() / 2), 1, 1), nullptr) << "a cut image is no cursor";
+  EXPECT_EQ(Cursor::SetCurrent(cross.get()), nullptr);
+  EXPECT_EQ(Cursor::SetCurrent(nullptr), cross.get());
+  EXPECT_EQ(Cursor::Show(false), -1);
+  EXPECT_EQ(Cursor::Show(false), -2);
+  EXPECT_EQ(Cursor::Show(true), -1);
+  EXPECT_EQ(Cursor::Show(true), 0);
+
+  ASSERT_TRUE(BV::Platform::WarpPointer({123, 45}));
+  EXPECT_EQ(BV::Platform::GetPointerPosition(), (BV::Platform::WindowPoint{123, 45}));
+  mInput->MoveTo(150, 130);
+  mInput->Button(3, true);
+  EXPECT_EQ(BV::Platform::GetPointerButtons(), BV::Platform::kButtonRight);
+  bool down = false;
+  bool toggled = false;
+  BV::Platform::Keyboard::QueryKeyState(BV::Platform::kVkRightButton, down, toggled);
+  EXPECT_TRUE(down);
+  mInput->Button(3, false);
+  EXPECT_EQ(BV::Platform::GetPointerButtons(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "support/XTestInput.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace BV::Test {
+
+namespace {
+
+Display *XOf(void *display) { return static_cast<Display *>(display); }
+
+}  // namespace
+
+XTestInput::XTestInput() {
+  GdkDisplay *display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
+  Display *x = gdk_x11_display_get_xdisplay(display);
+  int eventBase = 0;
+  int errorBase = 0;
+  int major = 0;
+  int minor = 0;
+  if (XTestQueryExtension(x, &eventBase, &errorBase, &major, &minor)) mDisplay = x;
+}
+
+void XTestInput::MoveTo(int screenX, int screenY) {
+  XTestFakeMotionEvent(XOf(mDisplay), 0, screenX, screenY, CurrentTime);
+  XSync(XOf(mDisplay), False);
+}
+
+void XTestInput::Button(unsigned button, bool press) {
+  XTestFakeButtonEvent(XOf(mDisplay), button, press, CurrentTime);
+  XSync(XOf(mDisplay), False);
+}
+
+void XTestInput::Click(unsigned button) {
+  Button(button, true);
+  Button(button, false);
+}
+
+void XTestInput::Key(unsigned long keysym, bool press) {
+  XTestFakeKeyEvent(XOf(mDisplay), XKeysymToKeycode(XOf(mDisplay), keysym), press, CurrentTime);
+  XSync(XOf(mDisplay), False);
+}
+
+void XTestInput::Tap(unsigned long keysym) {
+  Key(keysym, true);
+  Key(keysym, false);
+}
+
+std::vector<uint32_t> XTestInput::Capture(int x, int y, int width, int height) const {
+  std::vector<uint32_t> pixels;
+  Display *display = XOf(mDisplay);
+  XSync(display, False);
+  XImage *image =
+      XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.reserve(size_t(width) * size_t(height));
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) pixels.push_back(uint32_t(XGetPixel(image, column, row) & 0xFFFFFF));
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+bool XTestInput::PumpUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+void XTestInput::PumpPending() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+}  // namespace BV::Test
