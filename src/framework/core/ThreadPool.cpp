@@ -1,30 +1,14 @@
 #include "framework/core/ThreadPool.h"
 
-#include <algorithm>
 #include <utility>
-
-#include "framework/core/ReuseAllocator.h"
 
 namespace BV {
 namespace {
 
-// Never destroyed: a job record may still be released by a thread that ends after the statics.
-ReuseAllocator<LThreadPool::LWorkerParams, 1> &WorkerParamsPool() {
-  static auto *pool = new ReuseAllocator<LThreadPool::LWorkerParams, 1>(true);
-  return *pool;
-}
+// The ring of queued jobs grows by this many jobs when it is full.
+constexpr size_t kQueueGrowth = 16;
 
 }  // namespace
-
-void *LThreadPool::LWorkerParams::operator new(size_t size) { return WorkerParamsPool().Allocate(size); }
-
-void LThreadPool::LWorkerParams::operator delete(void *memory) { WorkerParamsPool().Free(memory); }
-
-RCPtr<LThreadPool::LWorkerParams> LThreadPool::LWorkerParams::Create(const RCPtr<LThreadWorker> &worker,
-                                                                      const RCPtr<LRefCountedObject> &params,
-                                                                      int threadPriority) {
-  return RCPtr<LWorkerParams>(new LWorkerParams(worker, params, threadPriority));
-}
 
 RCPtr<LThreadPool> LThreadPool::Create(int workerCount, int threadPriority, uint32_t stopTimeoutMs) {
   return RCPtr<LThreadPool>(new LThreadPool(workerCount, threadPriority, stopTimeoutMs));
@@ -70,6 +54,8 @@ int LThreadPool::TryStartOnFreeWorker(const RCPtr<LThreadWorker> &worker, const 
 int LThreadPool::Start(const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params,
                        int threadPriority, bool queueWhenBusy) {
   PoolState &state = *mState;
+  // The job's references are taken before the lock, and a job that is not kept goes after it.
+  Job job{worker, params};
   std::unique_lock guard(state.mLock);
   if (state.mStopped)
     return -1;
@@ -80,33 +66,25 @@ int LThreadPool::Start(const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCount
     if (!slot.mRunning) {
       slot.mRunning = true;
       slot.mHanded = true;
-      slot.mJob = Job{worker, params};
+      slot.mJob = std::move(job);
       guard.unlock();
       slot.mWake.notify_one();
       return static_cast<int>(i);
     }
   }
-  if (queueWhenBusy) {
-    const uint32_t count = state.mQueue.GetCount();
-    uint32_t at = 0;
-    while (at < count && state.mQueue.GetData()[at]->mPriority < threadPriority)
-      ++at;
-    state.mQueue.InsertItem(at, LWorkerParams::Create(worker, params, threadPriority));
-  }
+  if (queueWhenBusy)
+    state.mQueue.Push(std::move(job), threadPriority);
   return -1;
 }
 
 void LThreadPool::Shutdown() {
   PoolState &state = *mState;
-  std::vector<RCPtr<LWorkerParams>> dropped;
+  std::vector<Job> dropped;
   {
-    // The jobs are released without the lock, as everywhere.
     std::lock_guard guard(state.mLock);
     state.mStopped = true;
-    while (state.mQueue.GetCount() != 0) {
-      dropped.emplace_back();
-      state.mQueue.RemoveLastItem(dropped.back());
-    }
+    while (!state.mQueue.IsEmpty())
+      dropped.push_back(state.mQueue.Pop());
   }
   for (const std::unique_ptr<WorkerSlot> &slot : state.mSlots)
     slot->mWake.notify_one();
@@ -133,17 +111,35 @@ uint32_t LThreadPool::ThreadProc(void *slot) {
   return 0;
 }
 
+void LThreadPool::JobQueue::Push(Job job, int32_t priority) {
+  if (mCount == mRing.size()) {
+    std::vector<QueuedJob> larger(mRing.size() + kQueueGrowth);
+    for (size_t i = 0; i < mCount; ++i)
+      larger[i] = std::move(At(i));
+    mRing.swap(larger);
+    mHead = 0;
+  }
+  // Jobs of a lower priority move one place back to make room.
+  size_t at = mCount;
+  for (; at > 0 && At(at - 1).mPriority < priority; --at)
+    At(at) = std::move(At(at - 1));
+  At(at) = QueuedJob{std::move(job), priority};
+  ++mCount;
+}
+
+LThreadPool::Job LThreadPool::JobQueue::Pop() {
+  Job job = std::move(At(0).mJob);
+  mHead = (mHead + 1) % mRing.size();
+  --mCount;
+  return job;
+}
+
 bool LThreadPool::PoolState::TakeQueued(WorkerSlot &slot, Job &job) {
-  if (mStopped || mQueue.GetCount() == 0) {
+  if (mStopped || mQueue.IsEmpty()) {
     slot.mRunning = false;
     return false;
   }
-  // The last record has the highest priority and, among equal ones, is the oldest. The job keeps
-  // its own references, so freeing the record here releases nothing for good.
-  RCPtr<LWorkerParams> record;
-  mQueue.RemoveLastItem(record);
-  job.mWorker = record->mWorker;
-  job.mParams = record->mParams;
+  job = mQueue.Pop();
   return true;
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "framework/core/Mutex.h"
-#include "framework/core/RCPtrArray.h"
 #include "framework/core/StringT.h"
 #include "framework/core/Thread.h"
 #include "framework/core/ThreadWorker.h"
@@ -22,26 +21,6 @@ namespace BV {
 // and a one-worker pool runs the jobs of one priority in the order they were queued.
 class LThreadPool : public virtual LRefCountedObject {
 public:
-  // One queued job.
-  class LWorkerParams : public virtual LRefCountedObject {
-  public:
-    static RCPtr<LWorkerParams> Create(const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params,
-                                       int threadPriority);
-
-    // Job records live in one process-wide pool of cells, so that steady delivery allocates nothing.
-    static void *operator new(size_t size);
-    static void operator delete(void *memory);
-
-    const RCPtr<LThreadWorker> mWorker;
-    const RCPtr<LRefCountedObject> mParams;
-    const int32_t mPriority;  // the job's thread priority, also its place in the queue
-
-  protected:
-    LWorkerParams(const RCPtr<LThreadWorker> &worker, const RCPtr<LRefCountedObject> &params, int threadPriority)
-        : mWorker(worker), mParams(params), mPriority(threadPriority) {}
-    ~LWorkerParams() override = default;
-  };
-
   // `threadPriority` is the worker threads' priority, recorded as the thread layer records
   // priorities; a job's own priority orders the queue. Stopping waits up to `stopTimeoutMs` for
   // each thread.
@@ -68,11 +47,32 @@ protected:
 private:
   struct PoolState;
 
-  // A job a worker runs: a queued record's worker and parameters, or those handed to a free
-  // worker directly, which makes no record.
   struct Job {
     RCPtr<LThreadWorker> mWorker;
     RCPtr<LRefCountedObject> mParams;
+  };
+
+  struct QueuedJob {
+    Job mJob;
+    int32_t mPriority = 0;
+  };
+
+  // The waiting jobs, the highest priority first and within one priority the oldest first, held
+  // by value in a ring that grows in steps of 16 jobs and never shrinks: queueing and taking a job
+  // allocate nothing once the ring is large enough.
+  struct JobQueue {
+    bool IsEmpty() const { return mCount == 0; }
+    // Puts the job behind every queued job of the same or a higher priority.
+    void Push(Job job, int32_t priority);
+    // Takes the first job; the queue must not be empty.
+    Job Pop();
+
+  private:
+    QueuedJob &At(size_t position) { return mRing[(mHead + position) % mRing.size()]; }
+
+    std::vector<QueuedJob> mRing;
+    size_t mHead = 0;
+    size_t mCount = 0;
   };
 
   // One worker thread's place in the pool.
@@ -98,13 +98,12 @@ private:
     // pool stops; the worker is free then.
     bool TakeQueued(WorkerSlot &slot, Job &job);
 
-    // Guards everything below and the slots' jobs and flags. Job records are made and freed only
-    // under it, so their allocator is never contended; a job's references are never let go under
-    // it, since their release may run any code, even code that queues another job.
+    // Guards everything below and the slots' jobs and flags. A job's references only move under
+    // it: they are taken and let go without it, since their release may run any code, even code
+    // that queues another job.
     std::mutex mLock;
     bool mStopped = false;
-    // In ascending priority; among equal priorities the newest nearest the front.
-    RCPtrArray<LWorkerParams, 16, 16> mQueue;
+    JobQueue mQueue;
     std::vector<std::unique_ptr<WorkerSlot>> mSlots;
   };
 
