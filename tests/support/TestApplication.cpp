@@ -95,10 +95,37 @@ BVRESULT TestApplication::GetDefaultFont(WString &faceName, float &pointSize, in
 
 RCPtr<LMeasurementRenderer> TestApplication::GetMeasurementRenderer() { return RCPtr<LMeasurementRenderer>(); }
 
-int32_t TestApplication::GetKeyState(int32_t, bool &down, bool &toggled) {
-  down = false;
+CursorHandle TestApplication::GetCursor(const WString &name) {
+  return reinterpret_cast<CursorHandle>(&mCursors[name]);
+}
+
+int32_t TestApplication::GetKeyState(int32_t virtualKey, bool &down, bool &toggled) {
+  const auto key = mKeysDown.find(virtualKey);
+  down = key != mKeysDown.end() && key->second;
   toggled = false;
   return 0;
+}
+
+bool TestApplication::OnIdle(bool first) {
+  bool remaining = LFrameworkApp::OnIdle(first);
+  for (uint32_t i = mRootWindows.GetCount(); i-- > 0;) {
+    if (i >= mRootWindows.GetCount())
+      continue;
+    const RCPtr<LRootWindow> window = mRootWindows.ElementAt(i);
+    remaining = window->OnIdle(first) || remaining;
+  }
+  return remaining;
+}
+
+void TestApplication::RegisterRootWindow(const RCPtr<LRootWindow> &rootWindow) {
+  if (mRootWindows.Find(rootWindow.Get()) < 0)
+    mRootWindows.AddItem(rootWindow);
+}
+
+void TestApplication::UnregisterRootWindow(const RCPtr<LRootWindow> &rootWindow) {
+  const int32_t index = mRootWindows.Find(rootWindow.Get());
+  if (index >= 0)
+    mRootWindows.RemoveItems(static_cast<uint32_t>(index), 1);
 }
 
 int32_t TestApplication::MessageBox(const WString &text, const WString &caption, uint32_t style) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "framework/application/FrameworkApp.h"
 #include "framework/controlbase/ControlFactory.h"
 #include "framework/core/RCPtr.h"
+#include "framework/core/RCPtrArray.h"
+#include "framework/window/RootWindow.h"
 #include "framework/core/StringT.h"
 #include "framework/core/StringTable.h"
 #include "framework/renderer/Font.h"
@@ -12,8 +15,9 @@
 namespace BV::Test {
 
 // A small application object for tests: it supplies the services the framework leaves to the
-// application with fixed answers, and records the message boxes it is asked for instead of
-// showing them. The services whose results are classes not yet in the program throw.
+// application with fixed answers or answers the test sets (clocks, keys, pointer), and records
+// the message boxes it is asked for instead of showing them. It keeps the registry of root
+// windows. The services whose results are classes not yet in the program throw.
 class TestApplication : public LFrameworkApp {
 public:
   // The string tables may be null: the application then has no such texts. Application texts
@@ -35,7 +39,8 @@ public:
   WString GetSettingsVersion() override { return u"1_0_0"; }
   WString GetApplicationName() override { return GetProductName(); }
   WString GetMainControlName() override { return u"mainControl"; }
-  CursorHandle GetCursor(const WString &) override { return nullptr; }
+  // One distinct handle per cursor name, never null; it stands for no real cursor.
+  CursorHandle GetCursor(const WString &name) override;
   RCPtr<LStatusBar> GetStatusBar() override;
   int32_t GetLanguageID() override { return 0x0009; }
   // "DejaVu Sans", 9 points, regular.
@@ -46,21 +51,30 @@ public:
   RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override;
   int32_t GetCurrentSkinIndex() override { return 0; }
   BVRESULT SetSkin(int32_t) override { return S_OK; }
-  double GetTime() override { return 0.0; }
+  // The clocks read what the test set with SetTime; before that the millisecond clock is the
+  // platform's and the seconds are 0.
+  double GetTime() override { return mTime; }
+  uint32_t GetTickCount() override { return mClockSet ? mTickCount : LFrameworkApp::GetTickCount(); }
   LocalTime GetLocalTime() override { return LocalTime(); }
-  int32_t GetKeyState(int32_t, bool &down, bool &toggled) override;
+  // A key is down after SetKeyDown; none is toggled.
+  int32_t GetKeyState(int32_t virtualKey, bool &down, bool &toggled) override;
   // Records the call and answers with the result set by SetMessageBoxResult.
   int32_t MessageBox(const WString &text, const WString &caption, uint32_t style) override;
-  void RegisterRootWindow(const RCPtr<LRootWindow> &) override {}
-  void UnregisterRootWindow(const RCPtr<LRootWindow> &) override {}
+  // The framework's idle pass, then each registered root window's pump from the last to the
+  // first, the window held for its call: a window may close itself from its pump.
+  bool OnIdle(bool first) override;
+  void RegisterRootWindow(const RCPtr<LRootWindow> &rootWindow) override;
+  void UnregisterRootWindow(const RCPtr<LRootWindow> &rootWindow) override;
+  const RCPtrArray<LRootWindow> &GetRootWindows() override { return mRootWindows; }
   IIniFileManager *GetSettingsManager() override { return nullptr; }
   uint32_t GetSettingsFileId(int32_t) override { return 0; }
   int32_t RunModal(const RCPtr<LControl> &, bool) override { return E_FAIL; }
   int32_t OpenWindow(const RCPtr<LControl> &, bool, bool, bool) override { return E_FAIL; }
   int32_t ShowCursor(bool show) override { return show ? 0 : -1; }
   BVRESULT SetCursorPos(const PointT<int32_t> &) override { return S_OK; }
-  PointT<int32_t> GetCursorPos() override { return PointT<int32_t>(); }
-  uint32_t GetMouseButtons() override { return 0; }
+  // The system's pointer and buttons, as the test set them.
+  PointT<int32_t> GetCursorPos() override { return mCursorPos; }
+  uint32_t GetMouseButtons() override { return mMouseButtons; }
   int32_t GetRendererType() override { return 1; }
   int32_t OnSystemEvent(int32_t, intptr_t) override { return 1; }
   BVRESULT CreateMainWindow(int32_t) override { return S_OK; }
@@ -73,6 +87,17 @@ public:
   const WString &GetLastMessageCaption() const { return mLastMessageCaption; }
   uint32_t GetLastMessageStyle() const { return mLastMessageStyle; }
   void SetMessageBoxResult(int32_t result) { mMessageBoxResult = result; }
+  // The clocks: `milliseconds` on the millisecond clock, the same in seconds on the other.
+  void SetTime(uint32_t milliseconds) {
+    mClockSet = true;
+    mTickCount = milliseconds;
+    mTime = milliseconds / 1000.0;
+  }
+  void SetKeyDown(int32_t virtualKey, bool down) { mKeysDown[virtualKey] = down; }
+  void SetPointer(const PointT<int32_t> &screenPoint, uint32_t buttons) {
+    mCursorPos = screenPoint;
+    mMouseButtons = buttons;
+  }
   // The application's font starts as the font GetDefaultFont names.
   using LFrameworkApp::SetAppDefaultFont;
 
@@ -91,6 +116,15 @@ private:
   WString mLastMessageCaption;
   uint32_t mLastMessageStyle = 0;
   int32_t mMessageBoxResult = 1;
+  bool mClockSet = false;
+  double mTime = 0.0;
+  uint32_t mTickCount = 0;
+  std::map<int32_t, bool> mKeysDown;
+  PointT<int32_t> mCursorPos;
+  uint32_t mMouseButtons = 0;
+  // A node per cursor name; its address is the name's handle.
+  std::map<WString, char> mCursors;
+  RCPtrArray<LRootWindow> mRootWindows;
 };
 
 }  // namespace BV::Test

@@ -14,7 +14,9 @@ LFrameworkApp::LFrameworkApp(const RCPtr<LControlFactory> &factory, const RCPtr<
       mApplicationStrings(factory ? factory->GetApplicationStringTable() : RCPtr<LStringTable>()) {
   SetApplication(this);
   // Made here, on the UI thread before any worker thread exists: workers only look it up.
-  LNotificationCenterManager::GetApplicationCenter();
+  const RCPtr<LNotificationCenter> center = LNotificationCenterManager::GetApplicationCenter();
+  // Shortcut commands are posted, so they reach their handlers on idle, never inside key routing.
+  mHotKeys = LGlobalHotKeyManager::Create(center->GetPostingReceiver());
 }
 
 LFrameworkApp::~LFrameworkApp() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/controlbase/ControlFactory.h"
+#include "framework/controlbase/GlobalHotKeyManager.h"
 #include "framework/core/ApplicationServices.h"
 #include "framework/core/RCPtr.h"
 #include "framework/core/Result.h"
@@ -44,14 +45,15 @@ public:
   RCPtr<LStringTable> GetFrameworkStringTable() override { return mFrameworkStrings; }
   RCPtr<LStringTable> GetApplicationStringTable() override { return mApplicationStrings; }
   RCPtr<LFont> GetAppDefaultFont() override { return mDefaultFont; }
+  RCPtr<LGlobalHotKeyManager> GetGlobalHotKeyManager() override { return mHotKeys; }
 
   // The process command line the object was made with.
   const NString &GetCommandLine() const { return mCommandLine; }
 
 protected:
   // Keeps the control factory and the framework's string table (either may be null), takes the
-  // application's string table from the factory, becomes the process-wide application and
-  // creates the "application" notification center.
+  // application's string table from the factory, becomes the process-wide application, creates
+  // the "application" notification center and the shortcut manager that posts to its queue.
   LFrameworkApp(const RCPtr<LControlFactory> &factory, const RCPtr<LStringTable> &frameworkStrings,
                 const NString &commandLine);
   // Leaves every distributor, drops the notification centers, switches notification pooling off
@@ -63,13 +65,14 @@ protected:
   void SetAppDefaultFont(const RCPtr<LFont> &font) { mDefaultFont = font; }
 
 private:
-  // Members die in reverse order: the default font goes before the application strings, those
-  // before the framework strings, and the factory last.
+  // Members die in reverse order: the shortcut manager and the default font go before the
+  // application strings, those before the framework strings, and the factory last.
   RCPtr<LControlFactory> mFactory;
   const NString mCommandLine;
   RCPtr<LStringTable> mFrameworkStrings;
   RCPtr<LStringTable> mApplicationStrings;
   RCPtr<LFont> mDefaultFont;
+  RCPtr<LGlobalHotKeyManager> mHotKeys;
   bool mExiting = false;
 };
 

@@ -233,6 +233,8 @@ RCPtr<LControl> LControl::GetTopLevelControl() {
 }
 
 void LControl::OnAttachToRootWindow() {
+  if (mIdleRegistrationCount > 0)
+    SubscribeIdle(GetRootWindow());
   for (uint32_t i = mChildren.GetCount(); i-- > 0;)
     RCPtr<LControl>(mChildren.GetAt(i, kInsertionOrder))->OnAttachToRootWindow();
 }
@@ -247,18 +249,25 @@ void LControl::OnChildRemoved(const RCPtr<LControl> &, int32_t) {}
 BVRESULT LControl::ReleaseChildLater(const RCPtr<LControl> &child) {
   if (!child || child->mParent.Get() != this)
     return E_INVALIDARG;
+  child->OnCaptureLost();
   child->SetVisible(false);
   mPendingRelease.AddItem(child);
+  if (mPendingRelease.GetCount() == 1)
+    RegisterIdle();
   return S_OK;
 }
 
 BVRESULT LControl::ReleasePendingChildren() {
+  if (mPendingRelease.GetCount() == 0)
+    return S_OK;
   for (uint32_t count = mPendingRelease.GetCount(); count > 0 && mPendingRelease.GetCount() > 0; --count) {
     const RCPtr<LControl> first = mPendingRelease.ElementAt(0);
     first->Teardown();
     RCPtr<LControl> taken;
     mPendingRelease.RemoveItem(0, taken);
   }
+  if (mPendingRelease.GetCount() == 0)
+    UnregisterIdle();
   return S_OK;
 }
 
@@ -267,6 +276,9 @@ BVRESULT LControl::Teardown() {
     OnDetachFromRootWindow();
   SetVisible(false);
   SetClipToParent(true);
+  OnCaptureLost();
+  while (mIdleRegistrationCount > 0)
+    UnregisterIdle();
   if (mParent)
     return SetParent(RCPtr<LControl>());
   return SetRootWindow(RCPtr<IRootWindow>());
@@ -283,13 +295,18 @@ int32_t LControl::CollectDescendants(RCPtrArray<LControl> &descendants) {
 
 BVRESULT LControl::ReleaseInternalReferences() {
   RemoveAllClients();
+  ReleaseMenuItemUpdater();
   mChildren.RemoveAll();
   UnsubscribeAll();
   return LRefCountedObject::ReleaseInternalReferences();
 }
 
-BVRESULT LControl::OnNotification(const RCPtr<LNotificationDistributor> &, const RCPtr<LNotification> &) {
-  return S_FALSE;
+BVRESULT LControl::OnNotification(const RCPtr<LNotificationDistributor> &sender,
+                                  const RCPtr<LNotification> &notification) {
+  // A control being built handles nothing yet.
+  if (!mHandler || !mCreated)
+    return S_FALSE;
+  return mHandler->Dispatch(sender, notification);
 }
 
 RCPtr<LStringTable> LControl::GetStringTable() { return mStringTable; }

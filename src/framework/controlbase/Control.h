@@ -1,13 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 
+#include "framework/controlbase/ConditionsParam.h"
 #include "framework/controlbase/ControlDescriptor.h"
+#include "framework/controlbase/HotKeyMap.h"
 #include "framework/controlbase/IRootWindow.h"
+#include "framework/controlbase/KeyCode.h"
+#include "framework/controlbase/KeyParam.h"
 #include "framework/controlbase/LayoutDescriptor.h"
 #include "framework/controlbase/Look.h"
+#include "framework/controlbase/MenuDescriptor.h"
+#include "framework/controlbase/MenuItemState.h"
+#include "framework/controlbase/MenuItemUpdater.h"
+#include "framework/controlbase/MouseButtonParam.h"
+#include "framework/controlbase/MouseWheelParam.h"
+#include "framework/controlbase/PointWithModifiersParam.h"
 #include "framework/controlbase/UITarget.h"
+#include "framework/core/ApplicationServices.h"
 #include "framework/core/ArrayBuffer.h"
+#include "framework/core/Exception.h"
 #include "framework/core/Geometry.h"
 #include "framework/core/RCPtr.h"
 #include "framework/core/RCPtrArray.h"
@@ -17,6 +30,7 @@
 #include "framework/core/TaggableObject.h"
 #include "framework/notification/NotificationClient.h"
 #include "framework/notification/NotificationDistributor.h"
+#include "framework/notification/NotificationHandler.h"
 #include "framework/renderer/Font.h"
 #include "framework/renderer/Region.h"
 #include "framework/renderer/Renderer.h"
@@ -155,7 +169,7 @@ public:
   // Before the last outside reference goes: drops the subscribers, the children and the
   // subscriptions.
   BVRESULT ReleaseInternalReferences() override;
-  // The base handles no notification: 1.
+  // Dispatched through the handler's table once the control is created; before that 1.
   BVRESULT OnNotification(const RCPtr<LNotificationDistributor> &sender,
                           const RCPtr<LNotification> &notification) override;
 
@@ -279,13 +293,6 @@ public:
 
   // Set once the creation sequence has run; a later SetDescriptor is a skin switch.
   bool IsCreated() const { return mCreated; }
-  double GetNormalizedValue() const { return mNormalizedValue; }
-  bool IsNotFocusable() const { return mNotFocusable; }
-  bool WantsTab() const { return mWantsTab; }
-  bool UsesParentToolTip() const { return mUseParentToolTip; }
-  const WString &GetToolTipText() const { return mToolTipText; }
-  // The string-table entries beginning with "LHK": the control's own key bindings.
-  const Array<LStringTable::Entry> &GetLocalHotKeys() const { return mLocalHotKeys; }
 
   // --- end of creation from the skin ---
 
@@ -363,6 +370,398 @@ protected:
 
   // --- end of looks, fonts, painting and hit testing ---
 
+public:
+  // --- input, focus and keyboard navigation (ControlInput.cpp, ControlFocus.cpp, ControlKeys.cpp) ---
+
+  // Sent through the control's own distributor with the event's parameter.
+  static constexpr const char16_t *kMouseDown = u"NID_MOUSE_DOWN";
+  static constexpr const char16_t *kMouseMove = u"NID_MOUSE_MOVE";
+  static constexpr const char16_t *kMouseUp = u"NID_MOUSE_UP";
+  static constexpr const char16_t *kLeftClick = u"NID_LEFT_CLICK";
+  static constexpr const char16_t *kMiddleClick = u"NID_MIDDLE_CLICK";
+  static constexpr const char16_t *kRightClick = u"NID_RIGHT_CLICK";
+  // A key offered to the control-local hot keys, with an LSiblingKeyParam; delivered to single
+  // receivers only.
+  static constexpr const char16_t *kSiblingKey = u"NID_SIBLING_KEY";
+
+  // Mouse buttons as events name them.
+  static constexpr int32_t kLeftButton = 1;
+  static constexpr int32_t kMiddleButton = 2;
+  static constexpr int32_t kRightButton = 4;
+
+  // Edit operations of CanPerformEdit and PerformEdit.
+  static constexpr int32_t kEditDelete = 0;
+  static constexpr int32_t kEditCut = 1;
+  static constexpr int32_t kEditCopy = 2;
+  static constexpr int32_t kEditPaste = 3;
+
+  // UITarget. A press focuses the control (or the nearest focusable ancestor), runs the press
+  // hook, sends "NID_MOUSE_DOWN" and takes the capture; moves past the drag threshold turn the
+  // press into a drag; the last release ends the capture, and a release over the control that
+  // did not drag (or dragged without a drag mode) is a click. Events for a hidden or disabled
+  // control answer 1, except the moves and releases of the control holding the capture. Null
+  // parameters and buttons other than 1, 2, 4 give E_INVALIDARG.
+  BVRESULT OnMouseEnter() override;
+  BVRESULT OnMouseMove(const RCPtr<LPointWithModifiersParam> &param) override;
+  BVRESULT OnMouseDown(const RCPtr<LMouseButtonParam> &param) override;
+  BVRESULT OnMouseUp(const RCPtr<LMouseButtonParam> &param) override;
+  BVRESULT OnMouseLeave() override;
+  // Takes the capture for a press at (x, y); a button must be held down (button 0 asks for
+  // none). 1 for a control that is not input-enabled or holds the capture already.
+  BVRESULT BeginMouseTracking(int32_t button, int32_t x, int32_t y) override;
+  // Ends the capture with every pressed and dragging state: the root window's ReleaseCapture
+  // result, 1 without the capture.
+  BVRESULT OnCaptureLost() override;
+  // The control-local hot keys, OnKey, then Tab navigation, the siblings' hot keys and the
+  // window's and the application's shortcuts.
+  void OnKeyInput(const RCPtr<LKeyParam> &key) override;
+  // Both run RouteMouseWheel.
+  BVRESULT OnMouseWheel(const RCPtr<LMouseWheelParam> &param) override;
+  BVRESULT OnMouseHWheel(const RCPtr<LMouseWheelParam> &param) override;
+  // True: the base lets the focus go.
+  bool CanReleaseFocus() override;
+  // Gives up the focus, or the path to it: 1 when the control had the focus itself; else
+  // whether the child holding it gave it up (1) or not (0).
+  BVRESULT KillFocus() override;
+  // Files dropped on a control go to its parent: false and 1 without one.
+  bool CanAcceptDrop(const RCPtr<LDroppedFiles> &files) override;
+  BVRESULT Drop(const RCPtr<LDroppedFiles> &files) override;
+
+  // Clipboard commands: whether the control takes them, the control that takes them for this
+  // one (itself or the nearest ancestor that does; null), and the operations it can do now.
+  virtual bool AcceptsEditCommands();
+  virtual RCPtr<LControl> GetEditTarget();
+  virtual bool CanPerformEdit(int32_t operation);
+  // Controls that accept edit commands override it; the base throws a logic error.
+  virtual void PerformEdit(int32_t /*operation*/) {
+    BV_THROW(std::logic_error, "LControl::PerformEdit must be overridden", "BV::LControl::PerformEdit");
+  }
+  // Moves the keyboard focus here; a container gives it to its first (`first`) or last
+  // focusable descendant, or keeps it where it is inside. E_FAIL when the focus control does
+  // not let it go or there is no focusable descendant; 1 when an unfocusable control's tree
+  // has no focus to move.
+  virtual BVRESULT SetFocus(bool first);
+  // A NOT_FOCUSABLE control takes no focus (its descendants neither); the TabStop's sign
+  // follows the flag (0 becomes -1, a negative one becomes positive), and the focus moves to
+  // or away from the control as it now can take it.
+  virtual void SetNotFocusable(bool notFocusable);
+  // Whether a child is focusable or has a focusable child; false for a control that is not
+  // input-enabled or is NOT_FOCUSABLE.
+  virtual bool HasFocusableChild();
+  // A press on `clicked` asks for the focus: taken here when this control may take it, else
+  // handed up. 0.
+  virtual BVRESULT FocusFromClick(const RCPtr<LControl> &clicked);
+  // Hooks of the press and release of each button and of every move; the base does nothing.
+  virtual void OnLeftButtonDown(const RCPtr<LMouseButtonParam> &param);
+  virtual void OnLeftButtonUp(const RCPtr<LMouseButtonParam> &param);
+  virtual void OnMiddleButtonDown(const RCPtr<LMouseButtonParam> &param);
+  virtual void OnMiddleButtonUp(const RCPtr<LMouseButtonParam> &param);
+  virtual void OnRightButtonDown(const RCPtr<LMouseButtonParam> &param);
+  virtual void OnRightButtonUp(const RCPtr<LMouseButtonParam> &param);
+  virtual void OnMouseMoved(const RCPtr<LPointWithModifiersParam> &param);
+  // The control's own answer to a vertical or horizontal wheel turn: 0 handled, 1 (the base)
+  // not handled.
+  virtual BVRESULT OnWheel(const RCPtr<LMouseWheelParam> &param);
+  virtual BVRESULT OnHWheel(const RCPtr<LMouseWheelParam> &param);
+  // A click: its button's click operation; E_INVALIDARG for null or another button.
+  virtual BVRESULT OnClick(const RCPtr<LMouseButtonParam> &param);
+  // The hook, then "NID_LEFT_CLICK" (middle, right likewise; a right click then opens the
+  // context menu). 0; E_INVALIDARG for null.
+  virtual BVRESULT OnLeftClick(const RCPtr<LMouseButtonParam> &param);
+  virtual BVRESULT OnMiddleClick(const RCPtr<LMouseButtonParam> &param);
+  virtual BVRESULT OnRightClick(const RCPtr<LMouseButtonParam> &param);
+  virtual void OnLeftClicked(const RCPtr<LMouseButtonParam> &param);
+  virtual void OnMiddleClicked(const RCPtr<LMouseButtonParam> &param);
+  virtual void OnRightClicked(const RCPtr<LMouseButtonParam> &param);
+  // The next input-enabled child after `child` in tab order (before it with `backwards`),
+  // wrapping around; null when `child` is no child of this control or no other child is
+  // input-enabled (a single child: itself when it is input-enabled).
+  virtual RCPtr<LControl> GetNextTabChild(const RCPtr<LControl> &child, bool backwards);
+  // The control's own key handling: 0 handled, 1 (the base) not handled.
+  virtual BVRESULT OnKey(const RCPtr<LKeyParam> &key);
+  // Offers the key to the children's local hot keys, the tab-order neighbours of the child the
+  // key came from first: 0 when one took it, else 1.
+  virtual BVRESULT DispatchChildHotKeys(const RCPtr<LKeyParam> &key);
+  // A key no child handled: the children's hot keys, then the window's and the application's
+  // shortcuts.
+  virtual void OnUnhandledKey(const RCPtr<LKeyParam> &key);
+  // Tab (Shift+Tab backwards) from the key's last path control to the next focusable child;
+  // past the last (or first) one, and always with Ctrl, the key goes on to the parent and at
+  // the top to the window's focus cycle. A key whose flag is set wraps within this control.
+  virtual void OnTabKey(const RCPtr<LKeyParam> &key);
+  // The order in which DispatchChildHotKeys offers a key to the subscribers of `subscribers`
+  // (indices into it), to be walked from the end: see ControlKeys.cpp.
+  virtual void SortByTabOrder(const RCPtr<LKeyParam> &key,
+                              const RCPtr<LNotificationDistributor::LNotificationClientPool> &subscribers,
+                              ArrayBuffer<uint32_t> &indices);
+
+  // Visible and enabled, with every ancestor.
+  bool IsInputEnabled() const;
+  // Input-enabled, no container of focusable children, and not NOT_FOCUSABLE itself or by
+  // inheritance from an ancestor.
+  bool IsFocusable();
+  // The own NOT_FOCUSABLE flag; with `inherited` also an ancestor's, up to the first control
+  // that stops the inheritance.
+  bool IsNotFocusable(bool inherited = false) const;
+  // The last child (insertion order) that has or contains the focus; null.
+  RCPtr<LControl> GetFocusedChild();
+  // The first (last) child in tab order that is focusable or has a focusable child; null.
+  RCPtr<LControl> GetFirstFocusableChild();
+  RCPtr<LControl> GetLastFocusableChild();
+  // A child took the focus: this control contains it now, and a sibling path that held it lets
+  // it go. Whether that worked.
+  bool OnChildFocused(const RCPtr<LControl> &child);
+  // Whether the control (with `ancestorsToo` also an ancestor) does not clip to its parent.
+  bool IsUnclipped(bool ancestorsToo) const;
+  // Offers the wheel to this control and then to its parents; past a pop-up or floating
+  // control, to the control beneath it at the wheel's point. The first answer other than 1;
+  // 1 when nobody handled it, -1 for null.
+  BVRESULT RouteMouseWheel(const RCPtr<LMouseWheelParam> &param);
+  // The "NID_SIBLING_KEY" handler: a key the local hot keys bind sends the command's
+  // notification to the control itself, with the sibling parameter, whose result becomes 0.
+  // Returns 1.
+  BVRESULT OnSiblingKey(const RCPtr<LNotificationDistributor> &sender, const RCPtr<LNotification> &notification);
+  // Whether the control-local hot keys bind the command, and its first key (the no-key value).
+  bool HasHotKey(const WString &command) const;
+  KeyCode GetHotKey(const WString &command) const;
+  // The cursor shown while the pointer is over the control (null: the arrow); shown at once
+  // when the pointer is over it.
+  void SetCursor(CursorHandle cursor);
+  // Shows the control's cursor (null: the arrow) and returns the cursor shown before.
+  CursorHandle ApplyCursor();
+  // Shows the control as if the pointer were over it (condition bit 0x1000).
+  void SetHoverHighlight(bool highlight);
+  // Pixels a press must move before it becomes a drag (0: at once); E_INVALIDARG for a
+  // negative value (kept), else 0.
+  BVRESULT SetDragThreshold(int32_t threshold);
+
+  bool HasFocus() const { return mHasFocus; }
+  bool ContainsFocus() const { return mContainsFocus; }
+  bool IsHovered() const { return mHover; }
+  bool HasCapture() const { return mCapture; }
+  bool WantsTab() const { return mWantsTab; }
+  // The press point of the last press in the parent's coordinates.
+  const PointT<double> &GetPressPoint() const { return mPressPoint; }
+
+protected:
+  // Keeps an ancestor's NOT_FOCUSABLE from reaching this control and its descendants.
+  void SetStopsFocusInheritance(bool stops) { mStopsFocusInheritance = stops; }
+  // The parameter of the last left press, kept while the capture lasts.
+  const RCPtr<LMouseButtonParam> &GetLastLeftPress() const { return mLastLeftPress; }
+
+public:
+  // --- end of input, focus and keyboard navigation ---
+
+  // --- values, conditions and idle work (ControlValues.cpp, ControlConditions.cpp) ---
+
+  // Bits of the condition mask.
+  static constexpr uint32_t kHasFocus = 0x1;
+  static constexpr uint32_t kContainsFocus = 0x2;
+  static constexpr uint32_t kHover = 0x4;
+  static constexpr uint32_t kCapture = 0x8;
+  static constexpr uint32_t kLeftPressed = 0x10;
+  static constexpr uint32_t kMiddlePressed = 0x20;
+  static constexpr uint32_t kRightPressed = 0x40;
+  static constexpr uint32_t kLeftDragging = 0x80;
+  static constexpr uint32_t kMiddleDragging = 0x100;
+  static constexpr uint32_t kRightDragging = 0x200;
+  static constexpr uint32_t kEnabled = 0x400;
+  static constexpr uint32_t kVisible = 0x800;
+  static constexpr uint32_t kHoverOrHighlight = 0x1000;
+
+  // Value range scales.
+  static constexpr int32_t kLinearScale = 0;
+  static constexpr int32_t kLogScale = 1;
+
+  // Sent through the control's own distributor: the value with an LValueParam; every change of
+  // the condition mask with the control's LConditionsParam, followed by one notification per
+  // changed group (see ControlConditions.cpp).
+  static constexpr const char16_t *kValueChange = u"NID_VALUE_CHANGE";
+  static constexpr const char16_t *kConditionChange = u"NID_CONDITION_CHANGE";
+  // What the root window sends its subscribers on idle passes.
+  static constexpr const char16_t *kIdle = u"NID_IDLE";
+
+  // Stores the value clamped to [0, 1]; a change calls OnValueChanged and sends
+  // "NID_VALUE_CHANGE" with the value mapped on the range. Returns the stored value.
+  virtual double SetNormalizedValue(double value);
+  virtual void OnValueChanged();
+  // Stores the range (the high end may lie below the low end) and the scale; the value stays
+  // as it is. E_INVALIDARG (storing nothing) for another scale or a logarithmic range that does
+  // not lie above 0; else 0.
+  virtual BVRESULT SetRange(double minimum, double maximum, int32_t scaleType);
+  // Every change of the condition mask, before the notifications; the base does nothing.
+  virtual void OnConditionsChanged(const RCPtr<LConditionsParam> &param);
+  // Enables or disables the control and with it its descendants' input; a disabled control
+  // hands a focus it holds to its parent.
+  virtual void SetEnabled(bool enabled);
+  // Called on every idle pass while the control is registered; the base does nothing.
+  virtual void OnIdleHook();
+
+  double GetNormalizedValue() const { return mNormalizedValue; }
+  // A normalized value on the range and back (clamped to the range; 0 for an empty range).
+  double NormalizedToValue(double normalized) const;
+  double ValueToNormalized(double value) const;
+  // The own enabled flag; with `withAncestors` every ancestor's too.
+  bool IsEnabled(bool withAncestors) const;
+  // The condition mask of the current state.
+  uint32_t GetConditions() const;
+  // Publishes a changed condition mask: cursor, drag end, OnConditionsChanged, the
+  // notifications, drag begin, hover correction, and the children when the enabled or visible
+  // bit changed.
+  void UpdateConditions();
+  const RCPtr<LConditionsParam> &GetConditionsParam() const { return mConditionsParam; }
+  // Counted subscription to "NID_IDLE" at the tree's root window, made while the count is
+  // above 0 and the tree is attached. Registering gives the subscription's result (a failure
+  // resets the count to 0); unregistering the last one the removal's result; an unregistration
+  // without registration changes nothing and gives 1; otherwise 0.
+  BVRESULT RegisterIdle();
+  BVRESULT UnregisterIdle();
+  int32_t GetIdleRegistrationCount() const { return mIdleRegistrationCount; }
+  // The idle callback: scroll animations, children released later, OnIdleHook. 0.
+  BVRESULT OnIdle(const RCPtr<LNotificationDistributor> &sender, const RCPtr<LNotification> &notification);
+  // The member-function table through which the control's subscriptions are dispatched; made
+  // by Initialize.
+  const RCPtr<LNotificationHandler<LControl>> &GetHandler() const { return mHandler; }
+  // The subscription is taken out of the handler's table too.
+  BVRESULT Unsubscribe(const RCPtr<LNotificationDistributor> &distributor, NotificationID id) override;
+
+  // --- end of values, conditions and idle work ---
+
+  // --- dragging and smooth scrolling (ControlDragging.cpp, ControlScrollAnimation.cpp) ---
+
+  // What a left-button drag does to the control.
+  static constexpr int32_t kDragNone = 0;
+  // Carries the control over the window onto controls that accept it.
+  static constexpr int32_t kDragCarry = 1;
+  static constexpr int32_t kDragMove = 2;
+  // Moves; the parent scrolls while the pointer is near the edge of its visible area.
+  static constexpr int32_t kDragMoveAutoScroll = 3;
+  static constexpr int32_t kDragResize = 4;
+  static constexpr int32_t kDragResizeAutoScroll = 5;
+  // Scrolls the control's own content with the pointer, flinging it on a quick release.
+  static constexpr int32_t kDragScroll = 6;
+  // Drag edge flags: the axes moved (carry, move, drag-to-scroll) and the edges resized.
+  static constexpr int32_t kDragHorizontal = 0x1;
+  static constexpr int32_t kDragVertical = 0x2;
+  static constexpr int32_t kDragRightEdge = 0x4;
+  static constexpr int32_t kDragLeftEdge = 0x8;
+  static constexpr int32_t kDragTopEdge = 0x10;
+  static constexpr int32_t kDragBottomEdge = 0x20;
+
+  // Chooses what the current or next left drag does; usually called when the left-dragging
+  // condition begins. 0.
+  virtual BVRESULT SetDragMode(int32_t mode, int32_t edgeFlags);
+  // The left drag begins: the size, the parent's scroll offset and the placement are recorded;
+  // a carried control leaves its parent's clip and stays put in the parent's visible frame.
+  virtual void OnDragBegin();
+  // Takes the drag's starting state again, for controls that change their placement in the
+  // middle of a drag.
+  virtual void RebaseDrag();
+  // Follows the pointer (in the control's coordinates): moves, resizes, carries or scrolls,
+  // and starts or stops the auto-scroll; OnDragging comes last.
+  virtual void OnDrag(const RCPtr<LPointWithModifiersParam> &pointer);
+  virtual void OnDragging(const RCPtr<LPointWithModifiersParam> &pointer);
+  // The left drag ends: a carried control clips again, keeps its place in content coordinates
+  // and is dropped on the control it is over.
+  virtual void OnDragEnd();
+  // The control that takes `dragged` at the pointer (window coordinates), searched from this
+  // control up through its parents and, past a floating control, at the same point beneath it;
+  // null when none does.
+  virtual RCPtr<LControl> FindAcceptingControl(const RCPtr<LControl> &dragged, const PointT<double> &pointer);
+  // Drop targets answer these; the base accepts nothing and never scrolls for a dragged control.
+  virtual bool AcceptsDroppedControl(const RCPtr<LControl> &dragged);
+  // The edges (kDragRightEdge, kDragLeftEdge, kDragTopEdge, kDragBottomEdge) near which this drop
+  // target scrolls while `dragged` is carried over it.
+  virtual int32_t GetDropScrollEdges(const RCPtr<LControl> &dragged);
+  // May narrow or widen the area (the parent's content coordinates) in which the press point
+  // stays while the control is moved or resized.
+  virtual void OnDragRect(RectT<double> &rect);
+  virtual void OnControlDragEnter(const RCPtr<LControl> &dragged);
+  virtual void OnControlDragOver(const RCPtr<LControl> &dragged, const PointT<double> &pointer);
+  virtual void OnControlDragLeave(const RCPtr<LControl> &dragged);
+  // A carried control was dropped here: 0 when taken, the base refuses with E_FAIL.
+  virtual BVRESULT OnControlDropped(const RCPtr<LControl> &dragged);
+  // Scrolls the content along one axis (0 x, 1 y) at `velocity` pixels per second within
+  // [low, high] on every "NID_IDLE" until stopped; a drag target keeps following the pointer
+  // while the content moves. A running axis takes the new values. 0; E_INVALIDARG for another axis.
+  virtual BVRESULT StartScrollAnimation(int32_t axis, double velocity, double high, double low,
+                                        const RCPtr<LControl> &dragTarget);
+  // 0 when the axis was running, else 1.
+  virtual BVRESULT StopScrollAnimation(int32_t axis);
+
+  int32_t GetDragMode() const { return mDragMode; }
+  int32_t GetDragEdgeFlags() const { return mDragEdgeFlags; }
+  // The control a carried control is over; null when none takes it.
+  const RCPtr<LControl> &GetDropTarget() const { return mDropTarget; }
+  bool IsScrollAnimationRunning(int32_t axis) const;
+  // The speed of an axis's scroll animation in pixels per second; 0 for an axis that stands.
+  double GetScrollAnimationVelocity(int32_t axis) const;
+  // A left release that ends a drag-to-scroll: when the pointer moved within the last 100 ms
+  // at 1000 pixels per second or more, the content goes on scrolling along the enabled axes,
+  // at full speed for a second, then slowing to a stop.
+  void StartFling();
+  // One step of every running scroll animation, from the idle callback.
+  void StepScrollAnimations();
+  // A new press: no speed of earlier moves carries over into a fling.
+  void ResetFlingVelocity() { mFlingVelocity = PointT<double>(); }
+
+  // --- end of dragging and smooth scrolling ---
+
+  // --- tooltips and context menus (ControlMenus.cpp) ---
+
+  // Names of the current skin's top-level controls from which tooltips and context menus are
+  // made, and of the child each then becomes.
+  static constexpr const char16_t *kToolTipTemplate = u"toolTip";
+  static constexpr const char16_t *kContextMenuTemplate = u"contextMenu";
+
+  // Lets the control enable, check or relabel a menu entry (index and command of the entry in
+  // `menu`) just before a menu shows it: 0 when it changed `state`; the base answers 1.
+  virtual BVRESULT UpdateMenuItemState(const RCPtr<LMenuDescriptor> &menu, int32_t index, const WString &command,
+                                       LMenuItemState &state);
+  // The control's context menu; null when it has none.
+  virtual RCPtr<LMenuDescriptor> GetMenuDescriptor();
+  // A context menu made for this control (a pop-up menu control), before it opens; the base
+  // leaves it as it is.
+  virtual void PrepareContextMenu(const RCPtr<LControl> &menu);
+  // The text the control's tooltip shows; the base gives its string-table entry "TOOLTIP".
+  virtual WString GetToolTipText();
+  // Showing makes a tooltip child from the skin's "toolTip" template, with the text of
+  // GetToolTipText, and arms it; nothing for an empty text or without the template. Hiding
+  // hides the child "toolTip", if there is one. 0.
+  virtual BVRESULT ShowToolTip(bool show);
+
+  // The control whose tooltip shows while the pointer is over this one: a control without
+  // tooltip text that uses its parent's ("USE_PARENT_TOOLTIP") lends its parent's owner; any
+  // other control is its own.
+  RCPtr<LControl> GetToolTipOwner();
+  // Opens a pop-up menu made from the skin's "contextMenu" template at the pointer, showing
+  // `descriptor`, after PrepareContextMenu; nothing without the template. 0.
+  BVRESULT ShowContextMenu(const RCPtr<LMenuDescriptor> &descriptor);
+  // Replaces the context menu, moving the handlers of its shortcut commands from the old menu
+  // to the new one (null: no menu). 0.
+  BVRESULT SetMenuDescriptor(const RCPtr<LMenuDescriptor> &descriptor);
+  // Adds (or removes) OnMenuCommand as the handler of every command of the menu, at any depth,
+  // that the window's or the application's shortcuts bind, so that choosing the entry does what
+  // its key does; a control not yet initialised has no handler and registers nothing.
+  // E_INVALIDARG for null, else 0.
+  BVRESULT SubscribeMenuShortcuts(const RCPtr<LMenuDescriptor> &descriptor, bool subscribe);
+  // Hands a new notification of the command, without data, to the receiver the command's key
+  // sends to: the window's shortcut target when the window binds the command, else the
+  // application's. 1.
+  BVRESULT OnMenuCommand(const RCPtr<LNotificationDistributor> &sender, const RCPtr<LNotification> &notification);
+  // Fills `descriptor` from the string-table entries "CONTEXT_MENU.<path>" (one menu), or,
+  // without such entries, appends one sub-menu per head "CONTEXT_MENU<n>" in the order of the
+  // heads. 0; 1 when the control has no string table or no menu entries; E_INVALIDARG for null.
+  BVRESULT CreateContextMenuDescriptor(const RCPtr<LMenuDescriptor> &descriptor);
+  // The object through which menus ask this control for the state of their entries; made on
+  // first use.
+  RCPtr<LMenuItemUpdater> GetMenuItemUpdater();
+
+  // Whether the create parameter "USE_PARENT_TOOLTIP" is true.
+  bool UsesParentToolTip() const { return mUseParentToolTip; }
+
+  // --- end of tooltips and context menus ---
+
 protected:
   // Makes the control a child of `parent` when one is given.
   LControl(const RCPtr<LControl> &parent, const WString &name);
@@ -431,6 +830,15 @@ private:
   void DrawChildrenForLook(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion,
                            RCPtrArray<LControl> &deferred, int32_t lookIndex);
   void DeferUnclippedDescendants(RCPtrArray<LControl> &deferred);
+  // Asks the processor early for what Render reads of the children after the one at `index`
+  // (render order), one level of pointers per child further ahead: the child's own fields, what
+  // they point to, its looks, what the looks point to. A large tree then does not wait on
+  // memory at every control.
+  void PrefetchChildren(uint32_t index);
+  void PrefetchFields() const;
+  void PrefetchPointees() const;
+  void PrefetchLooks() const;
+  void PrefetchLookPointees() const;
   // The children searched for HitTest once per weighted look; true when one was hit.
   bool HitTestChildren(RCPtr<LControl> &result, const PointT<int32_t> &point, bool clip, bool inside,
                        PointT<int32_t> &hitPoint, int32_t &bestLevel);
@@ -466,14 +874,151 @@ private:
   void ReapplyChildren(RCPtrArray<LControl> &setAside);
 
   bool mCreated = false;
-  double mNormalizedValue = 0.0;
-  bool mNotFocusable = false;
-  bool mWantsTab = false;
-  bool mUseParentToolTip = false;
-  WString mToolTipText;
-  Array<LStringTable::Entry> mLocalHotKeys;
 
   // --- end of creation from the skin ---
+
+  // --- input, focus and keyboard navigation (ControlInput.cpp, ControlFocus.cpp, ControlKeys.cpp) ---
+
+  // The index (0 left, 1 middle, 2 right) of a button; -1 for any other value.
+  static int32_t ButtonIndex(int32_t button);
+  // Whether the focus request of a press goes to the parent instead.
+  bool DefersFocusToParent() const;
+  // Sends a notification of `name` with `data` through the control's own distributor.
+  void Send(const char16_t *name, const RCPtr<LRefCountedObject> &data);
+  // The key goes on to the parent's tab navigation, or at the top to the window's focus cycle.
+  void PassTabUp(const RCPtr<LKeyParam> &key);
+  // The window's shortcuts, then (without a window, or unbound there) the application's.
+  void ProcessShortcuts(const RCPtr<LKeyParam> &key);
+  // The first (or last) child in tab order, stepping on while it is neither focusable nor a
+  // container of focusable children.
+  RCPtr<LControl> FindFocusableChild(bool first);
+  // Focusable or a container of focusable children.
+  bool CanTakeFocus() { return IsFocusable() || HasFocusableChild(); }
+  bool AnyPressed() const { return mPressed[0] || mPressed[1] || mPressed[2]; }
+  // Loads the "LHK" entries and subscribes to the parent's sibling keys when there are any.
+  void LoadLocalHotKeys();
+
+  RCPtr<LMouseButtonParam> mLastLeftPress;
+  // In the parent's coordinates; the pending offset is the drag's displacement already applied.
+  PointT<double> mPressPoint;
+  PointT<double> mPendingDragOffset;
+  // Milliseconds of the application's tick.
+  uint32_t mCurrentMoveTick = 0;
+  uint32_t mLastMoveTick = 0;
+  uint32_t mPressTick = 0;
+  int32_t mDragThreshold = 1;
+  bool mHasFocus = false;
+  bool mContainsFocus = false;
+  bool mHover = false;
+  bool mHighlighted = false;
+  bool mCapture = false;
+  // Per button (left, middle, right): pressed and not yet dragging, and dragging.
+  bool mPressed[3] = {false, false, false};
+  bool mDragging[3] = {false, false, false};
+  CursorHandle mCursor = nullptr;
+  // The cursor that was shown before the control's own.
+  CursorHandle mSavedCursor = nullptr;
+  bool mNotFocusable = false;
+  bool mStopsFocusInheritance = false;
+  bool mWantsTab = false;
+  LHotKeyMap mHotKeys;
+
+  // --- end of input, focus and keyboard navigation ---
+
+  // --- values, conditions and idle work (ControlValues.cpp, ControlConditions.cpp) ---
+
+  // Subscribes OnIdle at the root window's distributor; a failure resets the count to 0.
+  BVRESULT SubscribeIdle(const RCPtr<IRootWindow> &rootWindow);
+  // The cursor, drag and hover consequences of a published change from `old` to `now`.
+  void ShowConditionCursor(uint32_t old, uint32_t now);
+  void CorrectHover(uint32_t old, uint32_t now);
+
+  RCPtr<LNotificationHandler<LControl>> mHandler;
+  double mNormalizedValue = 0.0;
+  double mRangeMinimum = 0.0;
+  double mRangeMaximum = 0.0;
+  int32_t mScaleType = kLinearScale;
+  const RCPtr<LConditionsParam> mConditionsParam = LConditionsParam::Create();
+  int32_t mIdleRegistrationCount = 0;
+
+  // --- end of values, conditions and idle work ---
+
+  // --- dragging and smooth scrolling (ControlDragging.cpp, ControlScrollAnimation.cpp) ---
+
+  // One axis's animation: the scroll offset moves at the velocity within [low, high].
+  struct ScrollAnimation {
+    bool running = false;
+    double lastStepTime = 0.0;  // seconds
+    double velocity = 0.0;      // pixels per second
+    double low = 0.0;
+    double high = 0.0;
+    RCPtr<LControl> dragTarget;
+    bool flingActive = false;
+  };
+
+  // The allowed displacement of the press point and the edge-zone scroll speed the pointer asks
+  // for on each axis (0: none), for a control moved or resized inside its parent.
+  struct DragLimits {
+    PointT<double> low;
+    PointT<double> high;
+    PointT<double> scrollVelocity;
+  };
+  DragLimits GetDragLimits(const PointT<double> &displacement);
+  // The scroll speed the pointer asks for near the edges of the allowed area (auto-scroll modes).
+  PointT<double> GetEdgeZoneVelocity(const RectT<double> &allowed, const RectT<double> &visible,
+                                     const PointT<double> &displacement) const;
+  // The placement follows the displacement: moved, or resized by the chosen edges.
+  void MoveBy(const PointT<double> &displacement);
+  void ResizeBy(const PointT<double> &displacement);
+  // Drag-to-scroll: the content follows the pointer and the speed of the move is kept for a fling.
+  void ScrollContentBy(const PointT<double> &displacement);
+  // Carrying: the drop target under the pointer (window coordinates) is looked up and told;
+  // returns the scroll speed the target's edges ask for.
+  PointT<double> CarryOver(const PointT<double> &pointer);
+  void ChangeDropTarget(const RCPtr<LControl> &target);
+  // Starts or stops the scrolled control's animation per axis (velocity 0: stop).
+  void AutoScroll(const RCPtr<LControl> &scrolled, const PointT<double> &velocity);
+  // How far the parent scrolled since the drag began.
+  PointT<double> GetParentScrollChange() const;
+  void TakeDragSnapshot();
+  // One step of one axis.
+  void StepScrollAnimation(int32_t axis);
+
+  int32_t mDragMode = kDragNone;
+  int32_t mDragEdgeFlags = 0;
+  // At the drag's start: the control's size, the parent's scroll offset, the absolute parts of
+  // the placement, the docked state and whether the control clipped to its parent.
+  PointT<double> mDragStartSize;
+  PointT<double> mDragStartParentScroll;
+  PointT<double> mDragStartPosition;
+  PointT<double> mDragStartPlacementSize;
+  bool mDragStartDocked[2] = {false, false};
+  bool mDragStartUnclipped = false;
+  RCPtr<LControl> mDropTarget;
+  // The speed of the drag-to-scroll moves, in pixels per second, and the application's tick
+  // of the release that flung them.
+  PointT<double> mFlingVelocity;
+  uint32_t mReleaseTick = 0;
+  ScrollAnimation mScrollAnimations[2];
+  // How fast a fling slows down, pixels per second per second.
+  double mDeceleration = 1000.0;
+
+  // --- end of dragging and smooth scrolling ---
+
+  // --- tooltips and context menus (ControlMenus.cpp) ---
+
+  // A new child made from the current skin's top-level template `name`; null without an
+  // application, a control factory or the template.
+  RCPtr<LControl> CreateFromTemplate(const WString &name);
+  // The updater lets go of this control and is dropped.
+  void ReleaseMenuItemUpdater();
+
+  WString mToolTipText;
+  bool mUseParentToolTip = false;
+  RCPtr<LMenuDescriptor> mMenuDescriptor;
+  RCPtr<LMenuItemUpdater> mMenuItemUpdater;
+
+  // --- end of tooltips and context menus ---
 };
 
 }  // namespace BV

@@ -58,24 +58,26 @@ BVRESULT LControl::CreateChildren(const RCPtr<LControlDescriptor> &descriptor) {
 }
 
 BVRESULT LControl::Initialize() {
+  if (!mHandler)
+    mHandler = LNotificationHandler<LControl>::Create(this);
   ApplyCreateParams();
+  LoadLocalHotKeys();
   if (!mStringTable)
     return S_OK;
   mStringTable->GetString(u"TOOLTIP", mToolTipText);
-  mStringTable->GetEntriesWithPrefix(u"LHK", mLocalHotKeys);
   return S_OK;
 }
 
 BVRESULT LControl::ApplyCreateParams() {
   const bool noTabStop = Fields().TabStop < 0;
   if (!mDescriptor || !mDescriptor->GetCreateParams()) {
-    mNotFocusable = noTabStop;
+    SetNotFocusable(noTabStop);
     return S_OK;
   }
   WString text;
   if (GetCreateParam(*mDescriptor, u"INITIAL_VALUE", text))
-    mNormalizedValue = SkinAttributes::ParseReal(text.ToNarrowString().GetChars());
-  mNotFocusable = GetBoolParam(*mDescriptor, u"NOT_FOCUSABLE", noTabStop);
+    SetNormalizedValue(SkinAttributes::ParseReal(text.ToNarrowString().GetChars()));
+  SetNotFocusable(GetBoolParam(*mDescriptor, u"NOT_FOCUSABLE", noTabStop));
   mUseParentToolTip = GetBoolParam(*mDescriptor, u"USE_PARENT_TOOLTIP", mUseParentToolTip);
   mWantsTab = GetBoolParam(*mDescriptor, u"WANTS_TAB", mWantsTab);
   return S_OK;
@@ -104,7 +106,7 @@ BVRESULT LControl::SetDescriptor(const RCPtr<LControlDescriptor> &descriptor) {
     // The enabled state is the user's, not the skin's: it survives a skin switch.
     mLayout->IsEnabled = wasEnabled;
   }
-  mNotFocusable = GetBoolParam(*descriptor, u"NOT_FOCUSABLE", Fields().TabStop < 0);
+  SetNotFocusable(GetBoolParam(*descriptor, u"NOT_FOCUSABLE", Fields().TabStop < 0));
   // The new looks take the current text, so a skin switch keeps what the control shows.
   ApplySkinLooks();
   if (!mCreated && mStringTable) {

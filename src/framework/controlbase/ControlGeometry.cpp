@@ -245,11 +245,17 @@ bool LControl::SetClipToParent(bool clip) {
 
 bool LControl::SetVisible(bool visible) {
   if (mLayout && mLayout->IsVisible != visible) {
+    const RCPtr<LControl> self(this);
     if (!visible)
       InvalidateArea();
     mLayout->IsVisible = visible;
+    if (!visible && (mHasFocus || mContainsFocus) && mParent)
+      mParent->SetFocus(true);
+    if (visible && CanTakeFocus() && mParent && mParent->HasFocus())
+      SetFocus(true);
     if (visible)
       InvalidateArea();
+    UpdateConditions();
   }
   return IsVisible(true);
 }

@@ -95,22 +95,20 @@ void LControl::RenderLooks(const RCPtr<LRenderer> &renderer, const LRegion &upda
 }
 
 void LControl::RenderPerDirtyRect(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion, bool overlay) {
-  Array<RectT<int32_t>> rects;
-  updateRegion.GetRects(rects);
   const RectT<double> area{0, 0, mBounds.width, mBounds.height};
-  for (const RectT<int32_t> &dirty : rects) {
+  updateRegion.ForEachRect([&](const RectT<int32_t> &dirty) {
     const RenderState *state = renderer->GetRenderState();
     const RectT<double> moved{dirty.x - state->origin.x, dirty.y - state->origin.y, double(dirty.width),
                               double(dirty.height)};
     RectT<double> visible;
     if (!ClipToState(*state, moved, visible))
-      continue;
+      return;
     const CAutoClip clip(renderer, area, visible, RCPtr<LStencil>());
     if (overlay)
       OnDrawOverlay(renderer);
     else
       OnDrawContent(renderer);
-  }
+  });
 }
 
 void LControl::RenderLabelsAndChildren(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion,
@@ -148,6 +146,7 @@ void LControl::DrawChildrenForLook(const RCPtr<LRenderer> &renderer, const LRegi
     if (open)
       clip.emplace(renderer, contentBounds, client, RCPtr<LStencil>(), true);
     for (; i < count; ++i) {
+      PrefetchChildren(i);
       const RCPtr<LControl> &child = mChildren.GetAt(i, kRenderOrder);
       const LayoutFields &fields = child->Fields();
       if (!fields.ClipToParent || (fields.XIsDocked && fields.YIsDocked))
@@ -168,6 +167,45 @@ void LControl::DrawChildrenForLook(const RCPtr<LRenderer> &renderer, const LRegi
       child->Render(renderer, updateRegion, deferred, 0);
     }
     renderer->PopState();
+  }
+}
+
+void LControl::PrefetchChildren(uint32_t index) {
+  const uint32_t count = mChildren.GetCount();
+  if (index + 4 < count)
+    mChildren.GetAt(index + 4, kRenderOrder)->PrefetchFields();
+  if (index + 3 < count)
+    mChildren.GetAt(index + 3, kRenderOrder)->PrefetchPointees();
+  if (index + 2 < count)
+    mChildren.GetAt(index + 2, kRenderOrder)->PrefetchLooks();
+  if (index + 1 < count)
+    mChildren.GetAt(index + 1, kRenderOrder)->PrefetchLookPointees();
+}
+
+void LControl::PrefetchFields() const {
+  __builtin_prefetch(this);
+  __builtin_prefetch(&mLayout);
+  __builtin_prefetch(&mBounds);
+  __builtin_prefetch(&mLooks);
+  __builtin_prefetch(&mLookWeights);
+  __builtin_prefetch(&mTextFollowsScroll);
+}
+
+void LControl::PrefetchPointees() const {
+  __builtin_prefetch(static_cast<const LayoutFields *>(mLayout.Get()));
+  __builtin_prefetch(mLookWeights.GetData());
+  __builtin_prefetch(mLooks.GetData());
+}
+
+void LControl::PrefetchLooks() const {
+  for (uint32_t i = 0; i < mLooks.GetCount(); ++i)
+    __builtin_prefetch(mLooks.GetData()[i].Get());
+}
+
+void LControl::PrefetchLookPointees() const {
+  for (uint32_t i = 0; i < mLooks.GetCount(); ++i) {
+    if (const LLook *look = mLooks.GetData()[i].Get())
+      look->Prefetch();
   }
 }
 

@@ -37,6 +37,7 @@ BVRESULT LLook::Initialize(const RCPtr<LLookDescriptor> &descriptor, bool wrap) 
   mDescriptor = descriptor;
   const RCPtr<LVisualPartDescriptor> &textPart = descriptor->GetTextForegroundPart();
   mTextForegroundPart = textPart ? textPart->GetVisualPart() : RCPtr<LVisualPart>();
+  TakeTextColor();
   if (descriptor->HasTextProperties()) {
     if (!mLabelText)
       mLabelText = LFontText::Create(WString(), RCPtr<LFont>());
@@ -75,6 +76,22 @@ void LLook::Layout() {
   for (uint32_t i = 0; i < mNonClientRects.GetCount(); ++i)
     LayoutNonClientPart(i);
   LayoutLabel();
+  GatherPaints();
+}
+
+void LLook::GatherPaints() {
+  mPaints.clear();
+  mPaints.push_back(PaintOf(mClientPart.Get(), mClientRect));
+  for (uint32_t i = 0; i < mNonClientParts.GetCount(); ++i)
+    mPaints.push_back(PaintOf(mNonClientParts.ElementAt(i).Get(), mNonClientRects.ElementAt(i)));
+}
+
+LLook::PartPaint LLook::PaintOf(const LVisualPart *part, const RectT<int32_t> &area) {
+  PartPaint paint;
+  paint.part = part;
+  paint.area = area;
+  paint.isFill = part && part->GetFill({area.width, area.height}, paint.fill, paint.color);
+  return paint;
 }
 
 // An edge whose offset is given is placed by it; an edge without follows the opposite edge at
@@ -136,41 +153,58 @@ RectT<float> LLook::GetTextRect(int32_t width, int32_t height) const {
   return {left, top, right - left, bottom - top};
 }
 
+template <class Visit>
+void LLook::ForEachDrawRect(const RenderState &state, const LRegion &updateRegion, Visit draw) const {
+  const PointT<double> origin = state.origin;
+  const auto visit = [&](const RectT<int32_t> &rect) {
+    draw(RectT<double>{double(rect.x) - origin.x, double(rect.y) - origin.y, double(rect.width),
+                       double(rect.height)});
+  };
+  if (!mClipRegion.HasRects()) {
+    updateRegion.ForEachRect(visit);
+    return;
+  }
+  const PointT<int32_t> offset = ToIntPoint(origin);
+  LRegion narrowed;
+  narrowed.AddRegion(mClipRegion);
+  narrowed.Offset(offset.x, offset.y);
+  narrowed.Intersect(updateRegion);
+  narrowed.Normalize();
+  narrowed.ForEachRect(visit);
+}
+
 BVRESULT LLook::DrawNonClientParts(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion) {
   const RenderState *state = renderer->GetRenderState();
   if (!state)
     return S_OK;
-  Array<RectT<double>> rects;
-  GetDrawRects(*state, updateRegion, rects);
-  for (uint32_t i = 0; i < mNonClientParts.GetCount(); ++i) {
-    const ConstRCPtr<LVisualPart> &part = mNonClientParts.ElementAt(i);
-    if (!part)
+  for (size_t i = 1; i < mPaints.size(); ++i) {
+    const PartPaint &paint = mPaints[i];
+    if (!paint.part)
       continue;
-    const RectT<int32_t> &area = mNonClientRects.ElementAt(i);
-    RectT<double> visible;
-    for (const RectT<double> &rect : rects)
-      if (ClipToArea(*state, rect, area, visible))
-        DrawPartIn(renderer, *part, area, visible);
+    ForEachDrawRect(*state, updateRegion, [&](const RectT<double> &rect) {
+      RectT<double> visible;
+      if (ClipToArea(*state, rect, paint.area, visible))
+        DrawPaint(renderer, paint, visible);
+    });
   }
   return S_OK;
 }
 
 BVRESULT LLook::Draw(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion) {
   const RenderState *state = renderer->GetRenderState();
-  if (!state)
+  if (!state || mPaints.empty())
     return S_OK;
-  Array<RectT<double>> rects;
-  GetDrawRects(*state, updateRegion, rects);
-  const bool drawClientPart = mClientPart && !(mImagePart && mImageReplacesClientPart);
-  RectT<double> visible;
-  for (const RectT<double> &rect : rects) {
+  const PartPaint &client = mPaints.front();
+  const bool drawClientPart = !(mImagePart && mImageReplacesClientPart);
+  ForEachDrawRect(*state, updateRegion, [&](const RectT<double> &rect) {
+    RectT<double> visible;
     if (!ClipToArea(*state, rect, mClientRect, visible))
-      continue;
+      return;
     if (drawClientPart)
-      DrawPartIn(renderer, *mClientPart, mClientRect, visible);
+      DrawPaint(renderer, client, visible);
     if (mImagePart)
       DrawPartIn(renderer, *mImagePart, mClientRect, visible);
-  }
+  });
   return S_OK;
 }
 
@@ -181,31 +215,32 @@ BVRESULT LLook::DrawLabelText(const RCPtr<LRenderer> &renderer, const LRegion &u
   const RenderState *state = renderer->GetRenderState();
   if (!state || !CanPaintText())
     return S_OK;
-  Array<RectT<double>> rects;
-  GetDrawRects(*state, updateRegion, rects);
   const RectT<int32_t> textArea{mTextOrigin.x, mTextOrigin.y, mLabelText->GetBoxWidth(), mLabelText->GetBoxHeight()};
   const RectT<double> look{0.0, 0.0, static_cast<double>(mWidth), static_cast<double>(mHeight)};
-  RectT<double> visible;
-  for (const RectT<double> &rect : rects) {
+  ForEachDrawRect(*state, updateRegion, [&](const RectT<double> &rect) {
+    RectT<double> visible;
     if (!ClipToArea(*state, rect, textArea, visible))
-      continue;
+      return;
     const CAutoClip clip(renderer, look, visible, RCPtr<LStencil>());
     DrawLines(renderer, textArea, offset);
-  }
+  });
   return S_OK;
 }
 
 void LLook::DrawLines(const RCPtr<LRenderer> &renderer, const RectT<int32_t> &textArea, const PointT<double> &offset) {
   const RectT<double> area = ToDoubleRect(textArea);
   const CAutoClip clip(renderer, area, area, RCPtr<LStencil>());
-  RGBAColor color;
-  color.SetARGB(mTextForegroundPart->GetColorAtPoint(0, 0));
   const RCPtr<LFont> &font = mLabelText->GetFont();
   for (uint32_t i = 0; i < mLabelText->GetLineCount(); ++i) {
     const RectT<float> line = mLabelText->GetLineRect(i);
     const PointT<int32_t> position = ToIntPoint(PointT<double>{line.x - offset.x, line.y - offset.y});
-    renderer->DrawText(mLabelText->GetLine(i), font, position, color);
+    renderer->DrawText(mLabelText->GetLine(i), font, position, mTextColor);
   }
+}
+
+void LLook::TakeTextColor() {
+  if (mTextForegroundPart && !mTextForegroundPart->GetBitmap())
+    mTextColor.SetARGB(mTextForegroundPart->GetColorAtPoint(0, 0));
 }
 
 // Text is painted in the part's one colour. A part with a bitmap (an image, a mask or a
@@ -267,29 +302,11 @@ BVRESULT LLook::SetTextForegroundPart(const RCPtr<LVisualPart> &part) {
   if (!part)
     return E_INVALIDARG;
   mTextForegroundPart = part;
+  TakeTextColor();
   return S_OK;
 }
 
 WString LLook::ToString() const { return mDescriptor ? mDescriptor->GetName() : WString(); }
-
-void LLook::GetDrawRects(const RenderState &state, const LRegion &updateRegion, Array<RectT<double>> &rects) const {
-  Array<RectT<int32_t>> windowRects;
-  const PointT<int32_t> origin = ToIntPoint(state.origin);
-  if (mClipRegion.GetRectCount() == 0) {
-    updateRegion.GetRects(windowRects);
-  } else {
-    LRegion narrowed;
-    narrowed.AddRegion(mClipRegion);
-    narrowed.Offset(origin.x, origin.y);
-    narrowed.Intersect(updateRegion);
-    narrowed.Normalize();
-    narrowed.GetRects(windowRects);
-  }
-  rects.SetCount(0);
-  for (const RectT<int32_t> &rect : windowRects)
-    rects.AddItem({double(rect.x) - state.origin.x, double(rect.y) - state.origin.y, double(rect.width),
-                   double(rect.height)});
-}
 
 bool LLook::ClipToArea(const RenderState &state, const RectT<double> &rect, const RectT<int32_t> &area,
                        RectT<double> &visible) {
@@ -297,19 +314,40 @@ bool LLook::ClipToArea(const RenderState &state, const RectT<double> &rect, cons
   return IntersectRect(rect, ToDoubleRect(area), visible) && IntersectRect(visible, state.clipRect, inClip);
 }
 
-void LLook::DrawPartIn(const RCPtr<LRenderer> &renderer, const LVisualPart &part, const RectT<int32_t> &area,
-                       const RectT<double> &visible) {
+bool LLook::WhollyVisible(const RCPtr<LRenderer> &renderer, const RectT<int32_t> &area,
+                          const RectT<double> &visible) {
   const RectT<double> whole = ToDoubleRect(area);
   RectT<double> inClip;
-  const RenderState *state = renderer->GetRenderState();
-  if (visible == whole && IntersectRect(whole, state->clipRect, inClip) && inClip == whole) {
-    // Wholly visible: drawn in place without a clip of its own, which spares the back-end
-    // setting up its clip again for every part of every control.
+  return visible == whole && IntersectRect(whole, renderer->GetRenderState()->clipRect, inClip) && inClip == whole;
+}
+
+void LLook::DrawPartIn(const RCPtr<LRenderer> &renderer, const LVisualPart &part, const RectT<int32_t> &area,
+                       const RectT<double> &visible) {
+  if (WhollyVisible(renderer, area, visible)) {
     part.DrawAt(renderer, {area.x, area.y}, float(area.width), float(area.height));
     return;
   }
-  const CAutoClip clip(renderer, whole, visible, RCPtr<LStencil>());
+  const CAutoClip clip(renderer, ToDoubleRect(area), visible, RCPtr<LStencil>());
   part.Draw(renderer, float(area.width), float(area.height));
+}
+
+// A fill is drawn as the part would draw itself (LVisualPart::DrawAt), from the gathered values.
+void LLook::DrawPaint(const RCPtr<LRenderer> &renderer, const PartPaint &paint, const RectT<double> &visible) {
+  if (!paint.part)
+    return;
+  if (!paint.isFill) {
+    DrawPartIn(renderer, *paint.part, paint.area, visible);
+    return;
+  }
+  if (!(paint.color.a > 0.0f))
+    return;
+  const RectT<int32_t> &fill = paint.fill;
+  if (WhollyVisible(renderer, paint.area, visible)) {
+    renderer->FillRect({paint.area.x + fill.x, paint.area.y + fill.y, fill.width, fill.height}, paint.color, true);
+    return;
+  }
+  const CAutoClip clip(renderer, ToDoubleRect(paint.area), visible, RCPtr<LStencil>());
+  renderer->FillRect(fill, paint.color, true);
 }
 
 }  // namespace BV

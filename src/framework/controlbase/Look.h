@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/controlbase/FontText.h"
 #include "framework/controlbase/LookDescriptor.h"
@@ -83,6 +84,13 @@ public:
   LRegion &GetClipRegion() { return mClipRegion; }
   const LRegion &GetClipRegion() const { return mClipRegion; }
 
+  // Asks the processor early for what drawing reads through the look's pointers.
+  void Prefetch() const {
+    __builtin_prefetch(mPaints.data());
+    __builtin_prefetch(mLabelText.Get());
+    __builtin_prefetch(mTextForegroundPart.Get());
+  }
+
   // The descriptor's name.
   WString ToString() const override;
 
@@ -91,18 +99,40 @@ protected:
   ~LLook() override = default;
 
 private:
+  // What drawing one part takes, gathered when the look is laid out, so that a frame reads
+  // neither the parts nor their colorizers.
+  struct PartPaint {
+    const LVisualPart *part = nullptr;  // null: nothing to draw
+    RectT<int32_t> area;                // where the part is drawn
+    bool isFill = false;                // a plain fill of `color`; else the part draws itself
+    RectT<int32_t> fill;                // the rectangle filled, relative to the area
+    RGBAColor color;
+  };
+
   void Layout();
   void LayoutNonClientPart(uint32_t index);
   void LayoutLabel();
-  // The update region's rectangles in the look's coordinates, narrowed to the clip region when
-  // the look has one.
-  void GetDrawRects(const RenderState &state, const LRegion &updateRegion, Array<RectT<double>> &rects) const;
+  // The client part's paint, then one per non-client part.
+  void GatherPaints();
+  static PartPaint PaintOf(const LVisualPart *part, const RectT<int32_t> &area);
+  // Calls draw(rect) for each rectangle a drawing operation walks, in the look's coordinates:
+  // the update region's, narrowed to the clip region when the look has one.
+  template <class Visit>
+  void ForEachDrawRect(const RenderState &state, const LRegion &updateRegion, Visit draw) const;
   // The part of `rect` to draw within `area`; false when nothing of it is visible in the clip.
   static bool ClipToArea(const RenderState &state, const RectT<double> &rect, const RectT<int32_t> &area,
                          RectT<double> &visible);
   // Draws the part at the area's size, moved to the area and clipped to `visible`.
   static void DrawPartIn(const RCPtr<LRenderer> &renderer, const LVisualPart &part, const RectT<int32_t> &area,
                          const RectT<double> &visible);
+  static void DrawPaint(const RCPtr<LRenderer> &renderer, const PartPaint &paint, const RectT<double> &visible);
+  // True when `visible` is the whole area and the renderer's clip holds it: the part then needs
+  // no clip of its own, which spares the back-end setting up its clip again for every part.
+  static bool WhollyVisible(const RCPtr<LRenderer> &renderer, const RectT<int32_t> &area,
+                            const RectT<double> &visible);
+  // Reads the label's colour from a text-foreground part without bitmap, so that drawing reads
+  // neither the part nor its colorizer.
+  void TakeTextColor();
   // True when the text-foreground part can paint text; reports a part that cannot, once.
   bool CanPaintText();
   // The label's lines in the text area, in the text-foreground part's colour.
@@ -110,6 +140,7 @@ private:
 
   RCPtr<LLookDescriptor> mDescriptor;
   RCPtr<LVisualPart> mTextForegroundPart;
+  RGBAColor mTextColor;  // the text-foreground part's colour at its pixel (0, 0)
   int32_t mWidth = 0;
   int32_t mHeight = 0;
   RectT<int32_t> mClientRect;
@@ -121,6 +152,7 @@ private:
   RCPtr<LFontText> mLabelText;
   PointT<int32_t> mTextOrigin;
   LRegion mClipRegion;
+  std::vector<PartPaint> mPaints;
 };
 
 }  // namespace BV

@@ -61,18 +61,25 @@ BVRESULT LVisualPart::Draw(const RCPtr<LRenderer> &renderer, float width, float 
 BVRESULT LVisualPart::DrawAt(const RCPtr<LRenderer> &renderer, const PointT<int32_t> &at, float width,
                              float height) const {
   const PointT<int32_t> size = ToIntPoint(PointT<float>{width, height});
-  if (mBitmap) {
+  RectT<int32_t> rect;
+  RGBAColor color;
+  if (!GetFill(size, rect, color)) {
     renderer->DrawBitmap(mBitmap, {at.x, at.y, size.x, size.y}, mResizeType);
     return S_OK;
   }
-  const RGBAColor color = GetFillColor();
-  if (!(color.a > 0.0f))
-    return S_OK;
-  RectT<int32_t> rect{at.x, at.y, size.x, size.y};
-  if (mResizeType == LRenderer::kResizeCenter)
-    rect = {at.x + (size.x - mWidth) / 2, at.y + (size.y - mHeight) / 2, mWidth, mHeight};
-  renderer->FillRect(rect, color, true);
+  if (color.a > 0.0f)
+    renderer->FillRect({at.x + rect.x, at.y + rect.y, rect.width, rect.height}, color, true);
   return S_OK;
+}
+
+bool LVisualPart::GetFill(const PointT<int32_t> &size, RectT<int32_t> &rect, RGBAColor &color) const {
+  if (mBitmap)
+    return false;
+  color = GetFillColor();
+  rect = {0, 0, size.x, size.y};
+  if (mResizeType == LRenderer::kResizeCenter)
+    rect = {(size.x - mWidth) / 2, (size.y - mHeight) / 2, mWidth, mHeight};
+  return true;
 }
 
 uint32_t LVisualPart::GetColorAtPoint(int32_t x, int32_t y) const {

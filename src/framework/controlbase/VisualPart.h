@@ -40,6 +40,11 @@ public:
   // The same with the area's top left at `at` instead of (0, 0).
   BVRESULT DrawAt(const RCPtr<LRenderer> &renderer, const PointT<int32_t> &at, float width, float height) const;
 
+  // A part without a bitmap is a plain fill: true, with the rectangle it fills when drawn at the
+  // size (relative to the area's top left) and its colour, whose alpha may be 0 (nothing to
+  // draw). False for a part with a bitmap.
+  bool GetFill(const PointT<int32_t> &size, RectT<int32_t> &rect, RGBAColor &color) const;
+
   // The packed 0xAARRGGBB colour of a pixel of the part; kNoColor outside it.
   uint32_t GetColorAtPoint(int32_t x, int32_t y) const;
   // The colour at a point of the part drawn at the given size. A part shrunk by stretching

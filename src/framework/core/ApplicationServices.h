@@ -4,6 +4,7 @@
 
 #include "framework/core/Geometry.h"
 #include "framework/core/RCPtr.h"
+#include "framework/core/RCPtrArray.h"
 #include "framework/core/Result.h"
 #include "framework/core/StringT.h"
 #include "framework/core/StringTable.h"
@@ -15,6 +16,7 @@ namespace BV {
 class LControl;
 class LControlFactory;
 class LFont;
+class LGlobalHotKeyManager;
 class LMeasurementRenderer;
 class LRootWindow;
 class LStatusBar;
@@ -105,6 +107,8 @@ public:
   // The registry of open root windows, in registration order; a window is in it at most once.
   virtual void RegisterRootWindow(const RCPtr<LRootWindow> &rootWindow) = 0;
   virtual void UnregisterRootWindow(const RCPtr<LRootWindow> &rootWindow) = 0;
+  // The registry itself; the first entry is the main window.
+  virtual const RCPtrArray<LRootWindow> &GetRootWindows() = 0;
   // The settings store, owned by the application.
   virtual IIniFileManager *GetSettingsManager() = 0;
   // The store's handle (IniFileHandle) of settings file 0 (all users) or 1 (this user), opened
@@ -152,6 +156,9 @@ public:
   // the application has no such table.
   virtual RCPtr<LStringTable> GetFrameworkStringTable() = 0;
   virtual RCPtr<LStringTable> GetApplicationStringTable() = 0;
+  // The application's shortcut manager, where keys that neither a control nor a window handled
+  // end. Made with the application object; empty once shut-down has dropped it.
+  virtual RCPtr<LGlobalHotKeyManager> GetGlobalHotKeyManager() = 0;
 
 protected:
   IApplicationServices() = default;

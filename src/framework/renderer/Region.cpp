@@ -391,10 +391,7 @@ bool LRegion::GetBounds(EdgeRect &bounds) const {
 
 void LRegion::GetRects(IArray<RectT<int32_t>> &rects) const {
   rects.RemoveAll();
-  for (const RegionNode *node = mHead; node; node = node->next) {
-    rects.AddItem({node->left, node->top, static_cast<int32_t>(int64_t{node->right} - node->left),
-                   static_cast<int32_t>(int64_t{node->bottom} - node->top)});
-  }
+  ForEachRect([&](const RectT<int32_t> &rect) { rects.AddItem(rect); });
 }
 
 int32_t LRegion::GetRectCount() const {

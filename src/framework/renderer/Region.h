@@ -65,6 +65,15 @@ public:
   // Empties `rects`, then appends every node in list order as x, y, width, height.
   void GetRects(IArray<RectT<int32_t>> &rects) const;
   int32_t GetRectCount() const;
+  bool HasRects() const { return mHead != nullptr; }
+  // Calls visit(RectT<int32_t>) for every node in list order, as GetRects lists them, without
+  // gathering them first: painting walks the update region this way on every draw.
+  template <class Visit>
+  void ForEachRect(Visit visit) const {
+    for (const RegionNode *node = mHead; node; node = node->next)
+      visit(RectT<int32_t>{node->left, node->top, static_cast<int32_t>(int64_t{node->right} - node->left),
+                           static_cast<int32_t>(int64_t{node->bottom} - node->top)});
+  }
   // True when some node shares at least one pixel with the rectangle.
   bool IntersectsRect(const EdgeRect &rect) const;
   // IntersectsRect of `rect` moved by `offset`, its edges held within 0 to 2^31 - 1 and rounded

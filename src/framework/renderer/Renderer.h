@@ -115,6 +115,11 @@ public:
     LRenderContextInfo *context = GetActiveContext();
     return context ? &context->GetState() : nullptr;
   }
+  // How many states the active context has saved and not restored yet; 0 with no active context.
+  size_t GetSavedStateCount() const {
+    LRenderContextInfo *context = GetActiveContext();
+    return context ? context->GetStateStack().size() : 0;
+  }
 
 protected:
   LRenderer() = default;

@@ -72,87 +72,126 @@ Graphics::Graphics(cairo_t *cr) {
     return;
   }
   mCr.reset(cairo_reference(cr));
-  // The level the context is reset to whenever the clip or translation changes.
+  // The level the context is reset to whenever the clip changes.
   cairo_save(cr);
+  cairo_matrix_t base;
+  cairo_get_matrix(cr, &base);
+  mBaseMatrix = {base.xx, base.yx, base.xy, base.yy, base.x0, base.y0};
+  mOnPixelGrid = base.xx == 1 && base.yx == 0 && base.xy == 0 && base.yy == 1 && base.x0 == std::floor(base.x0) &&
+                 base.y0 == std::floor(base.y0);
 }
 
 Graphics::~Graphics() {
   if (mCr) cairo_restore(mCr.get());
 }
 
-void Graphics::ResetTransform() {
-  if (mDx == 0 && mDy == 0) return;
-  mDx = mDy = 0;
-  mContextStale = true;
-}
+void Graphics::ResetTransform() { mDx = mDy = 0; }
 
 void Graphics::TranslateTransform(float dx, float dy) {
-  if (dx == 0 && dy == 0) return;
   mDx += dx;
   mDy += dy;
-  mContextStale = true;
 }
 
 Status Graphics::SetClip(const RectF &rect, CombineMode mode) { return SetClip(std::span(&rect, 1), mode); }
 
 Status Graphics::SetClip(std::span<const RectF> region, CombineMode mode) {
   try {
-    std::vector<Box> boxes;
+    mNextClip.clear();
     for (const RectF &rect : region) {
       if (!(rect.width > 0 && rect.height > 0)) continue;
-      boxes.push_back({rect.x + mDx, rect.y + mDy, double(rect.x) + rect.width + mDx, double(rect.y) + rect.height + mDy});
+      mNextClip.push_back(
+          {rect.x + mDx, rect.y + mDy, double(rect.x) + rect.width + mDx, double(rect.y) + rect.height + mDy});
     }
-    if (mode == CombineMode::Intersect && mClip) {
+    if (mode == CombineMode::Intersect && mClipped) {
       std::vector<Box> both;
-      for (const Box &a : *mClip) {
-        for (const Box &b : boxes) {
+      for (const Box &a : mClip) {
+        for (const Box &b : mNextClip) {
           Box c{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
           if (c.x0 < c.x1 && c.y0 < c.y1) both.push_back(c);
         }
       }
-      boxes = std::move(both);
+      mNextClip.swap(both);
     }
-    if (mClip != boxes) {
-      mClip = std::move(boxes);
-      mContextStale = true;
-    }
+    if (!mClipped || mClip != mNextClip) mClip.swap(mNextClip);
+    mClipped = true;
     return Status::Ok;
   } catch (const std::bad_alloc &) {
     return Keep(Status::OutOfMemory);
   }
 }
 
-void Graphics::ResetClip() {
-  if (!mClip) return;
-  mClip.reset();
-  mContextStale = true;
-}
+void Graphics::ResetClip() { mClipped = false; }
 
-bool Graphics::Begin(Status &status) {
+bool Graphics::Begin(Status &status, const Box *pixels) {
   status = Status::Ok;
   if (!mCr) status = Status::InvalidParameter;
   else if (mTarget && mTarget->IsLocked()) status = Status::ObjectBusy;
   else if (mTarget) mTarget->SurfaceForWriting(status);
-  if (Keep(status) != Status::Ok || (mClip && mClip->empty())) return false;
+  if (Keep(status) != Status::Ok || (mClipped && mClip.empty())) return false;
 
   cairo_t *cr = mCr.get();
-  if (mContextStale) {
-    cairo_restore(cr);
-    cairo_save(cr);
-    if (mClip) {
-      cairo_new_path(cr);
-      for (const Box &box : *mClip) cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-      cairo_clip(cr);
+  const bool clipped = ClipMatters(pixels);
+  if (clipped != mContextClipped || (clipped && mContextClip != mClip)) {
+    try {
+      ApplyClip(clipped);
+    } catch (const std::bad_alloc &) {
+      status = Keep(Status::OutOfMemory);
+      return false;
     }
+  }
+  if (!mContextTranslated || mContextDx != mDx || mContextDy != mDy) {
+    const cairo_matrix_t base{mBaseMatrix[0], mBaseMatrix[1], mBaseMatrix[2],
+                              mBaseMatrix[3], mBaseMatrix[4], mBaseMatrix[5]};
+    cairo_set_matrix(cr, &base);
     cairo_translate(cr, mDx, mDy);
-    mContextStale = false;
+    mContextTranslated = true;
+    mContextDx = mDx;
+    mContextDy = mDy;
   }
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_operator(cr, mCompositing == CompositingMode::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
   bool smooth = mSmoothing == SmoothingMode::HighQuality || mSmoothing == SmoothingMode::AntiAlias;
   cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   return true;
+}
+
+// A clip rectangle, drawn without antialiasing, holds at least the whole pixels inside it.
+bool Graphics::ClipMatters(const Box *pixels) const {
+  if (!mClipped) return false;
+  if (!pixels || !mOnPixelGrid) return true;
+  for (const Box &box : mClip) {
+    if (pixels->x0 >= std::ceil(box.x0) && pixels->y0 >= std::ceil(box.y0) && pixels->x1 <= std::floor(box.x1) &&
+        pixels->y1 <= std::floor(box.y1))
+      return false;
+  }
+  return true;
+}
+
+void Graphics::ApplyClip(bool clipped) {
+  cairo_t *cr = mCr.get();
+  cairo_restore(cr);
+  cairo_save(cr);
+  if (clipped) {
+    cairo_new_path(cr);
+    for (const Box &box : mClip) cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr);
+    mContextClip = mClip;
+  }
+  mContextClipped = clipped;
+  mContextTranslated = false;  // the restore brought back the context's own transform
+}
+
+// Without antialiasing a pixel is painted when its centre lies inside (on a tie either way);
+// with it, when the area touches it at all.
+Graphics::Box Graphics::CoveredPixels(double x, double y, double width, double height) const {
+  const double x0 = std::min(x, x + width) + mDx;
+  const double x1 = std::max(x, x + width) + mDx;
+  const double y0 = std::min(y, y + height) + mDy;
+  const double y1 = std::max(y, y + height) + mDy;
+  if (mSmoothing == SmoothingMode::HighQuality || mSmoothing == SmoothingMode::AntiAlias)
+    return {std::floor(x0), std::floor(y0), std::ceil(x1), std::ceil(y1)};
+  return {std::ceil(x0 - 0.5), std::ceil(y0 - 0.5), std::floor(x1 + 0.5), std::floor(y1 + 0.5)};
 }
 
 Status Graphics::Clear(Argb color) {
@@ -171,10 +210,10 @@ Status Graphics::Flush() {
 }
 
 template <class AddPath>
-Status Graphics::Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPath add) {
+Status Graphics::Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPath add, const Box *pixels) {
   if ((pen && !(pen->mWidth >= 0)) || (brush && !brush->mPattern)) return Keep(Status::InvalidParameter);
   Status status;
-  if (!Begin(status)) return status;
+  if (!Begin(status, pixels)) return status;
   cairo_t *cr = mCr.get();
   if (brush) {
     cairo_pattern_t *pattern = brush->mPattern.get();
@@ -217,7 +256,9 @@ void AddFigures(cairo_t *cr, const Path &path, double shift) {
 }  // namespace
 
 Status Graphics::FillRectangle(const Brush &brush, const RectF &rect) {
-  return Shape(nullptr, &brush, FillMode::Winding, [&](cairo_t *cr, double shift) { AddRect(cr, rect, shift); });
+  const Box pixels = CoveredPixels(rect.x + kShapeShift, rect.y + kShapeShift, rect.width, rect.height);
+  return Shape(
+      nullptr, &brush, FillMode::Winding, [&](cairo_t *cr, double shift) { AddRect(cr, rect, shift); }, &pixels);
 }
 
 Status Graphics::DrawRectangle(const Pen &pen, const RectF &rect) {
@@ -275,13 +316,16 @@ Status Graphics::DrawImage(const Bitmap &bitmap, PointF at, const RectI &source)
 
 Status Graphics::DrawCachedBitmap(const CachedBitmap &cached, int x, int y) {
   if (!cached.mSurface) return Keep(Status::InvalidParameter);
-  Status status;
-  if (!Begin(status)) return status;
-  cairo_t *cr = mCr.get();
   cairo_surface_t *surface = cached.mSurface.get();
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const Box pixels = CoveredPixels(x, y, width, height);
+  Status status;
+  if (!Begin(status, &pixels)) return status;
+  cairo_t *cr = mCr.get();
   cairo_set_source_surface(cr, surface, x, y);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_rectangle(cr, x, y, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+  cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);
   return Status::Ok;
 }
@@ -333,7 +377,9 @@ Status Graphics::DrawString(std::u16string_view text, const Font &font, PointF o
   if (!brush.mPattern || !font.mScaledFont) return Keep(Status::InvalidParameter);
   try {
     Status status = Keep(LayOut(text, font, origin));
-    if (status != Status::Ok || !Begin(status)) return status;
+    if (status != Status::Ok) return status;
+    Box pixels;
+    if (!Begin(status, TextPixels(font, pixels) ? &pixels : nullptr)) return status;
     cairo_t *cr = mCr.get();
     cairo_set_source(cr, brush.mPattern.get());
     cairo_set_scaled_font(cr, font.mScaledFont.get());
@@ -357,6 +403,20 @@ Status Graphics::DrawString(std::u16string_view text, const Font &font, PointF o
   } catch (const std::bad_alloc &) {
     return Keep(Status::OutOfMemory);
   }
+}
+
+// Glyph images are placed at their positions rounded to whole pixels, so that their ink may
+// move by half a pixel either way. Underlines and strikeouts are not told.
+bool Graphics::TextPixels(const Font &font, Box &pixels) const {
+  if (font.mStyle & (FontStyleUnderline | FontStyleStrikeout)) return false;
+  const TextLayout &layout = *mLayout;
+  cairo_text_extents_t ink;
+  cairo_scaled_font_glyph_extents(font.mScaledFont.get(), layout.glyphs.data(), int(layout.glyphs.size()), &ink);
+  if (cairo_scaled_font_status(font.mScaledFont.get()) != CAIRO_STATUS_SUCCESS) return false;
+  const double x0 = ink.x_bearing + mDx - 0.5;
+  const double y0 = ink.y_bearing + mDy - 0.5;
+  pixels = {std::floor(x0), std::floor(y0), std::ceil(x0 + ink.width + 1), std::ceil(y0 + ink.height + 1)};
+  return true;
 }
 
 Status Graphics::MeasureString(std::u16string_view text, const Font &font, PointF origin, const StringFormat &format,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -98,13 +99,24 @@ private:
   struct TextLine;
   struct TextLayout;
 
-  // Readies the context for one drawing call (clip and translation when they changed since the
-  // last call, modes); false when there is nothing to draw or the call cannot be made (status
-  // says which).
-  bool Begin(Status &status);
+  // Readies the context for one drawing call (clip and translation when they differ from what
+  // the context carries, modes); false when there is nothing to draw or the call cannot be made
+  // (status says which). `pixels`, when given, holds every pixel the call can touch (surface
+  // pixels, whole numbers): when one clip rectangle holds them all, the clip cannot change the
+  // result and the context is left unclipped, which spares Cairo its clipped paths.
+  bool Begin(Status &status, const Box *pixels = nullptr);
+  // Whether the clip is needed for a call that touches only `pixels`.
+  bool ClipMatters(const Box *pixels) const;
+  // Puts the clip (or none) on the context, which resets its transform.
+  void ApplyClip(bool clipped);
+  // The surface pixels that drawing within the rectangle (current units) can touch.
+  Box CoveredPixels(double x, double y, double width, double height) const;
+  // The pixels the laid-out text touches; false when that cannot be told.
+  bool TextPixels(const Font &font, Box &pixels) const;
   // Outlines with the pen, or fills with the brush, the path that add(cr, shift) makes with
   // every point moved by shift on both axes (defined and used in the source file only).
-  template <class AddPath> Status Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPath add);
+  template <class AddPath>
+  Status Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPath add, const Box *pixels = nullptr);
   // Lays the text out into mLayout.
   Status LayOut(std::u16string_view text, const Font &font, PointF origin);
 
@@ -112,10 +124,21 @@ private:
   std::shared_ptr<Detail::PixelStore> mTarget;  // null over a foreign context
   double mDx = 0;
   double mDy = 0;
-  std::optional<std::vector<Box>> mClip;  // none: unclipped
-  // The context's clip and transform are kept from one call to the next and set again only
-  // after the translation or clip changed.
-  bool mContextStale = true;
+  bool mClipped = false;
+  std::vector<Box> mClip;      // while mClipped
+  std::vector<Box> mNextClip;  // SetClip builds the new clip here; both keep their buffers
+  // What the context carries, kept from one call to the next and set again only when a call
+  // needs something else: its clip (when mContextClipped) and its translation.
+  std::vector<Box> mContextClip;
+  bool mContextClipped = false;
+  bool mContextTranslated = false;
+  double mContextDx = 0;
+  double mContextDy = 0;
+  // The context's own transform (xx, yx, xy, yy, x0, y0, as Cairo orders a matrix), beneath
+  // the translation. When it maps units to whole surface pixels (always over a bitmap), pixel
+  // bounds can tell when a clip matters.
+  std::array<double, 6> mBaseMatrix{1, 0, 0, 1, 0, 0};
+  bool mOnPixelGrid = true;
   SmoothingMode mSmoothing = SmoothingMode::Default;
   InterpolationMode mInterpolation = InterpolationMode::Default;
   CompositingMode mCompositing = CompositingMode::SourceOver;

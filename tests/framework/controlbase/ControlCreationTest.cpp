@@ -135,7 +135,7 @@ TEST_F(ControlCreationTest, TextsAndCreateParametersReachTheControl) {
   BV::Test::WriteTextFile(
       mFolder / "Texts.xml",
       "<Tables><StringTable ID=\"Test.Logging|label\"><String ID=\"LABEL\"><Locale LCID=\"9\">Hello</Locale>"
-      "</String><String ID=\"TOOLTIP\"><Locale LCID=\"9\">Tip</Locale></String><String ID=\"LHK_OPEN\">"
+      "</String><String ID=\"TOOLTIP\"><Locale LCID=\"9\">Tip</Locale></String><String ID=\"LHK.NID_OPEN\">"
       "<Locale LCID=\"9\">Ctrl+VKEY_O</Locale></String></StringTable></Tables>");
   BV::Test::WriteTextFile(mFolder / "NoTexts.xml", "<Tables/>");
   ASSERT_EQ(mFactory->LoadStringTables(WString((mFolder / "Texts.xml").c_str()),
@@ -150,11 +150,10 @@ TEST_F(ControlCreationTest, TextsAndCreateParametersReachTheControl) {
                                              "</Skin>")));
   const RCPtr<LControl> parent = mFactory->CreateRootControl(u"P", RCPtr<IRootWindow>());
 
-  const LControl &label = *parent->FindChild(u"label");
+  LControl &label = *parent->FindChild(u"label");
   EXPECT_EQ(Narrow(label.GetText()), "Hello");
   EXPECT_EQ(Narrow(label.GetToolTipText()), "Tip");
-  ASSERT_EQ(label.GetLocalHotKeys().GetCount(), 1u);
-  EXPECT_EQ(Narrow(label.GetLocalHotKeys().ElementAt(0).mSecond), "Ctrl+VKEY_O");
+  EXPECT_EQ(Narrow(KeyCode::ToString(label.GetHotKey(u"NID_OPEN").code)), "Ctrl+VKEY_O");
   EXPECT_EQ(label.GetNormalizedValue(), 0.25);
   EXPECT_TRUE(label.IsNotFocusable()) << "no NOT_FOCUSABLE and a negative TabStop";
   EXPECT_TRUE(label.WantsTab());

@@ -66,7 +66,7 @@ inline RCPtr<LControlDescriptor> MakeDescriptor(const WString &name, const Layou
 inline RCPtr<TestControl> MakeControl(const RCPtr<LControl> &parent, const WString &name,
                                       const Layout &layout = Layout()) {
   const RCPtr<TestControl> control = TestControl::Create(parent, name);
-  control->SetDescriptor(MakeDescriptor(name, layout));
+  control->CreateFromDescriptor(MakeDescriptor(name, layout));
   return control;
 }
 

@@ -480,6 +480,64 @@ TEST_F(TextTest, UnderlineAndStrikeoutAddRules) {
   EXPECT_GT(inked, 0);
 }
 
+// A drawing that fits its clip is drawn without Cairo's clip; one that does not must still be
+// cut exactly. Each drawing is compared, pixel for pixel, with itself drawn unclipped and cut
+// afterwards: clipped to its own ink, and to its ink less one pixel on each side in turn.
+TEST_F(TextTest, ClipCutsExactlyWhereTheDrawingSticksOut) {
+  Font plain(arial, 12);
+  Font italic(arial, 12, FontStyleItalic);
+  SolidBrush brush(0xFF000000);
+  struct Drawing {
+    const char *name;
+    PointF shift;  // a translation, possibly between pixels
+    std::function<void(Graphics &)> draw;
+  };
+  const Drawing drawings[] = {
+      {"fill", {0, 0}, [&](Graphics &g) { g.FillRectangle(brush, {20, 10, 30, 12}); }},
+      {"fill between pixels", {0.3f, 0.6f}, [&](Graphics &g) { g.FillRectangle(brush, {20.5f, 10.25f, 30, 12}); }},
+      {"text", {0, 0}, [&](Graphics &g) { g.DrawString(u"Wg{|}", plain, {20, 10}, brush); }},
+      {"italic text between pixels", {0.5f, 0.25f},
+       [&](Graphics &g) { g.DrawString(u"fjWy", italic, {20.4f, 10.5f}, brush); }},
+      {"two lines", {0, 0}, [&](Graphics &g) { g.DrawString(u"Ag\nyW", plain, {20, 10}, brush); }},
+  };
+  auto paint = [&](const Drawing &drawing, const RectI *clip) {
+    Graphics g(surface);
+    g.Clear(0);
+    if (clip) g.SetClip(RectF{float(clip->x), float(clip->y), float(clip->width), float(clip->height)});
+    g.TranslateTransform(drawing.shift.x, drawing.shift.y);
+    drawing.draw(g);
+    g.Flush();
+    std::vector<Argb> pixels(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) surface.GetPixel(x, y, pixels[y * kWidth + x]);
+    }
+    return pixels;
+  };
+  for (const Drawing &drawing : drawings) {
+    SCOPED_TRACE(drawing.name);
+    const std::vector<Argb> whole = paint(drawing, nullptr);
+    const RectI ink = Ink();
+    ASSERT_GT(ink.width, 2);
+    const RectI clips[] = {ink,
+                           {ink.x + 1, ink.y, ink.width - 1, ink.height},
+                           {ink.x, ink.y + 1, ink.width, ink.height - 1},
+                           {ink.x, ink.y, ink.width - 1, ink.height},
+                           {ink.x, ink.y, ink.width, ink.height - 1}};
+    for (const RectI &clip : clips) {
+      SCOPED_TRACE(testing::PrintToString(clip));
+      const std::vector<Argb> clipped = paint(drawing, &clip);
+      int differences = 0;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const bool inside = x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+          differences += clipped[y * kWidth + x] != (inside ? whole[y * kWidth + x] : 0u);
+        }
+      }
+      EXPECT_EQ(differences, 0);
+    }
+  }
+}
+
 TEST_F(TextTest, FailedFontOrBrushDrawsNothing) {
   Font none(FontFamily(u""), 12);
   EXPECT_EQ(graphics.DrawString(u"x", none, origin, black), Status::InvalidParameter);

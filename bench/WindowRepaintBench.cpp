@@ -1,0 +1,341 @@
+// A control tree in a real window, against the same work done without the framework:
+// - a full repaint of 300 bordered controls through the root window and the 2D back-end, beside
+//   the same fills drawn straight through the 2D renderer into a window: at most 1.5 times. Both
+//   benchmarks first check that the two windows show the same pixels;
+// - a press sent through XTest until the paint that shows it has ended, through the root window
+//   to a control that repaints itself, beside a bare window of the window layer repainting the
+//   same rectangle on its press: at most 1.5 times. Both wait through the same message loop.
+// Needs an X display with XTest (DISPLAY); each benchmark reports an error without one.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FramedFills.h"
+
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/ControlFactory.h"
+#include "framework/renderer/AutoClip.h"
+#include "framework/renderer/gdi/GDIRenderContextInfo.h"
+#include "framework/renderer/gdi/GDIRenderer.h"
+#include "framework/window/OSWindow.h"
+#include "platform/draw/Brush.h"
+#include "platform/draw/Graphics.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowEvents.h"
+#include "platform/window/WindowSystem.h"
+#include "support/TestApplication.h"
+#include "support/TestFolders.h"
+#include "support/XTestInput.h"
+
+namespace {
+
+using namespace BV;
+using BV::Test::XTestInput;
+
+constexpr int kColumns = 20;
+constexpr int kRows = 15;
+constexpr int kCell = 40;
+constexpr int kWidth = kColumns * kCell;
+constexpr int kHeight = kRows * kCell;
+constexpr int kLeft = 20;
+constexpr int kTop = 20;
+constexpr uint32_t kGrey = 0xFF808080;
+constexpr uint32_t kCellClient = 0xFF6080A0;
+constexpr uint32_t kCellBorder = 0xFFC0C0C0;
+// The rectangle a press repaints: the first cell.
+constexpr Platform::RectI kPressed{2, 2, kCell - 4, kCell - 4};
+
+// Runs a message loop with the application's idle passes (when there is an application) until
+// the condition holds; false after three seconds.
+bool RunUntil(const std::function<bool()> &condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  bool held = condition();
+  if (held)
+    return true;
+  Platform::MessageLoop loop([&](int count) {
+    IApplicationServices *application = GetApplication();
+    const bool more = application && application->OnIdle(count == 0) && count < Platform::MessageLoop::kLastIdleCount;
+    held = condition();
+    if (held || std::chrono::steady_clock::now() >= end)
+      loop.End(0);
+    return more;
+  });
+  loop.Run();
+  return held;
+}
+
+void RunFor(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  RunUntil([&] { return std::chrono::steady_clock::now() >= end; });
+}
+
+bool DisplayReady(benchmark::State &state) {
+  std::string error;
+  if (std::getenv("DISPLAY") == nullptr || !Platform::WindowSystem::Init(error)) {
+    state.SkipWithError("needs an X display");
+    return false;
+  }
+  return true;
+}
+
+// The control of every cell: it repaints itself when pressed and counts its paints.
+int gCellPaints = 0;
+class Cell : public LControl {
+public:
+  Cell(const RCPtr<LControl> &parent, const WString &name) : LControl(parent, name) {}
+  BVRESULT OnMouseDown(const RCPtr<LMouseButtonParam> &param) override {
+    const RectT<double> &bounds = GetBounds();
+    InvalidateRect({0, 0, bounds.width, bounds.height}, true);
+    return LControl::OnMouseDown(param);
+  }
+  BVRESULT OnDrawContent(const RCPtr<LRenderer> &renderer) override {
+    ++gCellPaints;
+    return LControl::OnDrawContent(renderer);
+  }
+
+protected:
+  ~Cell() override = default;
+};
+
+// The editor-like case: a main window with 20 x 15 cells of 36 x 36 pixels, each painted by its
+// bordered skin look, under a test application.
+struct TreeWindow {
+  BV::Test::TemporaryFolder folder;
+  RCPtr<LControlFactory> factory = LControlFactory::Create(u"PresetEditor");
+  RCPtr<BV::Test::TestApplication> application = BV::Test::TestApplication::Create(factory);
+  OSWindow *window = nullptr;
+
+  TreeWindow() {
+    factory->RegisterControlCreateFunction(u"Bench.Cell", NewControl<Cell>);
+    std::string cells;
+    for (int row = 0; row < kRows; ++row)
+      for (int column = 0; column < kColumns; ++column)
+        cells += "<SubControl Class=\"Bench.Cell\" Name=\"c" + std::to_string(row * kColumns + column) +
+                 "\" XPositionAbs=\"" + std::to_string(column * kCell + 2) + "\" YPositionAbs=\"" +
+                 std::to_string(row * kCell + 2) + "\" XSizeAbs=\"" + std::to_string(kCell - 4) +
+                 "\" YSizeAbs=\"" + std::to_string(kCell - 4) + "\"><Skin Name=\"c" + std::to_string(row * kColumns + column) + "\" LookList=\"cell\"></Skin></SubControl>";
+    BV::Test::WriteTextFile(
+        folder / "Skins.xml",
+        "<Root><Application Name=\"PresetEditor\"><Colorizers><Colorizer Name=\"grey\" ColorType=\"SolidFill\" "
+        "Color=\"FF808080\"/><Colorizer Name=\"blue\" ColorType=\"SolidFill\" Color=\"FF6080A0\"/><Colorizer "
+        "Name=\"light\" ColorType=\"SolidFill\" Color=\"FFC0C0C0\"/></Colorizers><Parts><Part Name=\"fill\" "
+        "Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"grey\"/><Part Name=\"client\" Width=\"1\" "
+        "Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"blue\"/><Part Name=\"border\" Width=\"1\" Height=\"1\" "
+        "ResizeType=\"Stretch\" ColorizerName=\"light\"/></Parts><Looks><Look Name=\"solid\"><ClientPart "
+        "Name=\"fill\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look>"
+        "<Look Name=\"cell\"><ClientPart Name=\"client\" OffsetLeft=\"1\" OffsetTop=\"1\" OffsetRight=\"-1\" "
+        "OffsetBottom=\"-1\"/><NonClientPart Name=\"border\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
+        "Height=\"1\"/><NonClientPart Name=\"border\" OffsetLeft=\"0\" OffsetBottom=\"0\" OffsetRight=\"0\" "
+        "Height=\"1\"/><NonClientPart Name=\"border\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetBottom=\"0\" "
+        "Width=\"1\"/><NonClientPart Name=\"border\" OffsetRight=\"0\" OffsetTop=\"0\" OffsetBottom=\"0\" "
+        "Width=\"1\"/></Look></Looks><LookLists><LookList Name=\"solid\" NumLooks=\"1\"><Look Name=\"solid\" "
+        "Index=\"0\"/></LookList><LookList Name=\"cell\" NumLooks=\"1\"><Look Name=\"cell\" Index=\"0\"/>"
+        "</LookList></LookLists><Skins><Skin Name=\"one\"><SubControl Class=\"Bench.Cell\" Name=\"main\"><Skin Name=\"main\" LookList=\"solid\">" +
+            cells + "</Skin></SubControl></Skin></Skins></Application></Root>");
+    factory->LoadSkins(WString((folder / "Skins.xml").c_str()));
+    Platform::WindowOptions options;
+    options.title = "tree";
+    options.clientRect = {kLeft, kTop, kWidth, kHeight};
+    window = OSWindow::Create(options, LRenderer::kTypeGdiPlus, WString());
+    window->CreateRenderer(LRenderer::kTypeGdiPlus);
+    const RCPtr<LRootWindow> root = window->GetRootWindow();
+    root->SetRootControl(factory->CreateRootControl(u"main", root));
+    window->ShowWindow(Platform::kShowNormal);
+    window->SetFocus();
+    RunUntil([&] { return window->IsActive(); });
+    RunFor(200);
+  }
+  ~TreeWindow() {
+    window->EndModal(0);
+    XTestInput::PumpPending();
+  }
+};
+
+// What the tree paints, as the fills its looks make: the main control's grey, then each cell's
+// client and borders.
+std::vector<Bench::Fill> TreeFills() {
+  std::vector<Bench::Fill> fills{{{0, 0, kWidth, kHeight}, kGrey}};
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column)
+      Bench::AddFramed(fills, {column * kCell + 2, row * kCell + 2, kCell - 4, kCell - 4}, kCellClient, kCellBorder, 1);
+  return fills;
+}
+
+// A window of the layer alone: it draws the tree's fills straight through the 2D renderer, or
+// only the pressed rectangle, with Cairo, on a press.
+class BareWindow : public Platform::WindowEvents {
+public:
+  explicit BareWindow(bool throughRenderer) : mThroughRenderer(throughRenderer) {
+    Platform::WindowOptions options;
+    options.title = "bare";
+    options.clientRect = {kLeft, kTop, kWidth, kHeight};
+    mWindow = std::make_unique<Platform::Window>(options, *this);
+    // The same 33 ms timer as the tree's window, which keeps the loop turning.
+    mWindow->StartTimer(OSWindow::kTimerPeriodMs);
+    if (throughRenderer) {
+      RegisterGdiRenderer();
+      mRenderer = LRenderer::Create(LRenderer::kTypeGdiPlus, {0, 0, kWidth, kHeight}, mWindow.get());
+      mRenderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, mWindow.get(), 0, mContext);
+    }
+    mWindow->Show(Platform::kShowNormal);
+    mWindow->SetFocus();
+    RunUntil([&] { return mWindow->IsActive() && paints > 0; });
+  }
+  ~BareWindow() {
+    mContext.Reset();
+    mRenderer.Reset();
+    mWindow.reset();
+    XTestInput::PumpPending();
+  }
+
+  void OnPaint(const Platform::PaintRequest &request) override {
+    ++paints;
+    if (!mThroughRenderer) {
+      const Platform::SolidBrush grey(kGrey);
+      request.graphics->FillRectangle(grey, {float(request.updateRect.x), float(request.updateRect.y),
+                                             float(request.updateRect.width), float(request.updateRect.height)});
+      return;
+    }
+    LRegion &region = mContext->GetRegion();
+    region.Clear();
+    region.AddRect({0, 0, kWidth, kHeight});
+    auto *gdi = dynamic_cast<LGDIRenderContextInfo *>(mContext.Get());
+    gdi->SetWindowTarget(request.graphics);
+    mRenderer->RenderStart(mContext);
+    {
+      const RectT<double> all{0, 0, double(kWidth), double(kHeight)};
+      const CAutoClip clip(mRenderer, all, all, RCPtr<LStencil>(), false);
+      Bench::DrawFills(*mRenderer, mFills);
+    }
+    mRenderer->RenderFinish(mContext);
+    gdi->SetWindowTarget(nullptr);
+  }
+  void OnMouseButton(Platform::MouseAction action, uint32_t, Platform::WindowPoint, uint32_t) override {
+    if (action != Platform::MouseAction::Release)
+      mWindow->InvalidateRect(kPressed);
+  }
+  void OnKey(const Platform::KeyStroke &) override {}
+  void OnCharacter(char16_t, uint32_t) override {}
+  void OnMouseMove(Platform::WindowPoint, uint32_t) override {}
+  void OnMouseWheel(Platform::WheelDirection, Platform::WindowPoint, uint32_t) override {}
+  void OnCaptureChanged() override {}
+  void OnFocusChanged(bool) override {}
+  void OnSize(Platform::SizeType, int, int) override {}
+  void OnMove() override {}
+  bool ConstrainClientSize(int &, int &) override { return false; }
+  void OnCloseBox() override {}
+  void OnClose() override {}
+  void OnDisplayChanged() override {}
+  void OnDragEnter(const std::vector<std::string> &) override {}
+  bool OnDragOver(Platform::WindowPoint) override { return false; }
+  void OnDragLeave() override {}
+  bool OnDrop(Platform::WindowPoint) override { return false; }
+
+  Platform::Window &Get() { return *mWindow; }
+  int paints = 0;
+
+private:
+  bool mThroughRenderer;
+  std::unique_ptr<Platform::Window> mWindow;
+  RCPtr<LRenderer> mRenderer;
+  RCPtr<LRenderContextInfo> mContext;
+  const std::vector<Bench::Fill> mFills = TreeFills();
+};
+
+// What the screen shows over the window's client area.
+std::vector<uint32_t> Shown() { return XTestInput().Capture(kLeft, kTop, kWidth, kHeight); }
+
+// True when the tree's window and the baseline's show the same pixels.
+bool SameWindows() {
+  std::vector<uint32_t> tree;
+  {
+    TreeWindow window;
+    tree = Shown();
+  }
+  BareWindow bare(true);
+  RunFor(100);
+  return tree == Shown();
+}
+
+// A press and release on the first cell; the time until the paint that shows the press is done.
+// Both wait in the same message loop, which runs the application's idle passes when there is
+// an application.
+template <class PaintCount>
+void PressUntilPainted(benchmark::State &state, XTestInput &input, PaintCount paints) {
+  // The pointer comes in from outside, as a user's does, with no button held.
+  input.Button(1, false);
+  input.MoveTo(1270, 1010);
+  XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  input.MoveTo(kLeft + 10, kTop + 10);
+  XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  for (auto _ : state) {
+    const int before = paints();
+    input.Button(1, true);
+    if (!RunUntil([&] { return paints() > before; })) {
+      input.Button(1, false);
+      state.SkipWithError("no paint followed the press");
+      break;
+    }
+    state.PauseTiming();
+    input.Button(1, false);
+    XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(1));
+    state.ResumeTiming();
+  }
+}
+
+void BM_FullRepaintThroughRootWindow(benchmark::State &state) {
+  if (!DisplayReady(state))
+    return;
+  if (!SameWindows()) {
+    state.SkipWithError("the baseline does not paint the tree's pixels");
+    return;
+  }
+  TreeWindow tree;
+  const RCPtr<LRootWindow> root = tree.window->GetRootWindow();
+  for (auto _ : state)
+    root->RedrawAll();
+}
+BENCHMARK(BM_FullRepaintThroughRootWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRepaintStraightThroughRenderer(benchmark::State &state) {
+  if (!DisplayReady(state))
+    return;
+  if (!SameWindows()) {
+    state.SkipWithError("the baseline does not paint the tree's pixels");
+    return;
+  }
+  BareWindow bare(true);
+  for (auto _ : state) {
+    bare.Get().Invalidate();
+    bare.Get().RedrawNow();
+  }
+}
+BENCHMARK(BM_FullRepaintStraightThroughRenderer)->Unit(benchmark::kMicrosecond);
+
+void BM_PressToRepaintThroughRootWindow(benchmark::State &state) {
+  if (!DisplayReady(state))
+    return;
+  XTestInput input;
+  TreeWindow tree;
+  PressUntilPainted(state, input, [] { return gCellPaints; });
+}
+BENCHMARK(BM_PressToRepaintThroughRootWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_PressToRepaintBareWindow(benchmark::State &state) {
+  if (!DisplayReady(state))
+    return;
+  XTestInput input;
+  BareWindow bare(false);
+  PressUntilPainted(state, input, [&] { return bare.paints; });
+}
+BENCHMARK(BM_PressToRepaintBareWindow)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/ControlFactory.h"
+#include "framework/controlbase/KeyCode.h"
+#include "framework/controlbase/MouseButtonParam.h"
+#include "framework/controlbase/MouseWheelParam.h"
+#include "framework/notification/NotificationCenter.h"
+#include "framework/notification/NotificationCenterManager.h"
+#include "framework/notification/NotificationClient.h"
+#include "framework/window/OSWindow.h"
+#include "platform/system/Registry.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/WindowSystem.h"
+#include "support/TestApplication.h"
+#include "support/TestFolders.h"
+#include "support/XTestInput.h"
+
+// GTK and Xlib last: their macros (None, Status) clash with names above.
+#include <gtk/gtk.h>
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace BV::oswindowtest {
+namespace {
+
+using BV::Test::XTestInput;
+
+std::string Narrow(const WString &text) { return NString(text).GetChars(); }
+
+std::vector<std::string> &Log() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+int Count(const std::string &entry) { return int(std::count(Log().begin(), Log().end(), entry)); }
+
+// A control of the class "Test.Input" that logs the input reaching it ("a.Down", "a.Down2" for a
+// double-click, "a.Up", "a.Wheel", "a.HWheel", "a.Key:<code>", "a.Leave") and the notifications
+// it sends ("a:NID_LEFT_CLICK").
+class InputControl : public LControl {
+public:
+  InputControl(const RCPtr<LControl> &parent, const WString &name) : LControl(parent, name) {}
+
+  BVRESULT OnMouseDown(const RCPtr<LMouseButtonParam> &param) override {
+    Write(param->mDoubleClick ? "Down2" : "Down");
+    return LControl::OnMouseDown(param);
+  }
+  BVRESULT OnMouseUp(const RCPtr<LMouseButtonParam> &param) override {
+    Write("Up");
+    return LControl::OnMouseUp(param);
+  }
+  BVRESULT OnMouseLeave() override {
+    Write("Leave");
+    return LControl::OnMouseLeave();
+  }
+  BVRESULT OnMouseWheel(const RCPtr<LMouseWheelParam> &param) override {
+    Write("Wheel");
+    return LControl::OnMouseWheel(param);
+  }
+  BVRESULT OnMouseHWheel(const RCPtr<LMouseWheelParam> &param) override {
+    Write("HWheel");
+    return LControl::OnMouseHWheel(param);
+  }
+  // Characters as "a.Char:X"; key-downs and -ups as "a.Key:<name>".
+  BVRESULT OnKey(const RCPtr<LKeyParam> &key) override {
+    const KeyCode &code = key->GetKeyCode();
+    if (code.GetVirtualKey() == 0 && code.GetCharacter() != 0)
+      Write(std::string("Char:") + char(code.GetCharacter()));
+    else
+      Write("Key:" + Narrow(KeyCode::ToString(code.code)));
+    return S_FALSE;
+  }
+  BVRESULT OnDrawContent(const RCPtr<LRenderer> &renderer) override {
+    Write("Draw");
+    return LControl::OnDrawContent(renderer);
+  }
+
+protected:
+  ~InputControl() override = default;
+
+private:
+  void Write(const std::string &entry) { Log().push_back(Narrow(GetName()) + "." + entry); }
+};
+
+// Writes "<source>:<notification>" for what it hears.
+class Listener : public LNotificationClient {
+public:
+  static RCPtr<Listener> Create() { return RCPtr<Listener>(new Listener); }
+  BVRESULT OnNotification(const RCPtr<LNotificationDistributor> &sender,
+                          const RCPtr<LNotification> &notification) override {
+    const LControl *control = dynamic_cast<const LControl *>(sender.Get());
+    Log().push_back((control ? Narrow(control->GetName()) : std::string("app")) + ":" +
+                    Narrow(NotificationIDToName(notification->mID)));
+    return S_OK;
+  }
+  using LNotificationClient::Subscribe;
+
+protected:
+  ~Listener() override = default;
+};
+
+std::string Sub(const std::string &name, const std::string &attributes, const std::string &children = "") {
+  return "<SubControl Class=\"Test.Input\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"" + name +
+         "\" LookList=\"solid\">" + children + "</Skin></SubControl>";
+}
+
+constexpr int kLeft = 100;
+constexpr int kTop = 100;
+constexpr int kWidth = 300;
+constexpr int kHeight = 200;
+
+// A main window of the test application on a control tree from a test skin: "main" fills it and
+// holds "a" (10, 10, 100 x 50) and "b" (150, 10, 100 x 50). The window is shown, painted and
+// has the keyboard.
+class OSWindowGuiTest : public testing::Test {
+protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr)
+      GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
+    std::string error;
+    ASSERT_TRUE(Platform::WindowSystem::Init(error)) << error;
+    mInput = std::make_unique<XTestInput>();
+    if (!mInput->IsAvailable())
+      GTEST_SKIP() << "the display has no XTest extension";
+    mInput->MoveTo(1270, 1010);
+    Log().clear();
+    mFactory->RegisterControlCreateFunction(u"Test.Input", NewControl<InputControl>);
+    BV::Test::WriteTextFile(
+        mFolder / "Skins.xml",
+        "<Root><Application Name=\"PresetEditor\"><Colorizers><Colorizer Name=\"grey\" ColorType=\"SolidFill\" "
+        "Color=\"FF808080\"/></Colorizers><Parts><Part Name=\"fill\" Width=\"1\" Height=\"1\" "
+        "ResizeType=\"Stretch\" ColorizerName=\"grey\"/></Parts><Looks><Look Name=\"solid\"><ClientPart "
+        "Name=\"fill\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look></Looks>"
+        "<LookLists><LookList Name=\"solid\" NumLooks=\"1\"><Look Name=\"solid\" Index=\"0\"/></LookList>"
+        "</LookLists><Skins><Skin Name=\"one\">" +
+            Sub("main", "",
+                Sub("a", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"50\"") +
+                    Sub("b", "XPositionAbs=\"150\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"50\"")) +
+            "</Skin></Skins></Application></Root>");
+    ASSERT_EQ(mFactory->LoadSkins(WString((mFolder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
+
+    mMain = OSWindow::Create(Options("main"), LRenderer::kTypeGdiPlus, u"TestMainWindowClass");
+    ASSERT_EQ(mMain->CreateRenderer(LRenderer::kTypeGdiPlus), S_OK);
+    mRoot = mMain->GetRootWindow();
+    ASSERT_TRUE(mRoot);
+    const RCPtr<LControl> main = mFactory->CreateRootControl(u"main", mRoot);
+    ASSERT_TRUE(main);
+    ASSERT_EQ(mRoot->SetRootControl(main), S_OK);
+    mMain->ShowWindow(Platform::kShowNormal);
+    mMain->SetFocus();
+    ASSERT_TRUE(RunUntil([&] { return mMain->IsActive() && mMain->HasFocus(); }));
+    RunFor(100);
+    Log().clear();
+  }
+
+  void TearDown() override {
+    if (mInput && mInput->IsAvailable())
+      for (unsigned button = 1; button <= 3; ++button)
+        mInput->Button(button, false);
+    if (mMain)
+      mMain->EndModal(0);  // outside a modal loop: closes the window
+    XTestInput::PumpPending();
+    Log().clear();
+  }
+
+  static Platform::WindowOptions Options(const std::string &title) {
+    Platform::WindowOptions options;
+    options.title = title;
+    options.clientRect = {kLeft, kTop, kWidth, kHeight};
+    return options;
+  }
+
+  RCPtr<LControl> Find(const char16_t *name) const {
+    RCPtrArray<LControl> all;
+    const RCPtr<LControl> root = mRoot->GetRootControl();
+    root->CollectDescendants(all);
+    all.AddItem(root);
+    for (uint32_t i = 0; i < all.GetCount(); ++i)
+      if (all.ElementAt(i)->GetName() == name)
+        return all.ElementAt(i);
+    return RCPtr<LControl>();
+  }
+
+  // Runs a message loop with the application's idle passes until the condition holds; false
+  // after the time-out. `idlePasses` counts the passes.
+  bool RunUntil(const std::function<bool()> &condition, int timeoutMs = 3000, int *idlePasses = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool held = false;
+    Platform::MessageLoop loop([&](int count) {
+      if (idlePasses)
+        ++*idlePasses;
+      const bool more = mApplication->OnIdle(count == 0) && count < Platform::MessageLoop::kLastIdleCount;
+      held = condition();
+      if (held || std::chrono::steady_clock::now() >= end)
+        loop.End(0);
+      return more;
+    });
+    loop.Run();
+    return held;
+  }
+  void RunFor(int ms) { RunUntil([] { return false; }, ms); }
+
+  // A point of the client area on the screen.
+  void MoveTo(int x, int y) { mInput->MoveTo(kLeft + x, kTop + y); }
+
+  BV::Test::TemporaryFolder mFolder;
+  // The main window's placement goes to the registry store below the test's folder.
+  BV::Test::ScopedVariable mConfigHome{"XDG_CONFIG_HOME", mFolder.Path().c_str()};
+  RCPtr<LControlFactory> mFactory = LControlFactory::Create(u"PresetEditor");
+  RCPtr<BV::Test::TestApplication> mApplication = BV::Test::TestApplication::Create(mFactory);
+  std::unique_ptr<XTestInput> mInput;
+  OSWindow *mMain = nullptr;
+  RCPtr<LRootWindow> mRoot;
+};
+
+TEST_F(OSWindowGuiTest, PointerInputReachesTheControlsAsTheRootWindowRoutesIt) {
+  const RCPtr<Listener> listener = Listener::Create();
+  listener->Subscribe(RCPtr<LNotificationDistributor>(Find(u"a")), u"NID_LEFT_CLICK");
+
+  MoveTo(30, 30);
+  mInput->Click(1);
+  ASSERT_TRUE(RunUntil([] { return Count("a:NID_LEFT_CLICK") == 1; }));
+  RunFor(50);
+  EXPECT_EQ(Count("a:NID_LEFT_CLICK"), 1) << "one click, one notification";
+
+  // A second click at once is a double-click; a third is a plain press again.
+  Log().clear();
+  mInput->Click(1);
+  ASSERT_TRUE(RunUntil([] { return Count("a.Down2") == 1 && Count("a.Up") == 1; }));
+
+  // The wheel on both axes, over "b".
+  RunFor(600);  // past the double-click time
+  Log().clear();
+  MoveTo(180, 30);
+  mInput->Click(4);  // up
+  mInput->Click(6);  // left
+  EXPECT_TRUE(RunUntil([] { return Count("b.Wheel") == 1 && Count("b.HWheel") == 1; })) << ::testing::PrintToString(Log());
+
+  // Pressed in "a", released outside the window: the release reaches "a"; moving on with no
+  // button down, the pointer leaves "a".
+  Log().clear();
+  MoveTo(30, 30);
+  RunFor(50);
+  mInput->Button(1, true);
+  ASSERT_TRUE(RunUntil([] { return Count("a.Down") == 1; }));
+  MoveTo(-40, 30);
+  RunFor(50);
+  mInput->Button(1, false);
+  EXPECT_TRUE(RunUntil([] { return Count("a.Up") == 1; })) << ::testing::PrintToString(Log());
+  MoveTo(-60, 40);
+  EXPECT_TRUE(RunUntil([] { return Count("a.Leave") >= 1; })) << ::testing::PrintToString(Log());
+}
+
+TEST_F(OSWindowGuiTest, KeysReachTheFocusControlTheWindowAndTheApplication) {
+  const RCPtr<LControl> a = Find(u"a");
+  mRoot->SetFocusControl(a);
+  Log().clear();
+
+  mInput->Key(XK_Shift_L, true);
+  mInput->Tap(XK_x);
+  mInput->Key(XK_Shift_L, false);
+  // The key-down of X with Shift, then its character "X".
+  EXPECT_TRUE(RunUntil([] { return Count("a.Char:X") == 1; })) << ::testing::PrintToString(Log());
+
+  // Ctrl+O, which no control takes, reaches the application's shortcut.
+  const RCPtr<Listener> listener = Listener::Create();
+  listener->Subscribe(RCPtr<LNotificationDistributor>(LNotificationCenterManager::GetApplicationCenter()),
+                      u"NID_MENU_FILE_LOAD_PRESET_FROM_FILE");
+  mApplication->GetGlobalHotKeyManager()->GetHotKeyMap().AddBinding(KeyCode::FromString(u"Ctrl+VKEY_O"), u"NID_MENU_FILE_LOAD_PRESET_FROM_FILE");
+  mInput->Key(XK_Control_L, true);
+  mInput->Tap(XK_o);
+  mInput->Key(XK_Control_L, false);
+  EXPECT_TRUE(RunUntil([] { return Count("app:NID_MENU_FILE_LOAD_PRESET_FROM_FILE") == 1; }))
+      << ::testing::PrintToString(Log());
+
+  // Tab moves the focus on.
+  mInput->Tap(XK_Tab);
+  EXPECT_TRUE(RunUntil([&] { return mRoot->GetFocusControl() && mRoot->GetFocusControl() != a; }));
+}
+
+TEST_F(OSWindowGuiTest, TheMainWindowsCloseBoxAsksTheApplicationToExitAndStaysOpen) {
+  const RCPtr<Listener> listener = Listener::Create();
+  listener->Subscribe(RCPtr<LNotificationDistributor>(LNotificationCenterManager::GetApplicationCenter()),
+                      u"NID_APP_EXIT_REQ");
+  GList *toplevels = gtk_window_list_toplevels();
+  GtkWidget *found = nullptr;
+  for (GList *item = toplevels; item != nullptr; item = item->next)
+    if (gtk_widget_get_visible(GTK_WIDGET(item->data)))
+      found = GTK_WIDGET(item->data);
+  g_list_free(toplevels);
+  ASSERT_NE(found, nullptr);
+  Display *x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = gdk_x11_window_get_xid(gtk_widget_get_window(found));
+  message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, message.xclient.window, False, NoEventMask, &message);
+  XSync(x, False);
+  EXPECT_TRUE(RunUntil([] { return Count("app:NID_APP_EXIT_REQ") == 1; }));
+  EXPECT_TRUE(mMain->GetHWND()->IsVisible());
+
+  // The posted close the application's exit handling sends closes it and keeps its placement.
+  mMain->GetHWND()->PostClose();
+  EXPECT_TRUE(RunUntil([&] { return mApplication->GetRootWindows().GetCount() == 0; }));
+  mMain = nullptr;
+  const Platform::RegistryStore store(Platform::DefaultRegistryFolders(Narrow(mApplication->GetCompanyName())));
+  Platform::RegistryValue placement;
+  const std::string key = "Software/" + Narrow(mApplication->GetCompanyName()) + "/" +
+                          Narrow(mApplication->GetApplicationName()) + "/TestMainWindowClass";
+  ASSERT_EQ(store.ReadValue(Platform::RegistryRoot::CurrentUser, key, "WP", placement), Platform::RegistryStatus::Ok);
+  EXPECT_EQ(placement.data.size(), 44u);
+}
+
+TEST_F(OSWindowGuiTest, ModalLoopsEndWithTheirResultOrMinusOneOnAQuit) {
+  struct Case {
+    const char *name;
+    bool quit;
+    int expected;
+  };
+  for (const Case &c : {Case{"an end request", false, 2}, Case{"a quit", true, -1}}) {
+    SCOPED_TRACE(c.name);
+    Platform::WindowOptions options = Options("dialog");
+    options.owner = mMain->GetHWND();
+    OSWindow *dialog = OSWindow::Create(options, LRenderer::kTypeGdiPlus, WString());
+    ASSERT_EQ(dialog->CreateRootWindow(mMain->GetRenderer()), S_OK);
+    const RCPtr<LRootWindow> dialogRoot = dialog->GetRootWindow();
+    int passes = 0;
+    int result = 0;
+    // The outer loop runs the modal loop from its first idle pass.
+    Platform::MessageLoop outer([&](int count) {
+      if (passes++ == 0) {
+        // The end is asked for from inside the loop, as a button would: it takes effect at the
+        // next idle pump.
+        if (c.quit)
+          Platform::MessageLoop::PostQuit();
+        else
+          dialogRoot->RequestEndModal(2);
+        result = dialog->RunModalLoop();
+        if (!c.quit)
+          outer.End(0);
+        return false;
+      }
+      return mApplication->OnIdle(count == 0) && count < 2;
+    });
+    const int outerResult = outer.Run();
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(outerResult, c.quit ? Platform::MessageLoop::kQuit : 0) << "a quit ends the outer loop too";
+    EXPECT_EQ(mApplication->GetRootWindows().GetCount(), 1u) << "the dialog left the registry";
+    EXPECT_FALSE(dialogRoot->GetRootControl());
+    EXPECT_TRUE(mMain->GetHWND()->IsEnabled()) << "the owner takes input again";
+  }
+}
+
+TEST_F(OSWindowGuiTest, TheTimerKeepsAboutThirtyIdlePeriodsASecond) {
+  int passes = 0;
+  const auto start = std::chrono::steady_clock::now();
+  RunUntil(
+      [&] {
+        return std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(500);
+      },
+      2000, &passes);
+  // Each tick starts a period of up to three passes; nothing else happens meanwhile.
+  EXPECT_GE(passes, 10) << "the 33 ms timer keeps the idle passes coming";
+  EXPECT_LE(passes, 3 * 20);
+}
+
+TEST_F(OSWindowGuiTest, OnlyTheInvalidatedRectangleIsPaintedAlsoFromAnotherThread) {
+  // From a worker thread, as a control reacting to a notification of another thread would.
+  std::thread worker([&] { mRoot->InvalidateRect({170, 20, 10, 10}); });
+  worker.join();
+  EXPECT_TRUE(RunUntil([] { return Count("b.Draw") == 1; })) << ::testing::PrintToString(Log());
+  RunFor(100);
+  EXPECT_EQ(Count("a.Draw"), 0) << "the control outside the dirty rectangle is not drawn";
+  // The window shows the tree's pixels where the paint drew and where it kept them.
+  EXPECT_EQ(mInput->Capture(kLeft + 175, kTop + 25, 1, 1), std::vector<uint32_t>{0x808080});
+  EXPECT_EQ(mInput->Capture(kLeft + 20, kTop + 20, 1, 1), std::vector<uint32_t>{0x808080});
+}
+
+TEST_F(OSWindowGuiTest, AnOpenGLWindowShowsTheTreeAsThe2DWindowDoes) {
+  if (Platform::WindowSystem::GetGlDisplay() == nullptr)
+    GTEST_SKIP() << "the display has no GLX";
+  Platform::WindowOptions options = Options("OpenGL");
+  options.clientRect.x = kLeft + kWidth + 40;
+  OSWindow *gl = OSWindow::Create(options, LRenderer::kTypeOpenGL, WString());
+  ASSERT_EQ(gl->CreateRenderer(LRenderer::kTypeOpenGL), S_OK);
+  ASSERT_EQ(gl->GetRenderer()->GetType(), LRenderer::kTypeOpenGL);
+  const RCPtr<LRootWindow> glRoot = gl->GetRootWindow();
+  ASSERT_EQ(glRoot->SetRootControl(mFactory->CreateRootControl(u"main", glRoot)), S_OK);
+  gl->ShowWindow(Platform::kShowNormal);
+  const std::vector<uint32_t> expected = mInput->Capture(kLeft, kTop, kWidth, kHeight);
+  // Every pixel within the tolerance the OpenGL back-end is held to against the 2D back-end.
+  const auto close = [&] {
+    const std::vector<uint32_t> shown = mInput->Capture(options.clientRect.x, kTop, kWidth, kHeight);
+    if (shown.size() != expected.size())
+      return false;
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs(int((shown[i] >> shift) & 0xFF) - int((expected[i] >> shift) & 0xFF)) > 24)
+          return false;
+    return true;
+  };
+  EXPECT_TRUE(RunUntil(close));
+  gl->EndModal(0);
+}
+
+}  // namespace
+}  // namespace BV::oswindowtest
