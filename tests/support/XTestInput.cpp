@@ -78,4 +78,26 @@ void XTestInput::PumpPending() {
   }
 }
 
+bool XTestInput::PressCloseBox() {
+  GList *toplevels = gtk_window_list_toplevels();
+  GtkWidget *found = nullptr;
+  for (GList *item = toplevels; item != nullptr; item = item->next)
+    if (gtk_widget_get_visible(GTK_WIDGET(item->data)))
+      found = GTK_WIDGET(item->data);
+  g_list_free(toplevels);
+  if (found == nullptr)
+    return false;
+  Display *x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = gdk_x11_window_get_xid(gtk_widget_get_window(found));
+  message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, message.xclient.window, False, NoEventMask, &message);
+  XSync(x, False);
+  return true;
+}
+
 }  // namespace BV::Test

@@ -25,6 +25,10 @@ public:
   // What the screen shows in the rectangle, row by row from the top, as 0xRRGGBB.
   std::vector<uint32_t> Capture(int x, int y, int width, int height) const;
 
+  // Sends the last visible top-level window what a window manager sends for its close box;
+  // false when no window is visible.
+  static bool PressCloseBox();
+
   // Handles the window system's events until the condition holds; false when the time-out
   // passed first.
   static bool PumpUntil(const std::function<bool()> &condition,

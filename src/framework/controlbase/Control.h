@@ -243,6 +243,9 @@ public:
   bool SetPlacement(const LLayoutDescriptor::AxisPosition &xPosition, const LLayoutDescriptor::AxisSize &xSize,
                     const LLayoutDescriptor::AxisPosition &yPosition, const LLayoutDescriptor::AxisSize &ySize);
   bool SetAxisLimits(int32_t axis, const LLayoutDescriptor::AxisSize &minimum, const LLayoutDescriptor::AxisSize &maximum);
+  // Places the control over the whole client area of its parent (a top control: its window's) on
+  // both axes, keeping the docked flags and reference names; SetPlacement's result.
+  bool SetFillPlacement();
   // Visible with width and height above 0; with `withAncestors` every ancestor too.
   bool IsVisible(bool withAncestors) const;
   // The client rectangle in outer coordinates: that of the look at the index (-1 or beyond the

@@ -155,14 +155,7 @@ void LControl::KeepWindowRect() {
 }
 
 void LControl::FillWindow() {
-  LLayoutDescriptor::AxisPosition position[2];
-  LLayoutDescriptor::AxisSize size[2];
-  for (int32_t axis = 0; axis < 2; ++axis) {
-    mLayout->GetAxisPlacement(axis, position[axis], size[axis]);
-    position[axis] = {0.0f, LayoutFields::kPositionClient, position[axis].name, 0.0f, 0.0, position[axis].docked};
-    size[axis] = {LayoutFields::kSizeClient, size[axis].name, 1.0f, 0.0};
-  }
-  SetPlacement(position[0], size[0], position[1], size[1]);
+  SetFillPlacement();
   UpdateBounds();
   InvalidateRect({0, 0, mBounds.width, mBounds.height}, Fields().ClipToParent);
 }

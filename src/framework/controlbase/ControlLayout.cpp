@@ -183,4 +183,16 @@ double LControl::GetChildrenExtent(int32_t first, int32_t last, int32_t axisInde
   return extent;
 }
 
+bool LControl::SetFillPlacement() {
+  LLayoutDescriptor::AxisPosition position[2];
+  LLayoutDescriptor::AxisSize size[2];
+  for (int32_t axis = 0; axis < 2; ++axis) {
+    if (mLayout)
+      mLayout->GetAxisPlacement(axis, position[axis], size[axis]);
+    position[axis] = {0.0f, LayoutFields::kPositionClient, position[axis].name, 0.0f, 0.0, position[axis].docked};
+    size[axis] = {LayoutFields::kSizeClient, size[axis].name, 1.0f, 0.0};
+  }
+  return SetPlacement(position[0], size[0], position[1], size[1]);
+}
+
 }  // namespace BV

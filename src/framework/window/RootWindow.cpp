@@ -95,7 +95,7 @@ BVRESULT LRootWindow::SetRootControl(const RCPtr<LControl> &control) {
     mHotKeys->GetHotKeyMap().LoadFromStringTable(strings, kWindowShortcutPrefix);
   if (!control->GetRootWindow())
     control->SetRootWindow(RCPtr<IRootWindow>(this));
-  FillWindow(control);
+  control->SetFillPlacement();
   if (!mFocusControl && mServices) {
     if (mServices->HasFocus())
       control->SetFocus(true);
@@ -106,18 +106,6 @@ BVRESULT LRootWindow::SetRootControl(const RCPtr<LControl> &control) {
   const RectT<int32_t> client = GetWindowRect();
   InvalidateRect({0, 0, client.width, client.height});
   return S_OK;
-}
-
-void LRootWindow::FillWindow(const RCPtr<LControl> &control) {
-  LLayoutDescriptor::AxisPosition position[2];
-  LLayoutDescriptor::AxisSize size[2];
-  for (int32_t axis = 0; axis < 2; ++axis) {
-    if (control->GetLayout())
-      control->GetLayout()->GetAxisPlacement(axis, position[axis], size[axis]);
-    position[axis] = {0.0f, LayoutFields::kPositionClient, position[axis].name, 0.0f, 0.0, position[axis].docked};
-    size[axis] = {LayoutFields::kSizeClient, size[axis].name, 1.0f, 0.0};
-  }
-  control->SetPlacement(position[0], size[0], position[1], size[1]);
 }
 
 BVRESULT LRootWindow::SetRootControlByName(const WString &name) {

@@ -176,9 +176,6 @@ protected:
   ~LRootWindow() override;
 
 private:
-  // The control's placement fills the client area on both axes; its docked flags and reference
-  // names stay.
-  static void FillWindow(const RCPtr<LControl> &control);
   // The control whose tooltip hovering `control` shows, or none.
   RCPtr<LControl> FindToolTipCandidate(const RCPtr<LControl> &control) const;
   // Whether the services report the window active.

@@ -11,6 +11,7 @@
 #include "support/FakeRootWindow.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
+#include "support/TestTexts.h"
 
 namespace BV {
 namespace {
@@ -132,14 +133,11 @@ TEST_F(ControlCreationTest, DeferredChildrenAreLeftOutAndUnknownClassesThrow) {
 }
 
 TEST_F(ControlCreationTest, TextsAndCreateParametersReachTheControl) {
-  BV::Test::WriteTextFile(
-      mFolder / "Texts.xml",
-      "<Tables><StringTable ID=\"Test.Logging|label\"><String ID=\"LABEL\"><Locale LCID=\"9\">Hello</Locale>"
-      "</String><String ID=\"TOOLTIP\"><Locale LCID=\"9\">Tip</Locale></String><String ID=\"LHK.NID_OPEN\">"
-      "<Locale LCID=\"9\">Ctrl+VKEY_O</Locale></String></StringTable></Tables>");
-  BV::Test::WriteTextFile(mFolder / "NoTexts.xml", "<Tables/>");
-  ASSERT_EQ(mFactory->LoadStringTables(WString((mFolder / "Texts.xml").c_str()),
-                                       WString((mFolder / "NoTexts.xml").c_str()), 0x0009),
+  ASSERT_EQ(BV::Test::LoadTestTexts(
+                *mFactory, mFolder,
+                "<Tables><StringTable ID=\"Test.Logging|label\"><String ID=\"LABEL\"><Locale LCID=\"9\">Hello</Locale>"
+                "</String><String ID=\"TOOLTIP\"><Locale LCID=\"9\">Tip</Locale></String><String ID=\"LHK.NID_OPEN\">"
+                "<Locale LCID=\"9\">Ctrl+VKEY_O</Locale></String></StringTable></Tables>"),
             S_OK);
   const std::string params = "<CreateParamList>" + Param("INITIAL_VALUE", "0.25") + Param("WANTS_TAB", "true") +
                              Param("USE_PARENT_TOOLTIP", " TRUE ") + "</CreateParamList>";

@@ -11,6 +11,7 @@
 #include "support/FakeRootWindow.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
+#include "support/TestTexts.h"
 
 namespace BV::inputtest {
 
@@ -126,11 +127,7 @@ protected:
 
   // The texts: `tables` holds "<StringTable ...>" elements.
   void LoadTexts(const std::string &tables) {
-    BV::Test::WriteTextFile(mFolder / "Texts.xml", "<Tables>" + tables + "</Tables>");
-    BV::Test::WriteTextFile(mFolder / "NoTexts.xml", "<Tables/>");
-    ASSERT_EQ(mFactory->LoadStringTables(WString((mFolder / "Texts.xml").c_str()),
-                                         WString((mFolder / "NoTexts.xml").c_str()), 0x0009),
-              S_OK);
+    ASSERT_EQ(BV::Test::LoadTestTexts(*mFactory, mFolder, "<Tables>" + tables + "</Tables>"), S_OK);
   }
 
   // A skin whose top control "main" holds `children`, shown in the window.

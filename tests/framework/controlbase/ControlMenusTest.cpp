@@ -16,6 +16,7 @@
 #include "support/FakeRootWindow.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
+#include "support/TestTexts.h"
 
 namespace BV {
 namespace {
@@ -156,11 +157,7 @@ protected:
               {{"CONTEXT_MENU10.01.NID_ELEVEN", "Eleven"}, {"CONTEXT_MENU10.00.NID_TEN", "Ten"},
                {"CONTEXT_MENU1.00.NID_ONE", "One"}}) +
         Table("Test.Plain|bare", {{"CONTEXT_MENUX", "no dot"}, {"TOOLTIP", "Bare"}});
-    BV::Test::WriteTextFile(mFolder / "Texts.xml", "<Tables>" + tables + "</Tables>");
-    BV::Test::WriteTextFile(mFolder / "NoTexts.xml", "<Tables/>");
-    ASSERT_EQ(mFactory->LoadStringTables(WString((mFolder / "Texts.xml").c_str()),
-                                         WString((mFolder / "NoTexts.xml").c_str()), 0x0009),
-              S_OK);
+    ASSERT_EQ(BV::Test::LoadTestTexts(*mFactory, mFolder, "<Tables>" + tables + "</Tables>"), S_OK);
     ASSERT_EQ(mFactory->LoadSkins(WString((mFolder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
     mMain = mFactory->CreateRootControl(u"main", mWindow);
     ASSERT_TRUE(mMain);

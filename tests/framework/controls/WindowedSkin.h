@@ -11,6 +11,7 @@
 #include "support/FakeRootWindow.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
+#include "support/TestTexts.h"
 
 namespace controlstest {
 
@@ -43,12 +44,9 @@ protected:
                             "<Root><Application Name=\"PresetEditor\"><Skins><Skin Name=\"one\">" + ToolTip(100) +
                                 menu + main + "</Skin><Skin Name=\"two\">" + ToolTip(2000) +
                                 "</Skin></Skins></Application></Root>");
-    BV::Test::WriteTextFile(mFolder / "Texts.xml",
-                            "<Tables><StringTable ID=\"Test.Plain|target\"><String ID=\"TOOLTIP\">"
-                            "<Locale LCID=\"9\">Tip</Locale></String></StringTable></Tables>");
-    BV::Test::WriteTextFile(mFolder / "NoTexts.xml", "<Tables/>");
-    ASSERT_EQ(mFactory->LoadStringTables(WString((mFolder / "Texts.xml").c_str()),
-                                         WString((mFolder / "NoTexts.xml").c_str()), 0x0009),
+    ASSERT_EQ(BV::Test::LoadTestTexts(*mFactory, mFolder,
+                                      "<Tables><StringTable ID=\"Test.Plain|target\"><String ID=\"TOOLTIP\">"
+                                      "<Locale LCID=\"9\">Tip</Locale></String></StringTable></Tables>"),
               S_OK);
     ASSERT_EQ(mFactory->LoadSkins(WString((mFolder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
     mMain = mFactory->CreateRootControl(u"main", mWindow);

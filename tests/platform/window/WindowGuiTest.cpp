@@ -236,24 +236,7 @@ TEST_F(WindowGuiTest, FirstClickOnAnInactiveWindowActivatesItAndIsDelivered) {
 TEST_F(WindowGuiTest, CloseBoxAsksAndTheWindowStaysOpen) {
   RecordingWindowEvents events;
   auto window = Open(events, kRect);
-  // What a window manager sends for the close box.
-  GList *toplevels = gtk_window_list_toplevels();
-  GtkWidget *found = nullptr;
-  for (GList *item = toplevels; item != nullptr; item = item->next) {
-    if (gtk_widget_get_visible(GTK_WIDGET(item->data))) found = GTK_WIDGET(item->data);
-  }
-  g_list_free(toplevels);
-  ASSERT_NE(found, nullptr);
-  Display *x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-  XEvent message{};
-  message.xclient.type = ClientMessage;
-  message.xclient.window = gdk_x11_window_get_xid(gtk_widget_get_window(found));
-  message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-  message.xclient.format = 32;
-  message.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-  message.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x, message.xclient.window, False, NoEventMask, &message);
-  XSync(x, False);
+  ASSERT_TRUE(XTestInput::PressCloseBox());
   ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("close box"); }));
   EXPECT_TRUE(window->IsVisible());
 }
