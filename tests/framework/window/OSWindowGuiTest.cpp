@@ -18,6 +18,9 @@
 #include "framework/notification/NotificationCenter.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "framework/notification/NotificationClient.h"
+#include "framework/renderer/AutoClip.h"
+#include "framework/renderer/gdi/GDIRenderContextInfo.h"
+#include "framework/renderer/gdi/GDIRendererOffscreenSurface.h"
 #include "framework/window/OSWindow.h"
 #include "platform/system/Registry.h"
 #include "platform/window/MessageLoop.h"
@@ -111,9 +114,10 @@ protected:
   ~Listener() override = default;
 };
 
-std::string Sub(const std::string &name, const std::string &attributes, const std::string &children = "") {
+std::string Sub(const std::string &name, const std::string &attributes, const std::string &children = "",
+                const std::string &lookList = "solid") {
   return "<SubControl Class=\"Test.Input\" Name=\"" + name + "\" " + attributes + "><Skin Name=\"" + name +
-         "\" LookList=\"solid\">" + children + "</Skin></SubControl>";
+         "\" LookList=\"" + lookList + "\">" + children + "</Skin></SubControl>";
 }
 
 constexpr int kLeft = 100;
@@ -121,8 +125,9 @@ constexpr int kTop = 100;
 constexpr int kWidth = 300;
 constexpr int kHeight = 200;
 
-// A main window of the test application on a control tree from a test skin: "main" fills it and
-// holds "a" (10, 10, 100 x 50) and "b" (150, 10, 100 x 50). The window is shown, painted and
+// A main window of the test application on a control tree from a test skin: "main" fills it grey
+// and holds "a" (10, 10, 100 x 50, blue with a 2-pixel light border) and "b" (150, 10, 100 x 50,
+// grey). The window is shown, painted and
 // has the keyboard.
 class OSWindowGuiTest : public testing::Test {
 protected:
@@ -140,13 +145,22 @@ protected:
     BV::Test::WriteTextFile(
         mFolder / "Skins.xml",
         "<Root><Application Name=\"PresetEditor\"><Colorizers><Colorizer Name=\"grey\" ColorType=\"SolidFill\" "
-        "Color=\"FF808080\"/></Colorizers><Parts><Part Name=\"fill\" Width=\"1\" Height=\"1\" "
-        "ResizeType=\"Stretch\" ColorizerName=\"grey\"/></Parts><Looks><Look Name=\"solid\"><ClientPart "
-        "Name=\"fill\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look></Looks>"
-        "<LookLists><LookList Name=\"solid\" NumLooks=\"1\"><Look Name=\"solid\" Index=\"0\"/></LookList>"
-        "</LookLists><Skins><Skin Name=\"one\">" +
+        "Color=\"FF808080\"/><Colorizer Name=\"blue\" ColorType=\"SolidFill\" Color=\"FF6080A0\"/><Colorizer "
+        "Name=\"light\" ColorType=\"SolidFill\" Color=\"FFC0C0C0\"/></Colorizers><Parts><Part Name=\"fill\" "
+        "Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"grey\"/><Part Name=\"client\" "
+        "Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"blue\"/><Part Name=\"border\" "
+        "Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"light\"/></Parts><Looks><Look "
+        "Name=\"solid\"><ClientPart Name=\"fill\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
+        "OffsetBottom=\"0\"/></Look><Look Name=\"framed\"><ClientPart Name=\"client\" OffsetLeft=\"2\" "
+        "OffsetTop=\"2\" OffsetRight=\"-2\" OffsetBottom=\"-2\"/><NonClientPart Name=\"border\" "
+        "OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" Height=\"2\"/><NonClientPart Name=\"border\" "
+        "OffsetLeft=\"0\" OffsetBottom=\"0\" OffsetRight=\"0\" Height=\"2\"/><NonClientPart Name=\"border\" "
+        "OffsetLeft=\"0\" OffsetTop=\"0\" OffsetBottom=\"0\" Width=\"2\"/><NonClientPart Name=\"border\" "
+        "OffsetRight=\"0\" OffsetTop=\"0\" OffsetBottom=\"0\" Width=\"2\"/></Look></Looks><LookLists><LookList "
+        "Name=\"solid\" NumLooks=\"1\"><Look Name=\"solid\" Index=\"0\"/></LookList><LookList Name=\"framed\" "
+        "NumLooks=\"1\"><Look Name=\"framed\" Index=\"0\"/></LookList></LookLists><Skins><Skin Name=\"one\">" +
             Sub("main", "",
-                Sub("a", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"50\"") +
+                Sub("a", "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"50\"", "", "framed") +
                     Sub("b", "XPositionAbs=\"150\" YPositionAbs=\"10\" XSizeAbs=\"100\" YSizeAbs=\"50\"")) +
             "</Skin></Skins></Application></Root>");
     ASSERT_EQ(mFactory->LoadSkins(WString((mFolder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
@@ -294,23 +308,7 @@ TEST_F(OSWindowGuiTest, TheMainWindowsCloseBoxAsksTheApplicationToExitAndStaysOp
   const RCPtr<Listener> listener = Listener::Create();
   listener->Subscribe(RCPtr<LNotificationDistributor>(LNotificationCenterManager::GetApplicationCenter()),
                       u"NID_APP_EXIT_REQ");
-  GList *toplevels = gtk_window_list_toplevels();
-  GtkWidget *found = nullptr;
-  for (GList *item = toplevels; item != nullptr; item = item->next)
-    if (gtk_widget_get_visible(GTK_WIDGET(item->data)))
-      found = GTK_WIDGET(item->data);
-  g_list_free(toplevels);
-  ASSERT_NE(found, nullptr);
-  Display *x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-  XEvent message{};
-  message.xclient.type = ClientMessage;
-  message.xclient.window = gdk_x11_window_get_xid(gtk_widget_get_window(found));
-  message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-  message.xclient.format = 32;
-  message.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-  message.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x, message.xclient.window, False, NoEventMask, &message);
-  XSync(x, False);
+  ASSERT_TRUE(XTestInput::PressCloseBox());
   EXPECT_TRUE(RunUntil([] { return Count("app:NID_APP_EXIT_REQ") == 1; }));
   EXPECT_TRUE(mMain->GetHWND()->IsVisible());
 
@@ -388,7 +386,41 @@ TEST_F(OSWindowGuiTest, OnlyTheInvalidatedRectangleIsPaintedAlsoFromAnotherThrea
   EXPECT_EQ(Count("a.Draw"), 0) << "the control outside the dirty rectangle is not drawn";
   // The window shows the tree's pixels where the paint drew and where it kept them.
   EXPECT_EQ(mInput->Capture(kLeft + 175, kTop + 25, 1, 1), std::vector<uint32_t>{0x808080});
-  EXPECT_EQ(mInput->Capture(kLeft + 20, kTop + 20, 1, 1), std::vector<uint32_t>{0x808080});
+  EXPECT_EQ(mInput->Capture(kLeft + 20, kTop + 20, 1, 1), std::vector<uint32_t>{0x6080A0});
+}
+
+TEST_F(OSWindowGuiTest, TheWindowShowsTheFrameTheTreePaintsOffscreen) {
+  // The same tree through the window's own 2D back-end into an offscreen frame.
+  const RCPtr<LRenderer> renderer = mMain->GetRenderer();
+  RCPtr<LRenderContextInfo> context;
+  ASSERT_EQ(renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, context), S_OK);
+  const RCPtr<LGDIRendererOffscreenSurface> surface =
+      RCPtr<LGDIRenderContextInfo>::DynamicCast(context)->GetCurrentSurface();
+  LRegion all;
+  all.AddRect({0, 0, kWidth, kHeight});
+  const RectT<double> frame{0, 0, double(kWidth), double(kHeight)};
+  renderer->RenderStart(context);
+  {
+    RCPtrArray<LControl> deferred;
+    const CAutoClip clip(renderer, frame, frame, RCPtr<LStencil>(), false);
+    mRoot->GetRootControl()->Render(renderer, all, deferred, 0);
+  }
+  surface->GetGraphics().Flush();
+  renderer->RenderFinish(context);
+
+  const std::vector<uint32_t> shown = mInput->Capture(kLeft, kTop, kWidth, kHeight);
+  ASSERT_EQ(shown.size(), size_t(kWidth * kHeight));
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      Platform::Argb painted = 0;
+      surface->GetBitmap().GetPixel(x, y, painted);
+      if ((painted & 0xFFFFFF) != shown[size_t(y * kWidth + x)] && differing++ == 0)
+        first = std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "the first differing pixel is at " << first;
 }
 
 TEST_F(OSWindowGuiTest, AnOpenGLWindowShowsTheTreeAsThe2DWindowDoes) {
