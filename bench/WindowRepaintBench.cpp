@@ -32,6 +32,7 @@
 #include "platform/window/WindowEvents.h"
 #include "platform/window/WindowSystem.h"
 #include "support/TestApplication.h"
+#include "support/IdleLoop.h"
 #include "support/TestFolders.h"
 #include "support/XTestInput.h"
 
@@ -53,24 +54,7 @@ constexpr uint32_t kCellBorder = 0xFFC0C0C0;
 // The rectangle a press repaints: the first cell.
 constexpr Platform::RectI kPressed{2, 2, kCell - 4, kCell - 4};
 
-// Runs a message loop with the application's idle passes (when there is an application) until
-// the condition holds; false after three seconds.
-bool RunUntil(const std::function<bool()> &condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  bool held = condition();
-  if (held)
-    return true;
-  Platform::MessageLoop loop([&](int count) {
-    IApplicationServices *application = GetApplication();
-    const bool more = application && application->OnIdle(count == 0) && count < Platform::MessageLoop::kLastIdleCount;
-    held = condition();
-    if (held || std::chrono::steady_clock::now() >= end)
-      loop.End(0);
-    return more;
-  });
-  loop.Run();
-  return held;
-}
+bool RunUntil(const std::function<bool()> &condition) { return BV::Test::RunIdleLoopUntil(condition); }
 
 void RunFor(int ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -26,6 +26,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
 #include "support/TestApplication.h"
+#include "support/IdleLoop.h"
 #include "support/TestFolders.h"
 #include "support/XTestInput.h"
 
@@ -207,22 +208,8 @@ protected:
     return RCPtr<LControl>();
   }
 
-  // Runs a message loop with the application's idle passes until the condition holds; false
-  // after the time-out. `idlePasses` counts the passes.
   bool RunUntil(const std::function<bool()> &condition, int timeoutMs = 3000, int *idlePasses = nullptr) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool held = false;
-    Platform::MessageLoop loop([&](int count) {
-      if (idlePasses)
-        ++*idlePasses;
-      const bool more = mApplication->OnIdle(count == 0) && count < Platform::MessageLoop::kLastIdleCount;
-      held = condition();
-      if (held || std::chrono::steady_clock::now() >= end)
-        loop.End(0);
-      return more;
-    });
-    loop.Run();
-    return held;
+    return BV::Test::RunIdleLoopUntil(condition, timeoutMs, idlePasses);
   }
   void RunFor(int ms) { RunUntil([] { return false; }, ms); }
 
