@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/core/StringT.h"
+#include "platform/window/WindowTypes.h"
 
 namespace BV {
 
@@ -31,20 +32,21 @@ struct KeyCode {
   static constexpr uint32_t kKeyDown = 0x20000000;
   static constexpr uint32_t kNoKey = 0x80000000;
 
-  // The modifier flag word the window layer fills from the keyboard state. A side bit is only
-  // ever set together with its key's general bit. Pointer events carry only Ctrl, Shift and Alt.
-  static constexpr uint32_t kModCtrl = 0x1;
-  static constexpr uint32_t kModLeftCtrl = 0x2;
-  static constexpr uint32_t kModRightCtrl = 0x4;
-  static constexpr uint32_t kModShift = 0x8;
-  static constexpr uint32_t kModLeftShift = 0x10;
-  static constexpr uint32_t kModRightShift = 0x20;
-  static constexpr uint32_t kModAlt = 0x40;
-  static constexpr uint32_t kModLeftAlt = 0x80;
-  static constexpr uint32_t kModRightAlt = 0x100;
-  static constexpr uint32_t kModWin = 0x200;
-  static constexpr uint32_t kModLeftWin = 0x400;
-  static constexpr uint32_t kModRightWin = 0x800;
+  // The modifier flag word the window layer fills from the keyboard state, in the window
+  // layer's values. A side bit is only ever set together with its key's general bit. Pointer
+  // events carry only Ctrl, Shift and Alt.
+  static constexpr uint32_t kModCtrl = Platform::kModCtrl;
+  static constexpr uint32_t kModLeftCtrl = Platform::kModLeftCtrl;
+  static constexpr uint32_t kModRightCtrl = Platform::kModRightCtrl;
+  static constexpr uint32_t kModShift = Platform::kModShift;
+  static constexpr uint32_t kModLeftShift = Platform::kModLeftShift;
+  static constexpr uint32_t kModRightShift = Platform::kModRightShift;
+  static constexpr uint32_t kModAlt = Platform::kModAlt;
+  static constexpr uint32_t kModLeftAlt = Platform::kModLeftAlt;
+  static constexpr uint32_t kModRightAlt = Platform::kModRightAlt;
+  static constexpr uint32_t kModWin = Platform::kModWin;
+  static constexpr uint32_t kModLeftWin = Platform::kModLeftWin;
+  static constexpr uint32_t kModRightWin = Platform::kModRightWin;
   static constexpr uint32_t kModFifth = 0x1000;
 
   // Bits of `sideModifiers`.
