@@ -86,9 +86,11 @@ private:
     return ok;
   }
 
-  // The main window's limits are given per skin, not in the ratio of the densities.
+  // The main window's limits and the tooltip's stacking order are given per skin, not in the
+  // ratio of the densities.
   void Layout(const LLayoutDescriptor &high, const LLayoutDescriptor &standard, const std::string &path) {
     const bool limitsApiece = path == "mainControl";
+    const bool orderApiece = path == "toolTip";
     for (int32_t axis = 0; axis < 2; ++axis) {
       LLayoutDescriptor::AxisPosition highPosition, position;
       LLayoutDescriptor::AxisSize highSize, size, highMin, min, highMax, max;
@@ -109,7 +111,7 @@ private:
       }
       Expect(highMin == min && highMax == max, where, "limits are not twice the standard ones");
     }
-    Expect(high.ClipToParent == standard.ClipToParent && high.Z_Order == standard.Z_Order &&
+    Expect(high.ClipToParent == standard.ClipToParent && (orderApiece || high.Z_Order == standard.Z_Order) &&
                high.TabStop == standard.TabStop && high.IsVisible == standard.IsVisible &&
                high.TextDecoration == standard.TextDecoration && high.LayoutOrder == standard.LayoutOrder,
            path, "layout flags or orders differ");

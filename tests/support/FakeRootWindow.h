@@ -39,6 +39,11 @@ public:
   void SetWindowRect(const RectT<int32_t> &rect) override;
   PointT<int32_t> GetClientOriginOnScreen() override { return {mWindowRect.x, mWindowRect.y}; }
   void InvalidateRect(const RectT<int32_t> &rect) override { mInvalidated.push_back(rect); }
+  void RedrawAll() override { ++mRedrawAlls; }
+  BVRESULT RequestEndModal(int32_t result) override {
+    mEndModalRequests.push_back(result);
+    return S_OK;
+  }
   void SetTitle(const WString &title) override { mTitles.push_back(title); }
 
   PointT<int32_t> GetCursorPos() override { return mCursorPos; }
@@ -90,6 +95,8 @@ public:
     int32_t extra;
   };
   std::vector<RectT<int32_t>> mInvalidated;
+  int32_t mRedrawAlls = 0;
+  std::vector<int32_t> mEndModalRequests;
   std::vector<WString> mTitles;
   std::vector<RectT<int32_t>> mWindowRects;
   std::vector<PointT<int32_t>> mHitTests;

@@ -42,11 +42,13 @@ public:
   CursorHandle SetCursor(CursorHandle cursor) override;
   PointT<int32_t> GetCursorPos() override { return mCursorPos; }
   uint32_t GetMouseButtons() override { return mMouseButtons; }
-  WindowHandle GetHWND() override { return nullptr; }
+  WindowHandle GetHWND() override { return mWindow; }
   BVRESULT SetTextEntryFocus(bool gained, int32_t extra) override;
 
   // What the test sets.
   bool mActive = true;
+  // The handle it answers with; never used as a window.
+  WindowHandle mWindow = nullptr;
   bool mHasFocus = true;
   bool mModal = false;
   uint32_t mMouseButtons = 0;

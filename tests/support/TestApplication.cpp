@@ -16,12 +16,6 @@ namespace BV::Test {
 
 namespace {
 
-// The status bar and control classes are not part of the program yet, so a test application
-// cannot hand out even an empty pointer to one.
-[[noreturn]] void ThrowNotAvailable(const char *service) {
-  throw std::logic_error(std::string("TestApplication::") + service + " is not available");
-}
-
 // The text as XML character data; a CR is written as a reference, which line-end handling keeps.
 std::string EscapeXml(const WString &text) {
   std::string escaped;
@@ -84,8 +78,6 @@ WString TestApplication::GetProductName() { return WString(Platform::VersionReco
 
 WString TestApplication::GetProductVersion() { return WString(Platform::VersionRecord::kProductVersion); }
 
-RCPtr<LStatusBar> TestApplication::GetStatusBar() { ThrowNotAvailable("GetStatusBar"); }
-
 BVRESULT TestApplication::GetDefaultFont(WString &faceName, float &pointSize, int32_t &styleFlags) {
   faceName = u"DejaVu Sans";
   pointSize = 9.0f;
@@ -104,28 +96,6 @@ int32_t TestApplication::GetKeyState(int32_t virtualKey, bool &down, bool &toggl
   down = key != mKeysDown.end() && key->second;
   toggled = false;
   return 0;
-}
-
-bool TestApplication::OnIdle(bool first) {
-  bool remaining = LFrameworkApp::OnIdle(first);
-  for (uint32_t i = mRootWindows.GetCount(); i-- > 0;) {
-    if (i >= mRootWindows.GetCount())
-      continue;
-    const RCPtr<LRootWindow> window = mRootWindows.ElementAt(i);
-    remaining = window->OnIdle(first) || remaining;
-  }
-  return remaining;
-}
-
-void TestApplication::RegisterRootWindow(const RCPtr<LRootWindow> &rootWindow) {
-  if (mRootWindows.Find(rootWindow.Get()) < 0)
-    mRootWindows.AddItem(rootWindow);
-}
-
-void TestApplication::UnregisterRootWindow(const RCPtr<LRootWindow> &rootWindow) {
-  const int32_t index = mRootWindows.Find(rootWindow.Get());
-  if (index >= 0)
-    mRootWindows.RemoveItems(static_cast<uint32_t>(index), 1);
 }
 
 int32_t TestApplication::MessageBox(const WString &text, const WString &caption, uint32_t style) {

@@ -16,8 +16,7 @@ namespace BV::Test {
 
 // A small application object for tests: it supplies the services the framework leaves to the
 // application with fixed answers or answers the test sets (clocks, keys, pointer), and records
-// the message boxes it is asked for instead of showing them. It keeps the registry of root
-// windows. The services whose results are classes not yet in the program throw.
+// the message boxes it is asked for instead of showing them.
 class TestApplication : public LFrameworkApp {
 public:
   // The string tables may be null: the application then has no such texts. Application texts
@@ -41,16 +40,13 @@ public:
   WString GetMainControlName() override { return u"mainControl"; }
   // One distinct handle per cursor name, never null; it stands for no real cursor.
   CursorHandle GetCursor(const WString &name) override;
-  RCPtr<LStatusBar> GetStatusBar() override;
   int32_t GetLanguageID() override { return 0x0009; }
   // "DejaVu Sans", 9 points, regular.
   BVRESULT GetDefaultFont(WString &faceName, float &pointSize, int32_t &styleFlags) override;
   RectT<int32_t> GetWorkArea() override { return {0, 0, 1920, 1080}; }
   WString GetFolder(int32_t) override { return WString(); }
-  // None: the test application has no root window.
+  // None, also while root windows are registered: fonts measure without a window's renderer.
   RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override;
-  int32_t GetCurrentSkinIndex() override { return 0; }
-  BVRESULT SetSkin(int32_t) override { return S_OK; }
   // The clocks read what the test set with SetTime; before that the millisecond clock is the
   // platform's and the seconds are 0.
   double GetTime() override { return mTime; }
@@ -60,12 +56,6 @@ public:
   int32_t GetKeyState(int32_t virtualKey, bool &down, bool &toggled) override;
   // Records the call and answers with the result set by SetMessageBoxResult.
   int32_t MessageBox(const WString &text, const WString &caption, uint32_t style) override;
-  // The framework's idle pass, then each registered root window's pump from the last to the
-  // first, the window held for its call: a window may close itself from its pump.
-  bool OnIdle(bool first) override;
-  void RegisterRootWindow(const RCPtr<LRootWindow> &rootWindow) override;
-  void UnregisterRootWindow(const RCPtr<LRootWindow> &rootWindow) override;
-  const RCPtrArray<LRootWindow> &GetRootWindows() override { return mRootWindows; }
   IIniFileManager *GetSettingsManager() override { return nullptr; }
   uint32_t GetSettingsFileId(int32_t) override { return 0; }
   int32_t RunModal(const RCPtr<LControl> &, bool) override { return E_FAIL; }
@@ -124,7 +114,6 @@ private:
   uint32_t mMouseButtons = 0;
   // A node per cursor name; its address is the name's handle.
   std::map<WString, char> mCursors;
-  RCPtrArray<LRootWindow> mRootWindows;
 };
 
 }  // namespace BV::Test

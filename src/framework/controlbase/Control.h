@@ -435,8 +435,9 @@ public:
   virtual bool AcceptsEditCommands();
   virtual RCPtr<LControl> GetEditTarget();
   virtual bool CanPerformEdit(int32_t operation);
-  // Controls that accept edit commands override it; the base throws a logic error.
-  virtual void PerformEdit(int32_t /*operation*/) {
+  // Controls that accept edit commands override it with their result code; the base throws a
+  // logic error.
+  virtual BVRESULT PerformEdit(int32_t /*operation*/) {
     BV_THROW(std::logic_error, "LControl::PerformEdit must be overridden", "BV::LControl::PerformEdit");
   }
   // Moves the keyboard focus here; a container gives it to its first (`first`) or last
@@ -549,6 +550,8 @@ public:
 protected:
   // Keeps an ancestor's NOT_FOCUSABLE from reaching this control and its descendants.
   void SetStopsFocusInheritance(bool stops) { mStopsFocusInheritance = stops; }
+  // The window's shortcuts, then (without a window, or unbound there) the application's.
+  void ProcessShortcuts(const RCPtr<LKeyParam> &key);
   // The parameter of the last left press, kept while the capture lasts.
   const RCPtr<LMouseButtonParam> &GetLastLeftPress() const { return mLastLeftPress; }
 
@@ -762,6 +765,8 @@ public:
 
   // Whether the create parameter "USE_PARENT_TOOLTIP" is true.
   bool UsesParentToolTip() const { return mUseParentToolTip; }
+  // Lends the control its parent's tooltip, as "USE_PARENT_TOOLTIP" does.
+  void SetUseParentToolTip(bool use) { mUseParentToolTip = use; }
 
   // --- end of tooltips and context menus ---
 
@@ -890,8 +895,6 @@ private:
   void Send(const char16_t *name, const RCPtr<LRefCountedObject> &data);
   // The key goes on to the parent's tab navigation, or at the top to the window's focus cycle.
   void PassTabUp(const RCPtr<LKeyParam> &key);
-  // The window's shortcuts, then (without a window, or unbound there) the application's.
-  void ProcessShortcuts(const RCPtr<LKeyParam> &key);
   // The first (or last) child in tab order, stepping on while it is neither focusable nor a
   // container of focusable children.
   RCPtr<LControl> FindFocusableChild(bool first);

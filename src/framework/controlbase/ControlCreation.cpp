@@ -8,25 +8,6 @@
 
 namespace BV {
 
-namespace {
-
-// The text of a create parameter; false when the descriptor has no such parameter.
-bool GetCreateParam(const LControlDescriptor &descriptor, const char16_t *id, WString &text) {
-  const RCPtr<LStringTable> &params = descriptor.GetCreateParams();
-  return params && params->GetString(id, text);
-}
-
-// A parameter is true when it reads "true" in any letter case, blanks and line ends around it.
-bool IsTrue(const WString &text) { return text.TrimLeft(u" \t\r\n").TrimRight(u" \t\r\n").ToUpper() == u"TRUE"; }
-
-// The boolean parameter; `absent` when the descriptor has none.
-bool GetBoolParam(const LControlDescriptor &descriptor, const char16_t *id, bool absent) {
-  WString text;
-  return GetCreateParam(descriptor, id, text) ? IsTrue(text) : absent;
-}
-
-}  // namespace
-
 void LControl::CreateFromDescriptor(const RCPtr<LControlDescriptor> &descriptor) {
   SetDescriptor(descriptor);
   CreateChildren(descriptor);
@@ -47,7 +28,7 @@ BVRESULT LControl::CreateChildren(const RCPtr<LControlDescriptor> &descriptor) {
   const RCPtr<LControl> self(this);
   for (uint32_t i = 0; i < children.GetCount(); ++i) {
     const RCPtr<LControlDescriptor> &child = children.ElementAt(i);
-    if (GetBoolParam(*child, u"DEFER_CREATE", false))
+    if (child->GetBoolCreateParam(u"DEFER_CREATE", false))
       continue;
     if (!factory)
       BV_THROW(std::runtime_error, "no control factory", "BV::LControl::CreateChildren");
@@ -75,11 +56,11 @@ BVRESULT LControl::ApplyCreateParams() {
     return S_OK;
   }
   WString text;
-  if (GetCreateParam(*mDescriptor, u"INITIAL_VALUE", text))
+  if (mDescriptor->GetCreateParam(u"INITIAL_VALUE", text))
     SetNormalizedValue(SkinAttributes::ParseReal(text.ToNarrowString().GetChars()));
-  SetNotFocusable(GetBoolParam(*mDescriptor, u"NOT_FOCUSABLE", noTabStop));
-  mUseParentToolTip = GetBoolParam(*mDescriptor, u"USE_PARENT_TOOLTIP", mUseParentToolTip);
-  mWantsTab = GetBoolParam(*mDescriptor, u"WANTS_TAB", mWantsTab);
+  SetNotFocusable(mDescriptor->GetBoolCreateParam(u"NOT_FOCUSABLE", noTabStop));
+  mUseParentToolTip = mDescriptor->GetBoolCreateParam(u"USE_PARENT_TOOLTIP", mUseParentToolTip);
+  mWantsTab = mDescriptor->GetBoolCreateParam(u"WANTS_TAB", mWantsTab);
   return S_OK;
 }
 
@@ -106,7 +87,7 @@ BVRESULT LControl::SetDescriptor(const RCPtr<LControlDescriptor> &descriptor) {
     // The enabled state is the user's, not the skin's: it survives a skin switch.
     mLayout->IsEnabled = wasEnabled;
   }
-  SetNotFocusable(GetBoolParam(*descriptor, u"NOT_FOCUSABLE", Fields().TabStop < 0));
+  SetNotFocusable(descriptor->GetBoolCreateParam(u"NOT_FOCUSABLE", Fields().TabStop < 0));
   // The new looks take the current text, so a skin switch keeps what the control shows.
   ApplySkinLooks();
   if (!mCreated && mStringTable) {

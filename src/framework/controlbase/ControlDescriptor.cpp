@@ -24,6 +24,17 @@ BVRESULT LControlDescriptor::SetCreateParams(const RCPtr<LStringTable> &createPa
   return S_OK;
 }
 
+bool LControlDescriptor::GetCreateParam(const char16_t *id, WString &text) const {
+  return mCreateParams && mCreateParams->GetString(id, text);
+}
+
+bool LControlDescriptor::GetBoolCreateParam(const char16_t *id, bool absent) const {
+  WString text;
+  if (!GetCreateParam(id, text))
+    return absent;
+  return text.TrimLeft(u" \t\r\n").TrimRight(u" \t\r\n").ToUpper() == u"TRUE";
+}
+
 RCPtr<LControlDescriptor> LControlDescriptor::Clone(const WString &newName) const {
   const RCPtr<LControlDescriptor> copy = Create(mClass, newName.IsEmpty() ? mName : newName, mParent);
   copy->mChildren.Assign(mChildren);

@@ -57,6 +57,11 @@ public:
   const RCPtr<LLayoutDescriptor> &GetLayout() const { return mLayout; }
   const RCPtr<LStringTable> &GetCreateParams() const { return mCreateParams; }
   ControlCreateFunction GetCreateFunction() const { return mCreateFunction; }
+  // The text of a create parameter; false when the descriptor has no such parameter.
+  bool GetCreateParam(const char16_t *id, WString &text) const;
+  // A Boolean create parameter: true when it reads "true" in any letter case, blanks and line
+  // ends around it; `absent` when the descriptor has no such parameter.
+  bool GetBoolCreateParam(const char16_t *id, bool absent) const;
 
 protected:
   ~LControlDescriptor() override = default;

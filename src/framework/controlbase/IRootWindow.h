@@ -41,6 +41,11 @@ public:
   virtual PointT<int32_t> GetClientOriginOnScreen() = 0;
   // Marks an area of the client for repainting.
   virtual void InvalidateRect(const RectT<int32_t> &rect) = 0;
+  // Marks the whole client area for repainting and paints it before returning.
+  virtual void RedrawAll() = 0;
+  // Asks the window's modal loop to end with `result` at the next idle pump, never inside the
+  // caller's stack: 0, or E_FAIL without a window.
+  virtual BVRESULT RequestEndModal(int32_t result) = 0;
   virtual void SetTitle(const WString &title) = 0;
 
   // --- pointer ---

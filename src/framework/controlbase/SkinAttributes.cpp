@@ -131,16 +131,24 @@ int32_t SkinAttributes::ParseDecimal(const char *text) {
 }
 
 float SkinAttributes::ParseReal(const char *text) {
+  double value = 0.0;
+  ReadReal(text, value);
+  return static_cast<float>(value);
+}
+
+bool SkinAttributes::ReadReal(const char *text, double &value) {
+  value = 0.0;
   while (IsBlank(*text))
     ++text;
   const char *number = (*text == '-' || *text == '+') ? text + 1 : text;
   const char *end = EndOfReal(number);
   if (end == number)
-    return 0.0f;
+    return false;
   // Only the decimal number itself reaches strtod, which would also take words and hexadecimal.
   const std::string decimal(text, end);
   const Platform::CLocaleScope cLocale;
-  return static_cast<float>(std::strtod(decimal.c_str(), nullptr));
+  value = std::strtod(decimal.c_str(), nullptr);
+  return true;
 }
 
 }  // namespace BV

@@ -48,6 +48,9 @@ public:
   // Leading blanks, a sign, decimal digits with an optional point and exponent, up to the first
   // character that does not fit, in the C locale; 0 without a number.
   static float ParseReal(const char *text);
+  // ParseReal's number in double precision: true when `text` starts with one, which `value`
+  // then holds; false and 0 when no digit can be read.
+  static bool ReadReal(const char *text, double &value);
 
 private:
   const char **mPairs;

@@ -13,6 +13,7 @@ namespace BV {
 
 // Classes of higher layers that the services name. Code that calls a service returning one of
 // them in a counted pointer needs the class itself.
+class LClipboard;
 class LControl;
 class LControlFactory;
 class LFont;
@@ -159,6 +160,9 @@ public:
   // The application's shortcut manager, where keys that neither a control nor a window handled
   // end. Made with the application object; empty once shut-down has dropped it.
   virtual RCPtr<LGlobalHotKeyManager> GetGlobalHotKeyManager() = 0;
+  // The application's one clipboard object, made with the application object; empty once
+  // shut-down has released it.
+  virtual RCPtr<LClipboard> GetClipboard() = 0;
 
 protected:
   IApplicationServices() = default;

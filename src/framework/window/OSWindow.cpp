@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/controlbase/IDialog.h"
 #include "framework/controlbase/KeyCode.h"
 #include "framework/controlbase/KeyParam.h"
 #include "framework/core/ApplicationServices.h"
@@ -260,6 +261,13 @@ void OSWindow::Destroy() {
 
 void OSWindow::OnClose() { Destroy(); }
 
+namespace {
+
+// The result a dialog's close box gives, as its Cancel button does.
+constexpr int32_t kDialogCancel = 2;
+
+}  // namespace
+
 void OSWindow::OnCloseBox() {
   if (IsMainWindow()) {
     // The application closes the window when it handles its exit request.
@@ -270,7 +278,12 @@ void OSWindow::OnCloseBox() {
 }
 
 void OSWindow::CloseSecondaryWindow() {
-  if (mRootWindow)
+  if (!mRootWindow)
+    return;
+  const RCPtr<LControl> root = mRootWindow->GetRootControl();
+  if (auto *dialog = dynamic_cast<IDialog *>(root.Get()))
+    dialog->Close(kDialogCancel);
+  else
     mRootWindow->RequestEndModal(0);
 }
 

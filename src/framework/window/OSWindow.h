@@ -104,8 +104,8 @@ private:
   // The press or double-click of a button, and its release.
   void Press(Platform::MouseAction action, uint32_t button, const PointT<int32_t> &point, uint32_t modifiers);
   void Release(uint32_t button, const PointT<int32_t> &point, uint32_t modifiers);
-  // A secondary window's close box. Until dialogs exist as a control class, every secondary
-  // window is treated as one that is not a dialog: its modal loop is asked to end with 0.
+  // A secondary window's close box: a dialog is closed with result 2 (its listeners may veto),
+  // any other window's modal loop is asked to end with 0.
   void CloseSecondaryWindow();
   // The main window's placement under "WP" in the application's profile.
   void SavePlacement() const;

@@ -46,6 +46,9 @@ public:
   // --- tree and geometry (RootWindow.cpp) ---
 
   RCPtr<LControl> GetRootControl() override { return mRootControl; }
+  // The services of the window it lives in (null: no window) and the renderer it draws through.
+  IWindowOSServices *GetOSServices() const { return mServices; }
+  const RCPtr<LRenderer> &GetRenderer() const { return mRenderer; }
   // With a window: the client rectangle, its origin taken on the screen, which is also kept.
   // Without one: the rectangle kept, 0, 0, 1024, 768 at first.
   RectT<int32_t> GetWindowRect() override;
@@ -74,7 +77,7 @@ public:
   bool OnIdle(bool firstPass);
   // Asks the window's modal loop to end with the result at the next idle pump, never inside the
   // caller's stack: 0, or E_FAIL without a window.
-  BVRESULT RequestEndModal(int32_t result);
+  BVRESULT RequestEndModal(int32_t result) override;
 
   // --- pointer, capture, hover and tooltip (RootWindowHover.cpp) ---
 
@@ -149,7 +152,7 @@ public:
   // window for a paint. Any thread.
   void InvalidateRect(const RectT<int32_t> &rect) override;
   // Invalidates the whole client area and paints it before returning.
-  void RedrawAll();
+  void RedrawAll() override;
   // Moves the dirty region into `region` (all of the client area after a full-redraw request).
   void TakeUpdateRegion(LRegion &region);
   // Draws the tree into the region, between the renderer's RenderStart and RenderFinish.

@@ -106,6 +106,7 @@ public:
 private:
   friend class MessageLoop;
   friend class MessageBox;
+  friend class GtkFileChooserUi;
   friend struct WindowSignals;
 
   void CreateWidgets(const WindowOptions &options);

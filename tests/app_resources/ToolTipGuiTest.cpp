@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/ControlFactory.h"
+#include "framework/controls/ToolTip.h"
+#include "framework/renderer/Font.h"
+#include "framework/renderer/MeasurementRenderer.h"
+#include "framework/renderer/Renderer.h"
+#include "framework/window/OSWindow.h"
+#include "framework/window/RootWindow.h"
+#include "platform/window/WindowSystem.h"
+#include "support/IdleLoop.h"
+#include "support/TestApplication.h"
+#include "support/TestFolders.h"
+#include "support/XTestInput.h"
+
+namespace {
+
+using namespace BV;
+
+// The test application measuring text through the window's renderer, as the program does.
+class WindowApplication : public BV::Test::TestApplication {
+public:
+  static RCPtr<WindowApplication> Create(const RCPtr<LControlFactory> &factory) {
+    return RCPtr<WindowApplication>(new WindowApplication(factory));
+  }
+  RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return mMeasurer; }
+
+  RCPtr<LMeasurementRenderer> mMeasurer;
+
+protected:
+  explicit WindowApplication(const RCPtr<LControlFactory> &factory) : TestApplication(NString(), factory) {}
+  ~WindowApplication() override = default;
+};
+
+// The shipped main control, standing for the editor's, with a tooltip.
+class TipControl : public LControl {
+public:
+  TipControl(const RCPtr<LControl> &parent, const WString &name) : LControl(parent, name) {}
+  WString GetToolTipText() override { return u"Send the settings to the keyboard"; }
+
+protected:
+  ~TipControl() override = default;
+};
+
+constexpr uint32_t kTooltipSurface = 0x424852;
+constexpr uint32_t kWindowSurface = 0x1B1E23;
+
+// The shipped skin's main control in a real window at (100, 100), in skin 0 (high density) or 1.
+class ToolTipGuiTest : public ::testing::TestWithParam<int32_t> {
+protected:
+  static constexpr int kLeft = 100;
+  static constexpr int kTop = 100;
+
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr)
+      GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
+    std::string error;
+    ASSERT_TRUE(Platform::WindowSystem::Init(error)) << error;
+    mInput = std::make_unique<BV::Test::XTestInput>();
+    if (!mInput->IsAvailable())
+      GTEST_SKIP() << "the display has no XTest extension";
+    mInput->MoveTo(1270, 1010);
+    mFactory->RegisterControlCreateFunction(u"PresetEditor.MainControl", NewControl<TipControl>);
+    mFactory->RegisterControlCreateFunction(u"Framework.ToolTip", NewControl<LToolTip>);
+    ASSERT_EQ(mFactory->LoadResources(u"::", 0x0009), S_OK) << mFactory->GetLastError();
+    mFactory->SetCurrentSkinIndex(GetParam());
+    // The skin's font becomes the application's, as choosing the skin does in the program.
+    WString fontName;
+    float fontSize = 0;
+    int32_t fontStyle = 0;
+    ASSERT_FALSE(mFactory->GetSkinFontInfo(fontName, fontSize, fontStyle));
+    mApplication->SetAppDefaultFont(LFont::Get(fontName, fontSize, fontStyle));
+    Platform::WindowOptions options;
+    options.title = "tooltip";
+    options.clientRect = {kLeft, kTop, 640, 400};
+    mWindow = OSWindow::Create(options, LRenderer::kTypeGdiPlus, u"TestMainWindowClass");
+    ASSERT_EQ(mWindow->CreateRenderer(LRenderer::kTypeGdiPlus), S_OK);
+    mApplication->mMeasurer = mWindow->GetRenderer();
+    mRoot = mWindow->GetRootWindow();
+    mMain = mFactory->CreateRootControl(u"mainControl", mRoot);
+    ASSERT_TRUE(mMain);
+    ASSERT_EQ(mRoot->SetRootControl(mMain), S_OK);
+    mWindow->ShowWindow(Platform::kShowNormal);
+    mWindow->SetFocus();
+    ASSERT_TRUE(RunUntil([&] { return mWindow->IsActive(); }));
+  }
+
+  void TearDown() override {
+    if (mWindow)
+      mWindow->EndModal(0);  // outside a modal loop: closes the window
+    BV::Test::XTestInput::PumpPending();
+  }
+
+  static bool RunUntil(const std::function<bool()> &condition, int timeoutMs = 3000) {
+    return BV::Test::RunIdleLoopUntil(condition, timeoutMs);
+  }
+
+  RCPtr<LToolTip> ToolTip() const {
+    return RCPtr<LToolTip>::DynamicCast(mMain->FindChild(LControl::kToolTipTemplate));
+  }
+
+  BV::Test::TemporaryFolder mFolder;
+  // The window's placement goes to the registry store below the test's folder.
+  BV::Test::ScopedVariable mConfigHome{"XDG_CONFIG_HOME", mFolder.Path().c_str()};
+  RCPtr<LControlFactory> mFactory = LControlFactory::Create(u"PresetEditor");
+  RCPtr<WindowApplication> mApplication = WindowApplication::Create(mFactory);
+  std::unique_ptr<BV::Test::XTestInput> mInput;
+  OSWindow *mWindow = nullptr;
+  RCPtr<LRootWindow> mRoot;
+  RCPtr<LControl> mMain;
+};
+
+// A pointer resting on a control with tooltip text brings up the skin's tooltip below it: a
+// tooltip surface as wide as its text, the text light on it, above the window's background.
+TEST_P(ToolTipGuiTest, APointerAtRestShowsTheTooltipOfTheShippedSkin) {
+  const int scale = GetParam() == 0 ? 2 : 1;
+  mInput->MoveTo(kLeft + 60, kTop + 50);
+  ASSERT_TRUE(RunUntil([&] { return ToolTip() && ToolTip()->IsVisible(true); }));
+  RunUntil([] { return false; }, 100);
+  const RCPtr<LToolTip> tip = ToolTip();
+  const RectT<double> bounds = tip->GetBounds();
+  EXPECT_EQ(bounds.x, 60);
+  EXPECT_EQ(bounds.y, 70);
+  EXPECT_EQ(bounds.height, 24 * scale) << "one row";
+  EXPECT_GT(bounds.width, 100 * scale) << "as wide as its text";
+  EXPECT_LT(bounds.width, 640 - 8);
+
+  const int width = int(bounds.width);
+  const int height = int(bounds.height);
+  const std::vector<uint32_t> pixels = mInput->Capture(kLeft + 60, kTop + 70, width, height + 4);
+  int surface = 0;
+  int light = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t pixel = pixels[size_t(y * width + x)];
+      surface += pixel == kTooltipSurface;
+      light += (pixel & 0xFF) > 0xB0 && ((pixel >> 8) & 0xFF) > 0xB0 && ((pixel >> 16) & 0xFF) > 0xB0;
+    }
+  EXPECT_GT(surface, width * height / 2);
+  EXPECT_GT(light, 10 * scale) << "its text";
+  EXPECT_EQ(pixels[size_t((height + 2) * width + width / 2)], kWindowSurface) << "the window below it";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDensities, ToolTipGuiTest, ::testing::Values(0, 1));
+
+}  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "SliderSkin.h"
+#include "framework/renderer/Renderer.h"
+#include "framework/window/OSWindow.h"
+#include "framework/window/RootWindow.h"
+#include "platform/window/WindowSystem.h"
+#include "support/IdleLoop.h"
+#include "support/TestFolders.h"
+#include "support/XTestInput.h"
+
+namespace controlstest {
+
+// The test skin's "main" in a real window at (100, 100) on the screen, shown, painted and holding
+// the keyboard; real input comes through XTest.
+class SliderWindow : public ::testing::Test {
+protected:
+  static constexpr int kLeft = 100;
+  static constexpr int kTop = 100;
+
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr)
+      GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
+    std::string error;
+    ASSERT_TRUE(Platform::WindowSystem::Init(error)) << error;
+    mInput = std::make_unique<BV::Test::XTestInput>();
+    if (!mInput->IsAvailable())
+      GTEST_SKIP() << "the display has no XTest extension";
+    mInput->MoveTo(1270, 1010);
+    RegisterSliderClasses(*mFactory);
+    BV::Test::WriteTextFile(mFolder / "Skins.xml", SliderSkinDocument());
+    ASSERT_EQ(mFactory->LoadSkins(WString((mFolder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
+    Platform::WindowOptions options;
+    options.title = "sliders";
+    options.clientRect = {kLeft, kTop, 400, 300};
+    mWindow = OSWindow::Create(options, LRenderer::kTypeGdiPlus, u"TestMainWindowClass");
+    ASSERT_EQ(mWindow->CreateRenderer(LRenderer::kTypeGdiPlus), S_OK);
+    mApplication->mMeasurer = mWindow->GetRenderer();
+    mRoot = mWindow->GetRootWindow();
+    ASSERT_TRUE(mRoot);
+    mMain = mFactory->CreateRootControl(u"main", mRoot);
+    ASSERT_TRUE(mMain);
+    ASSERT_EQ(mRoot->SetRootControl(mMain), S_OK);
+    mWindow->ShowWindow(Platform::kShowNormal);
+    mWindow->SetFocus();
+    ASSERT_TRUE(RunUntil([&] { return mWindow->IsActive() && mWindow->HasFocus(); }));
+    RunUntil([] { return false; }, 100);
+  }
+
+  void TearDown() override {
+    if (mInput && mInput->IsAvailable())
+      mInput->Button(1, false);
+    if (mWindow)
+      mWindow->EndModal(0);  // outside a modal loop: closes the window
+    BV::Test::XTestInput::PumpPending();
+  }
+
+  static bool RunUntil(const std::function<bool()> &condition, int timeoutMs = 3000) {
+    return BV::Test::RunIdleLoopUntil(condition, timeoutMs);
+  }
+  // Clicks a point of the window's client area.
+  void ClickAt(int x, int y) {
+    mInput->MoveTo(kLeft + x, kTop + y);
+    RunUntil([] { return false; }, 50);
+    mInput->Click(1);
+  }
+
+  BV::Test::TemporaryFolder mFolder;
+  // The window's placement goes to the registry store below the test's folder.
+  BV::Test::ScopedVariable mConfigHome{"XDG_CONFIG_HOME", mFolder.Path().c_str()};
+  RCPtr<LControlFactory> mFactory = LControlFactory::Create(u"PresetEditor");
+  RCPtr<SliderApplication> mApplication = SliderApplication::Create(mFactory);
+  std::unique_ptr<BV::Test::XTestInput> mInput;
+  OSWindow *mWindow = nullptr;
+  RCPtr<LRootWindow> mRoot;
+  RCPtr<LControl> mMain;
+};
+
+}  // namespace controlstest
