@@ -60,13 +60,8 @@ protected:
   static constexpr int kTop = 100;
 
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr)
-      GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
-    std::string error;
-    ASSERT_TRUE(Platform::WindowSystem::Init(error)) << error;
-    mInput = std::make_unique<BV::Test::XTestInput>();
-    if (!mInput->IsAvailable())
-      GTEST_SKIP() << "the display has no XTest extension";
+    if (const std::string skip = BV::Test::XTestInput::Open(mInput); !skip.empty())
+      GTEST_SKIP() << skip;
     mInput->MoveTo(1270, 1010);
     mFactory->RegisterControlCreateFunction(u"PresetEditor.MainControl", NewControl<TipControl>);
     mFactory->RegisterControlCreateFunction(u"Framework.ToolTip", NewControl<LToolTip>);

@@ -1,5 +1,12 @@
 #include "support/XTestInput.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// Before Xlib, whose macros (None) would break the layer's names.
+#include "platform/window/WindowSystem.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <X11/Xutil.h>
@@ -12,6 +19,18 @@ namespace {
 Display *XOf(void *display) { return static_cast<Display *>(display); }
 
 }  // namespace
+
+std::string XTestInput::Open(std::unique_ptr<XTestInput> &input) {
+  if (std::getenv("DISPLAY") == nullptr)
+    return "needs an X display (DISPLAY is unset)";
+  std::string error;
+  if (!Platform::WindowSystem::Init(error)) {
+    ADD_FAILURE() << error;
+    return error;
+  }
+  input = std::make_unique<XTestInput>();
+  return input->IsAvailable() ? std::string() : "the display has no XTest extension";
+}
 
 XTestInput::XTestInput() {
   GdkDisplay *display = gdk_display_get_default();

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace BV::Test {
@@ -13,6 +15,10 @@ class XTestInput {
 public:
   // Needs the window layer initialised; IsAvailable is false without XTest.
   XTestInput();
+  // What a gui test needs first: starts the window layer and makes `input`. Answers the reason
+  // to skip the test when there is no display (DISPLAY unset) or no XTest, else an empty text; a
+  // window layer that does not start on a display fails the test.
+  static std::string Open(std::unique_ptr<XTestInput> &input);
   bool IsAvailable() const { return mDisplay != nullptr; }
 
   void MoveTo(int screenX, int screenY);

@@ -109,15 +109,10 @@ private:
 class FileDialogGuiTest : public testing::Test {
 protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr)
-      GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
     // The file chooser keeps its own settings; a test's go nowhere.
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
-    std::string error;
-    ASSERT_TRUE(Platform::WindowSystem::Init(error)) << error;
-    mInput = std::make_unique<XTestInput>();
-    if (!mInput->IsAvailable())
-      GTEST_SKIP() << "the display has no XTest extension";
+    if (const std::string skip = XTestInput::Open(mInput); !skip.empty())
+      GTEST_SKIP() << skip;
     ASSERT_TRUE(std::filesystem::create_directory(mRoot / "chosen"));
     Platform::WindowOptions options;
     options.title = "owner";

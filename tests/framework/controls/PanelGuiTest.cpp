@@ -22,13 +22,8 @@ class PanelGuiTest : public ButtonSkin {
 protected:
   void SetUp() override {
     ButtonSkin::SetUp();
-    if (std::getenv("DISPLAY") == nullptr)
-      GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
-    std::string error;
-    ASSERT_TRUE(Platform::WindowSystem::Init(error)) << error;
-    mInput = std::make_unique<XTestInput>();
-    if (!mInput->IsAvailable())
-      GTEST_SKIP() << "the display has no XTest extension";
+    if (const std::string skip = XTestInput::Open(mInput); !skip.empty())
+      GTEST_SKIP() << skip;
     LoadSkin(PanelTree(false));
     Platform::WindowOptions options;
     options.title = "panel";

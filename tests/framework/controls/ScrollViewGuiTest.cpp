@@ -28,13 +28,8 @@ constexpr int kTop = 100;
 class ScrollViewGuiTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr)
-      GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
-    std::string error;
-    ASSERT_TRUE(Platform::WindowSystem::Init(error)) << error;
-    mInput = std::make_unique<XTestInput>();
-    if (!mInput->IsAvailable())
-      GTEST_SKIP() << "the display has no XTest extension";
+    if (const std::string skip = XTestInput::Open(mInput); !skip.empty())
+      GTEST_SKIP() << skip;
     mInput->MoveTo(1270, 1010);
     mFactory->RegisterControlCreateFunction(u"Test.Plain", NewControl<PlainControl>);
     mFactory->RegisterControlCreateFunction(u"Test.ScrollView", NewControl<TestScrollView>);

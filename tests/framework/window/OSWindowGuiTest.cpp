@@ -133,13 +133,8 @@ constexpr int kHeight = 200;
 class OSWindowGuiTest : public testing::Test {
 protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr)
-      GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
-    std::string error;
-    ASSERT_TRUE(Platform::WindowSystem::Init(error)) << error;
-    mInput = std::make_unique<XTestInput>();
-    if (!mInput->IsAvailable())
-      GTEST_SKIP() << "the display has no XTest extension";
+    if (const std::string skip = XTestInput::Open(mInput); !skip.empty())
+      GTEST_SKIP() << skip;
     mInput->MoveTo(1270, 1010);
     Log().clear();
     mFactory->RegisterControlCreateFunction(u"Test.Input", NewControl<InputControl>);

@@ -19,11 +19,8 @@ namespace BV::Test {
 class WindowTestFixture : public testing::Test {
 protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
-    std::string error;
-    ASSERT_TRUE(Platform::WindowSystem::Init(error)) << error;
-    mInput = std::make_unique<XTestInput>();
-    if (!mInput->IsAvailable()) GTEST_SKIP() << "the display has no XTest extension";
+    if (const std::string skip = XTestInput::Open(mInput); !skip.empty())
+      GTEST_SKIP() << skip;
     mInput->MoveTo(kParkX, kParkY);
     XTestInput::PumpPending();
   }
