@@ -17,6 +17,7 @@
 #include "framework/window/RootWindow.h"
 #include "platform/window/WindowSystem.h"
 #include "support/IdleLoop.h"
+#include "support/MeasuringApplication.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
 #include "support/XTestInput.h"
@@ -24,21 +25,6 @@
 namespace {
 
 using namespace BV;
-
-// The test application measuring text through the window's renderer, as the program does.
-class WindowApplication : public BV::Test::TestApplication {
-public:
-  static RCPtr<WindowApplication> Create(const RCPtr<LControlFactory> &factory) {
-    return RCPtr<WindowApplication>(new WindowApplication(factory));
-  }
-  RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return mMeasurer; }
-
-  RCPtr<LMeasurementRenderer> mMeasurer;
-
-protected:
-  explicit WindowApplication(const RCPtr<LControlFactory> &factory) : TestApplication(NString(), factory) {}
-  ~WindowApplication() override = default;
-};
 
 // The shipped main control, standing for the editor's, with a tooltip.
 class TipControl : public LControl {
@@ -78,7 +64,7 @@ protected:
     options.clientRect = {kLeft, kTop, 640, 400};
     mWindow = OSWindow::Create(options, LRenderer::kTypeGdiPlus, u"TestMainWindowClass");
     ASSERT_EQ(mWindow->CreateRenderer(LRenderer::kTypeGdiPlus), S_OK);
-    mApplication->mMeasurer = mWindow->GetRenderer();
+    mApplication->SetMeasurer(mWindow->GetRenderer());
     mRoot = mWindow->GetRootWindow();
     mMain = mFactory->CreateRootControl(u"mainControl", mRoot);
     ASSERT_TRUE(mMain);
@@ -106,7 +92,8 @@ protected:
   // The window's placement goes to the registry store below the test's folder.
   BV::Test::ScopedVariable mConfigHome{"XDG_CONFIG_HOME", mFolder.Path().c_str()};
   RCPtr<LControlFactory> mFactory = LControlFactory::Create(u"PresetEditor");
-  RCPtr<WindowApplication> mApplication = WindowApplication::Create(mFactory);
+  // Measuring text through the window's renderer, as the program does.
+  RCPtr<BV::Test::MeasuringApplication> mApplication = BV::Test::MeasuringApplication::Create(mFactory);
   std::unique_ptr<BV::Test::XTestInput> mInput;
   OSWindow *mWindow = nullptr;
   RCPtr<LRootWindow> mRoot;

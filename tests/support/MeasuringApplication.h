@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/controlbase/ControlFactory.h"
 #include "framework/core/RCPtr.h"
 #include "framework/core/StringTable.h"
 #include "framework/renderer/MeasurementRenderer.h"
@@ -17,13 +18,19 @@ public:
     application->SetMeasurer(measurer);
     return application;
   }
+  // One with the factory the test has loaded; it measures once the test gives a renderer.
+  static RCPtr<MeasuringApplication> Create(const RCPtr<LControlFactory> &factory) {
+    return RCPtr<MeasuringApplication>(new MeasuringApplication(factory, RCPtr<LStringTable>()));
+  }
 
   RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return mMeasurer; }
   void SetMeasurer(const RCPtr<LMeasurementRenderer> &measurer) { mMeasurer = measurer; }
 
 protected:
   explicit MeasuringApplication(const RCPtr<LStringTable> &frameworkStrings)
-      : TestApplication(NString(), RCPtr<LControlFactory>(), frameworkStrings) {}
+      : MeasuringApplication(RCPtr<LControlFactory>(), frameworkStrings) {}
+  MeasuringApplication(const RCPtr<LControlFactory> &factory, const RCPtr<LStringTable> &frameworkStrings)
+      : TestApplication(NString(), factory, frameworkStrings) {}
   ~MeasuringApplication() override = default;
 
 private:
