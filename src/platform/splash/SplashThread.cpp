@@ -269,16 +269,19 @@ void Wait(Display *display, int wake, int timeoutMs) {
 void RunWindow(SplashState &state, Display *display) {
   SplashWindow window(display, state.image);
   window.Show();
+  // Whoever waits for the start sees the image, never an empty window.
+  SplashProgress progress;
+  window.Draw(progress);
+  XSync(display, False);
   {
     const std::lock_guard lock(state.mutex);
     state.started = true;
   }
   state.changed.notify_all();
 
-  SplashProgress progress;
   Clock::time_point nextTick{};
   bool running = true;
-  bool dirty = true;
+  bool dirty = false;
   while (running) {
     while (XPending(display) > 0) {
       XEvent event;
