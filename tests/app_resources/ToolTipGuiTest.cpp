@@ -26,11 +26,13 @@ namespace {
 
 using namespace BV;
 
-// The shipped main control, standing for the editor's, with a tooltip.
+// The shipped main control, standing for the editor's, with a tooltip; it leaves out the
+// editor's views below it.
 class TipControl : public LControl {
 public:
   TipControl(const RCPtr<LControl> &parent, const WString &name) : LControl(parent, name) {}
   WString GetToolTipText() override { return u"Send the settings to the keyboard"; }
+  BVRESULT CreateChildren(const RCPtr<LControlDescriptor> &) override { return S_OK; }
 
 protected:
   ~TipControl() override = default;

@@ -65,10 +65,12 @@ public:
   // As the real window: the focus control becomes the last-focused one.
   void ClearFocusControl(const RCPtr<LControl> &control) override;
   RCPtr<LControl> GetFocusControl() override { return mFocusControl; }
+  RCPtr<LControl> GetLastFocusControl() override { return mLastFocusControl; }
   // Records the key; moves no focus.
   void CycleFocus(const RCPtr<LKeyParam> &tabKey) override { mCycledKeys.push_back(tabKey); }
   void NotifyTextEntryFocus(bool gained, const RCPtr<LControl> &control, int32_t extra) override;
   RCPtr<LGlobalHotKeyManager> GetHotKeyManager() override { return mHotKeys; }
+  RCPtr<LNotificationQueue> GetNotificationQueue() override { return mQueue; }
 
   BVRESULT ReleaseInternalReferences() override;
 

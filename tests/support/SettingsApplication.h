@@ -19,13 +19,16 @@ public:
   uint32_t GetSettingsFileId(int32_t fileIndex) override { return fileIndex == 1 ? mHandle : 0; }
   void SetDeviceModel(int32_t model) { ASSERT_EQ(mSettings.SetInt(mHandle, u"DeviceModel", model), 0); }
 
-private:
-  SettingsApplication() : TestApplication(NString()) {
+protected:
+  // A derived application may bring the control factory the test has loaded.
+  explicit SettingsApplication(const RCPtr<LControlFactory> &factory = RCPtr<LControlFactory>())
+      : TestApplication(NString(), factory) {
     const std::string path = testing::TempDir() + "ferros-settings-never-written/UserSettings.xml";
     mSettings.Open(WString(NString(path.c_str())), u"1_0_0", u"Test", mHandle);
   }
   ~SettingsApplication() override = default;
 
+private:
   CIniFileManagerProxy mSettings;
   IniFileHandle mHandle = 0;
 };

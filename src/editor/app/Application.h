@@ -4,13 +4,14 @@
 
 #include "editor/midi/MidiManager.h"
 #include "editor/model/RootModuleEngine.h"
+#include "editor/views/PresetEditorServices.h"
 #include "framework/application/ApplicationBase.h"
 
 // The editor's application object: the settings version, the main control's name, the renderer
 // kind, the editor's cursors and skin control classes, the parameter engine and the MIDI manager,
 // and the skin that suits the screen's density. The process's driver makes it in its run stage
 // and lets it go after the message loop.
-class LApplication : public BV::LApplicationBase<LApplication> {
+class LApplication : public BV::LApplicationBase<LApplication>, public IPresetEditorServices {
 public:
   // The renderer kind of every window: the 2D renderer.
   static constexpr int32_t kRendererType = 1;
@@ -35,13 +36,16 @@ public:
   bool CanExit() override { return true; }
 
   // The MIDI manager; empty before start-up.
-  virtual BV::RCPtr<BV::LMidiManager> GetMidiManager() { return mMidiManager; }
+  BV::RCPtr<BV::LMidiManager> GetMidiManager() override { return mMidiManager; }
   // The parameter engine; empty before start-up. The MIDI manager, the program files and the
   // views reach the engine only through it.
-  BV::RCPtr<LRootModuleEngine> GetEngine() { return mEngine; }
+  BV::RCPtr<LRootModuleEngine> GetEngine() override { return mEngine; }
   // Replaces the MIDI manager by a new one for the configured keyboard model and starts its
   // port polling; throws when none can be made.
-  void ReinitalizeMidiManager();
+  void ReinitalizeMidiManager() override;
+
+  // Registers the editor's skin control classes with the factory, in their fixed order.
+  static void RegisterControlClasses(BV::LControlFactory &factory);
 
 protected:
   LApplication(const BV::RCPtr<BV::LControlFactory> &factory, const BV::RCPtr<BV::LStringTable> &frameworkStrings,
@@ -52,7 +56,6 @@ protected:
 private:
   // The engine of the process's application, for the MIDI manager's threads.
   static BV::RCPtr<LRootModuleEngine> CurrentEngine();
-  void RegisterControlClasses();
 
   BV::RCPtr<BV::LPresetEditorAppEngine> mEngine;
   BV::RCPtr<BV::LMidiManager> mMidiManager;

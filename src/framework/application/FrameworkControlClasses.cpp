@@ -2,10 +2,23 @@
 
 #include "framework/controlbase/ControlFactory.h"
 #include "framework/controls/Button.h"
+#include "framework/controls/CenteredSlider.h"
+#include "framework/controls/CheckedComboBox.h"
+#include "framework/controls/CheckedListBox.h"
+#include "framework/controls/CheckedListBoxItem.h"
+#include "framework/controls/ComboBox.h"
+#include "framework/controls/ComboMenu.h"
+#include "framework/controls/ComboSlider.h"
 #include "framework/controls/Dropper.h"
 #include "framework/controls/FileDropper.h"
+#include "framework/controls/Knob.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/LevelMeter.h"
+#include "framework/controls/ListBox.h"
+#include "framework/controls/ListBoxItem.h"
+#include "framework/controls/MainMenu.h"
+#include "framework/controls/MenuListBoxItem.h"
+#include "framework/controls/MultiColumnListBox.h"
 #include "framework/controls/NumericUpDown.h"
 #include "framework/controls/Panel.h"
 #include "framework/controls/PopupMenu.h"
@@ -18,6 +31,8 @@
 #include "framework/controls/TabControl.h"
 #include "framework/controls/TextBox.h"
 #include "framework/controls/ToolTip.h"
+#include "framework/controls/TreeView.h"
+#include "framework/controls/TreeViewItem.h"
 #include "framework/core/Exception.h"
 
 namespace BV {
@@ -34,14 +49,28 @@ struct ControlClassRow {
 // The framework's classes in registration order. Several skin class names share a control class;
 // the skin gives them different descriptors. Only the classes the program has are listed: the
 // control classes still to come add their rows at their places in this order (overlay button,
-// the list boxes and their items, the combo boxes, combo slider, knob, menu item, combo menu,
-// main menu, tree view with its item, centred slider).
+// the list boxes and their items, menu item, combo menu,
+// main menu, tree view with its item).
 const ControlClassRow kFrameworkClasses[] = {
     {u"Framework.Button", &NewControl<LButton>, __LINE__},
+    {u"Framework.OverlayButton", &NewControl<LListBoxItem>, __LINE__},
+    {u"Framework.ListBox", &NewControl<LListBox>, __LINE__},
+    {u"Framework.listboxNoScroll", &NewControl<LListBox>, __LINE__},
+    {u"Framework.ListBoxItem", &NewControl<LListBoxItem>, __LINE__},
+    {u"Framework.CheckedListBox", &NewControl<LCheckedListBox>, __LINE__},
+    {u"Framework.CheckedListBoxItem", &NewControl<LCheckedListBoxItem>, __LINE__},
+    {u"Framework.ListBoxWithIcons", &NewControl<LCheckedListBox>, __LINE__},
+    {u"Framework.listbox2ColumnSortable", &NewControl<LMultiColumnListBox>, __LINE__},
     {u"Framework.ScrollBar", &NewControl<LScrollbar>, __LINE__},
     {u"Framework.ScrollChannel", &NewControl<LPanel>, __LINE__},
+    {u"Framework.ComboBox", &NewControl<LComboBox>, __LINE__},
+    {u"Framework.ComboTextBox", &NewControl<LComboBox>, __LINE__},
+    {u"Framework.CheckedComboBox", &NewControl<LCheckedComboBox>, __LINE__},
+    {u"Framework.ComboBoxWithIcons", &NewControl<LCheckedComboBox>, __LINE__},
+    {u"Framework.ComboSlider", &NewControl<LComboSlider>, __LINE__},
     {u"Framework.ComboSlider.DropDownPanel", &NewControl<LPanel>, __LINE__},
     {u"Framework.Slider", &NewControl<LSlider>, __LINE__},
+    {u"Framework.Knob", &NewControl<LKnob>, __LINE__},
     {u"Framework.TabControl", &NewControl<LTabControl>, __LINE__},
     {u"Framework.Label", &NewControl<LLabel>, __LINE__},
     {u"Framework.TextBox", &NewControl<LTextBox>, __LINE__},
@@ -49,13 +78,19 @@ const ControlClassRow kFrameworkClasses[] = {
     {u"Framework.Panel", &NewControl<LPanel>, __LINE__},
     {u"Framework.ToolTip", &NewControl<LToolTip>, __LINE__},
     {u"Framework.PopupMenu", &NewControl<LPopupMenu>, __LINE__},
+    {u"Framework.MenuItem", &NewControl<LMenuListBoxItem>, __LINE__},
+    {u"Framework.ComboMenu", &NewControl<LComboMenu>, __LINE__},
+    {u"Framework.MainMenu", &NewControl<LMainMenu>, __LINE__},
     {u"Framework.FileDropper", &NewControl<LFileDropper>, __LINE__},
     {u"Framework.StatusBar", &NewControl<LStatusBar>, __LINE__},
     {u"Framework.SplitterH", &NewControl<LSplitterH>, __LINE__},
     {u"Framework.SplitterV", &NewControl<LSplitterV>, __LINE__},
     {u"Framework.LevelMeter", &NewControl<LLevelMeter>, __LINE__},
     {u"Framework.ProgressBar", &NewControl<LProgressBar>, __LINE__},
+    {u"Framework.TreeView", &NewControl<LTreeView>, __LINE__},
+    {u"Framework.TreeViewItem", &NewControl<LTreeViewItem>, __LINE__},
     {u"Framework.Dropper", &NewControl<LDropper>, __LINE__},
+    {u"Framework.CenteredSlider", &NewControl<LCenteredSlider>, __LINE__},
     {u"Framework.CenteredSliderBounds", &NewControl<LPanel>, __LINE__},
 };
 

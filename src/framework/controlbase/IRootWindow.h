@@ -9,6 +9,7 @@
 #include "framework/core/Result.h"
 #include "framework/core/StringT.h"
 #include "framework/notification/NotificationDistributor.h"
+#include "framework/notification/NotificationQueue.h"
 
 namespace BV {
 
@@ -85,6 +86,8 @@ public:
   virtual void ClearFocusControl(const RCPtr<LControl> &control) = 0;
   // The control with the keyboard focus; empty when none has it.
   virtual RCPtr<LControl> GetFocusControl() = 0;
+  // The control that had the keyboard focus before the current one; empty when none had.
+  virtual RCPtr<LControl> GetLastFocusControl() = 0;
   // Tab or Shift+Tab ran past the last or first focusable control: the focus wraps around
   // inside the window, or moves on to the next or previous window.
   virtual void CycleFocus(const RCPtr<LKeyParam> &tabKey) = 0;
@@ -92,6 +95,9 @@ public:
   virtual void NotifyTextEntryFocus(bool gained, const RCPtr<LControl> &control, int32_t extra) = 0;
   // The window's shortcuts: a bound key posts its command into the window's own queue.
   virtual RCPtr<LGlobalHotKeyManager> GetHotKeyManager() = 0;
+  // The window's own queue: what is posted there is delivered through the window on its next
+  // idle pass.
+  virtual RCPtr<LNotificationQueue> GetNotificationQueue() = 0;
 
 protected:
   ~IRootWindow() override = default;

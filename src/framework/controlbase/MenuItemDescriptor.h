@@ -22,13 +22,17 @@ public:
   RCPtr<LMenuItemDescriptor> Clone() const;
 
   const WString &GetLabel() const { return mLabel; }
+  void SetLabel(const WString &label) { mLabel = label; }
   // The shortcut's display text, which the menu showing the entry fills in.
   const WString &GetHotKeyText() const { return mHotKeyText; }
+  void SetHotKeyText(const WString &text) { mHotKeyText = text; }
   const WString &GetHelpText() const { return mHelpText; }
   void SetHelpText(const WString &text) { mHelpText = text; }
   const WString &GetCommandId() const { return mCommandId; }
   bool IsEnabled() const { return mEnabled; }
+  void SetEnabled(bool enabled) { mEnabled = enabled; }
   bool IsChecked() const { return mChecked; }
+  void SetChecked(bool checked) { mChecked = checked; }
   bool IsSeparator() const { return mSeparator; }
 
   // The label.

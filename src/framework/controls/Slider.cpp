@@ -20,14 +20,6 @@ constexpr double kDefaultMaximum = 127.0;
 constexpr double kFirstRepeatDelay = 0.3;
 constexpr double kRepeatInterval = 0.1;
 
-// Arrow keys: the virtual keys and their key-down codes.
-constexpr uint32_t kVirtualKeyLeft = 0x25;
-constexpr uint32_t kVirtualKeyDown = 0x28;
-constexpr uint32_t kKeyLeft = 0x20250000;
-constexpr uint32_t kKeyUp = 0x20260000;
-constexpr uint32_t kKeyRight = 0x20270000;
-constexpr uint32_t kKeyDown = 0x20280000;
-
 // What a control sends when its left button goes down or its left drag begins or ends.
 constexpr const char16_t *kLeftDragConditionChange = u"NID_LEFT_DRAG_CONDITION_CHANGE";
 
@@ -317,10 +309,7 @@ void LSlider::OnConditionsChanged(const RCPtr<LConditionsParam> &param) {
   }
   const bool enabled = (param->mNew & kEnabled) != 0;
   if ((changed & kContainsFocus) != 0 && (param->mNew & kContainsFocus) == 0) {
-    if (mKeyDownNotified) {
-      mKeyDownNotified = false;
-      Notify(LNotification::Create(kValueChangeKeyUp, RCPtr<LRefCountedObject>()));
-    }
+    mStepInput.OnFocusLost(*this);
     ShowLook(enabled ? kLookNormal : kLookDisabled, true);
   } else if ((changed & kContainsFocus) != 0) {
     ShowLook(kLookFocused, true);
@@ -347,43 +336,19 @@ void LSlider::OnIdleHook() {
   PageTowards(ToContent(AddRoundedPoint(rootWindow->GetCursorPos(), {-origin.x, -origin.y})));
 }
 
-void LSlider::StepMapped(double delta) {
-  SetNormalizedValue(ValueToNormalized(NormalizedToValue(GetValue()) + delta));
-}
-
 BVRESULT LSlider::OnWheel(const RCPtr<LMouseWheelParam> &param) {
-  StepMapped(param->mDirection == LMouseWheelParam::kUp ? 1.0 : -1.0);
+  LValueStepInput::OnWheel(*this, *param);
   return S_OK;
 }
 
 BVRESULT LSlider::OnHWheel(const RCPtr<LMouseWheelParam> &param) {
-  StepMapped(param->mDirection == LMouseWheelParam::kRight ? 1.0 : -1.0);
+  LValueStepInput::OnHWheel(*this, *param);
   return S_OK;
 }
 
 void LSlider::OnUnhandledKey(const RCPtr<LKeyParam> &key) {
-  const uint32_t code = key->GetKeyCode().code;
-  const uint32_t virtualKey = key->GetKeyCode().GetVirtualKey();
-  const RCPtr<LSlider> self(this);
-  if (!KeyCode::IsKeyDown(code) && virtualKey >= kVirtualKeyLeft && virtualKey <= kVirtualKeyDown) {
-    mKeyDownNotified = false;
-    Notify(LNotification::Create(kValueChangeKeyUp, key));
-    return;
-  }
-  double delta = 0.0;
-  if (code == kKeyUp || code == kKeyRight)
-    delta = 1.0;
-  else if (code == kKeyLeft || code == kKeyDown)
-    delta = -1.0;
-  if (delta == 0.0) {
+  if (!mStepInput.OnKey(*this, key))
     LPanel::OnUnhandledKey(key);
-    return;
-  }
-  if (!mKeyDownNotified) {
-    mKeyDownNotified = true;
-    Notify(LNotification::Create(kValueChangeKeyDown, key));
-  }
-  StepMapped(delta);
 }
 
 // --- receiver ---

@@ -5,6 +5,7 @@
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/ControlDescriptor.h"
 #include "framework/controls/Panel.h"
+#include "framework/controls/ValueStepInput.h"
 #include "framework/core/Geometry.h"
 #include "framework/core/RCPtr.h"
 #include "framework/core/Result.h"
@@ -25,8 +26,8 @@ namespace BV {
 class LSlider : public LPanel {
 public:
   static constexpr const char16_t *kValueChangeCapture = u"NID_VALUE_CHANGE_CAPTURE";
-  static constexpr const char16_t *kValueChangeKeyDown = u"NID_VALUE_CHANGE_KEY_DOWN";
-  static constexpr const char16_t *kValueChangeKeyUp = u"NID_VALUE_CHANGE_KEY_UP";
+  static constexpr const char16_t *kValueChangeKeyDown = LValueStepInput::kValueChangeKeyDown;
+  static constexpr const char16_t *kValueChangeKeyUp = LValueStepInput::kValueChangeKeyUp;
   // The children: the two track markers and the thumb the slider makes.
   static constexpr const char16_t *kThumbStart = u"thumbStart";
   static constexpr const char16_t *kThumbEnd = u"thumbEnd";
@@ -85,6 +86,9 @@ public:
   double GetPageStep() const { return mPageStep; }
   bool IsDragging() const { return mDragging; }
   const RCPtr<LControl> &GetThumb() const { return mThumb; }
+  // The track's markers: where the thumb stands at value 0 and at value 1.
+  const RCPtr<LControl> &GetThumbStart() const { return mThumbStart; }
+  const RCPtr<LControl> &GetThumbEnd() const { return mThumbEnd; }
 
   // Binds the markers and makes the thumb; the range 0 .. 127; E_FAIL when the panel's part
   // failed.
@@ -114,8 +118,6 @@ private:
   PointT<int32_t> ToContent(const PointT<int32_t> &point) const;
   // Writes a position as the thumb's absolute offsets on both axes.
   void MoveThumbTo(const PointT<int32_t> &position);
-  // The sets of one mapped unit up or down from the keys and the wheel.
-  void StepMapped(double delta);
 
   RCPtr<LNotificationHandler<LSlider>> mHandler;
   RCPtr<LControl> mThumb;
@@ -129,7 +131,7 @@ private:
   double mRepeatCountdown = 0.0;
   double mPendingValue = -1.0;
   bool mNotifyAtRelease = false;
-  bool mKeyDownNotified = false;
+  LValueStepInput mStepInput;
   PointT<int32_t> mHotSpot;
 };
 

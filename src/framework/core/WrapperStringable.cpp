@@ -10,4 +10,6 @@ WString LWrapperStringable::ToString() const { return *this; }
 
 LWrapperStringable::~LWrapperStringable() = default;
 
+RCPtr<LTaggableObject> MakeStringTag(const WString &text) { return RCPtr<LTaggableObject>(LWrapperStringable::Create(text)); }
+
 }  // namespace BV

@@ -18,4 +18,8 @@ protected:
   ~LWrapperStringable() override;
 };
 
+// The data object of a list or combo item made from a text: a taggable string object whose
+// ToString gives a copy of the text.
+RCPtr<LTaggableObject> MakeStringTag(const WString &text);
+
 }  // namespace BV

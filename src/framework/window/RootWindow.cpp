@@ -47,8 +47,15 @@ RectT<int32_t> LRootWindow::GetWindowRect() {
 }
 
 PointT<int32_t> LRootWindow::GetClientSize() {
-  const RectT<int32_t> rect = GetWindowRect();
-  return {rect.width, rect.height};
+  // The size alone: asking for the window's place on the screen waits for the display server,
+  // and invalidation and painting ask for the size all the time.
+  if (mServices) {
+    RectT<int32_t> client = mWindowRect;
+    mServices->GetClientRect(client.x, client.y, client.width, client.height);
+    mWindowRect.width = client.width;
+    mWindowRect.height = client.height;
+  }
+  return {mWindowRect.width, mWindowRect.height};
 }
 
 void LRootWindow::SetWindowRect(const RectT<int32_t> &rect) {
@@ -103,8 +110,8 @@ BVRESULT LRootWindow::SetRootControl(const RCPtr<LControl> &control) {
       mServices->SetFocus();
   }
   AdjustSelfReferenceCount(1);
-  const RectT<int32_t> client = GetWindowRect();
-  InvalidateRect({0, 0, client.width, client.height});
+  const PointT<int32_t> client = GetClientSize();
+  InvalidateRect({0, 0, client.x, client.y});
   return S_OK;
 }
 
@@ -146,9 +153,9 @@ BVRESULT LRootWindow::RequestEndModal(int32_t result) {
 }
 
 void LRootWindow::InvalidateRect(const RectT<int32_t> &rect) {
-  const RectT<int32_t> client = GetWindowRect();
+  const PointT<int32_t> client = GetClientSize();
   RectT<int32_t> area;
-  if (!IntersectIntRect(rect, {0, 0, client.width, client.height}, area))
+  if (!IntersectIntRect(rect, {0, 0, client.x, client.y}, area))
     return;
   {
     MutexLock lock(&mRegionLock);

@@ -101,6 +101,7 @@ public:
   void SetFocusControl(const RCPtr<LControl> &control) override;
   void ClearFocusControl(const RCPtr<LControl> &control) override;
   RCPtr<LControl> GetFocusControl() override { return mFocusControl; }
+  RCPtr<LControl> GetLastFocusControl() override { return mLastFocusControl; }
   // The window lost the keyboard focus: nothing is under the pointer any more, and the focus
   // control loses the focus and is remembered.
   void SaveAndClearFocus();
@@ -113,6 +114,7 @@ public:
   void CycleFocus(const RCPtr<LKeyParam> &tabKey) override;
   void NotifyTextEntryFocus(bool gained, const RCPtr<LControl> &control, int32_t extra) override;
   RCPtr<LGlobalHotKeyManager> GetHotKeyManager() override { return mHotKeys; }
+  RCPtr<LNotificationQueue> GetNotificationQueue() override { return RCPtr<LNotificationQueue>(this); }
 
   // --- input events from the OS window (RootWindowInput.cpp) ---
 

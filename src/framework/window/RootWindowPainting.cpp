@@ -25,16 +25,16 @@ int32_t ZOrderOf(const LControl &control) {
 }  // namespace
 
 void LRootWindow::RedrawAll() {
-  const RectT<int32_t> client = GetWindowRect();
-  InvalidateRect({0, 0, client.width, client.height});
+  const PointT<int32_t> client = GetClientSize();
+  InvalidateRect({0, 0, client.x, client.y});
   if (mServices)
     mServices->RedrawNow();
 }
 
 void LRootWindow::TakeUpdateRegion(LRegion &region) {
   if (mFullRedrawPending) {
-    const RectT<int32_t> client = GetWindowRect();
-    InvalidateRect({0, 0, client.width, client.height});
+    const PointT<int32_t> client = GetClientSize();
+    InvalidateRect({0, 0, client.x, client.y});
     mFullRedrawPending = 0;
   }
   MutexLock lock(&mRegionLock);

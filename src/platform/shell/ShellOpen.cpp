@@ -31,7 +31,24 @@ std::string ToUri(const std::string &pathOrAddress) {
 
 }  // namespace
 
+namespace {
+
+DefaultApplicationOpener &Opener() {
+  static DefaultApplicationOpener opener;
+  return opener;
+}
+
+}  // namespace
+
+DefaultApplicationOpener SetDefaultApplicationOpener(DefaultApplicationOpener opener) {
+  DefaultApplicationOpener previous = std::move(Opener());
+  Opener() = std::move(opener);
+  return previous;
+}
+
 bool OpenWithDefaultApplication(const std::string &pathOrAddress) {
+  if (Opener())
+    return Opener()(pathOrAddress);
   if (pathOrAddress.empty() ||
       !g_utf8_validate(pathOrAddress.data(), static_cast<gssize>(pathOrAddress.size()), nullptr))
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace BV::Platform {
@@ -10,5 +11,10 @@ namespace BV::Platform {
 // no UTF-8, a path that does not convert to the GLib file-name encoding, no default application or
 // a failed start. UI thread only.
 bool OpenWithDefaultApplication(const std::string &pathOrAddress);
+
+// What opens a text from now on in place of the desktop (tests stand in for it); empty: the
+// desktop. Returns the one used before.
+using DefaultApplicationOpener = std::function<bool(const std::string &pathOrAddress)>;
+DefaultApplicationOpener SetDefaultApplicationOpener(DefaultApplicationOpener opener);
 
 }  // namespace BV::Platform

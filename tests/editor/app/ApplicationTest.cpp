@@ -9,6 +9,8 @@
 #include "framework/application/WinApp.h"
 #include "framework/controlbase/ControlFactory.h"
 #include "framework/controlbase/KeyCode.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Panel.h"
 #include "platform/resources/EmbeddedResources.h"
 #include "support/TestFolders.h"
 
@@ -77,6 +79,30 @@ TEST(EditorApplication, StartsUpWithItsShortcutsEngineMidiManagerAndSkin) {
   EXPECT_EQ(factory->GetCurrentSkinIndex(), 1);
   EXPECT_EQ(application->GetCurrentSkinIndex(), 1);
   EXPECT_EQ(application->Shutdown(), S_OK);
+}
+
+// The editor's classes that only hold and lay out children are plain panels, the pictured
+// keyboard is a label; classes the shipped skin does not use are registered all the same.
+TEST(EditorApplication, RegistersItsPlainClassesAsPanelsAndTheControllerBodyAsALabel) {
+  const RCPtr<LControlFactory> factory = LControlFactory::Create(u"Ferros Rev2 Editor");
+  LApplication::RegisterControlClasses(*factory);
+  const ControlCreateFunction panel = NewControl<LPanel>;
+  for (const char16_t *name :
+       {u"PresetEditor.DeviceView.TabControl.ButtonHolder", u"PresetEditor.DeviceView.TabControl.PageHolder",
+        u"PresetEditor.WheelsAndSustainEditPanel", u"PresetEditor.KnobsEditPanel", u"PresetEditor.PadsEditPanel",
+        u"PresetEditor.PadsEditPanel.PadEditPanel.CCMomentaryPanel", u"PresetEditor.PadsEditPanel.PadEditPanel.CCTogglePanel",
+        u"PresetEditor.PadsEditPanel.PadEditPanel.ProgramChangePanel", u"PresetEditor.PadsEditPanel.PadEditPanel.NotePanel",
+        u"PresetEditor.ProgramBankPanel", u"PresetEditor.PadBank", u"PresetEditor.KnobBank", u"PresetEditor.FavoriteBankPanel",
+        u"PresetEditor.FavoriteBankPanel.FavoritePanel", u"PresetEditor.Keyboard",
+        u"PresetEditor.MainControl.DeviceView.HardwareButtonsGroup",
+        u"PresetEditor.MainControl.DeviceView.ShortcutButtonsPanel"}) {
+    ControlCreateFunction create = nullptr;
+    EXPECT_EQ(factory->GetControlCreateFunction(name, create), S_OK) << WString(name).ToNarrowString().GetChars();
+    EXPECT_EQ(create, panel) << WString(name).ToNarrowString().GetChars();
+  }
+  ControlCreateFunction body = nullptr;
+  EXPECT_EQ(factory->GetControlCreateFunction(u"PresetEditor.MainControl.DeviceView.ControllerBody", body), S_OK);
+  EXPECT_EQ(body, ControlCreateFunction(NewControl<LLabel>));
 }
 
 }  // namespace

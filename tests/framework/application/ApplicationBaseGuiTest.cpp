@@ -16,6 +16,7 @@
 #include "platform/window/WindowSystem.h"
 #include "support/TestFolders.h"
 #include "support/ThrowText.h"
+#include "support/WindowApp.h"
 #include "support/XTestInput.h"
 
 namespace BV::Test {
@@ -24,28 +25,6 @@ namespace BV::Test {
 class WindowTestControl : public LControl {
 public:
   WindowTestControl(const RCPtr<LControl> &parent, const WString &name) : LControl(parent, name) {}
-};
-
-// The application layer with the services an application adds, and a hook into its idle passes.
-class WindowApp : public LApplicationBase<WindowApp> {
-public:
-  static RCPtr<WindowApp> Create(const RCPtr<LControlFactory> &factory) {
-    return RCPtr<WindowApp>(new WindowApp(factory, RCPtr<LStringTable>(), u"test"));
-  }
-  WString GetSettingsVersion() override { return u"1_0_0"; }
-  WString GetMainControlName() override { return u"mainControl"; }
-  int32_t GetRendererType() override { return 1; }
-  bool CanExit() override { return true; }
-  bool OnIdle(bool first) override {
-    const bool more = LApplicationBase::OnIdle(first);
-    if (onIdle) onIdle();
-    return more;
-  }
-
-  std::function<void()> onIdle;
-
-private:
-  using LApplicationBase::LApplicationBase;
 };
 
 // An application over a test skin whose "mainControl" sits at (50, 40) with 400 x 300 pixels

@@ -85,9 +85,9 @@ TEST_F(TextBoxPaintTest, TheCaretStandsAtTheGlyphEdgeAfterEveryPrefix) {
   }
 }
 
-// Disabled: with the application's real skin services the light looks show the first build's dark
-// colour; to be found before the text box is done.
-TEST_F(TextBoxPaintTest, DISABLED_TheCaretIsWhiteOnADarkLookAndBlackOnALightOne) {
+// One renderer paints every row into a context of its own. Each build loads its skin into the same
+// factory, so the rows' looks must differ by name (see TextBoxSkin), not only by colour.
+TEST_F(TextBoxPaintTest, TheCaretIsWhiteOnADarkLookAndBlackOnALightOne) {
   struct Row {
     const char *background;
     uint32_t caret;

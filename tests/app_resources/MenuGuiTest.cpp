@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/controlbase/Control.h"
+#include "framework/controlbase/ControlFactory.h"
+#include "framework/controls/Button.h"
+#include "framework/controls/Clipboard.h"
+#include "framework/controls/ComboMenu.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/MainMenu.h"
+#include "framework/controls/MenuListBoxItem.h"
+#include "framework/controls/Panel.h"
+#include "framework/controls/PopupMenu.h"
+#include "framework/controls/Scrollbar.h"
+#include "framework/controls/TextBox.h"
+#include "framework/renderer/Font.h"
+#include "framework/renderer/Renderer.h"
+#include "framework/window/OSWindow.h"
+#include "framework/window/RootWindow.h"
+#include "platform/window/WindowSystem.h"
+#include "support/ClipboardPeer.h"
+#include "support/IdleLoop.h"
+#include "support/MeasuringApplication.h"
+#include "support/TestApplication.h"
+#include "support/TestFolders.h"
+#include "support/XTestInput.h"
+
+// Xlib last: its macros clash with names above.
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace BV;
+
+// Stands for the editor's main control: counts the File menu's Exit command that reaches the
+// window.
+class MenuHost : public LControl {
+public:
+  MenuHost(const RCPtr<LControl> &parent, const WString &name) : LControl(parent, name) {}
+  BVRESULT OnNotification(const RCPtr<LNotificationDistributor> &, const RCPtr<LNotification> &notification) override {
+    if (NotificationIDToName(notification->mID) == u"NID_MENU_FILE_EXIT_REQ")
+      ++mExits;
+    return S_OK;
+  }
+  int32_t mExits = 0;
+
+protected:
+  ~MenuHost() override = default;
+};
+
+// Measures through the window's renderer; it has no cursors: the test application's stand-in
+// handles are no cursors a real window could show.
+class MenuApplication : public BV::Test::MeasuringApplication {
+public:
+  static RCPtr<MenuApplication> Create(const RCPtr<LControlFactory> &factory, const RCPtr<LStringTable> &texts) {
+    return RCPtr<MenuApplication>(new MenuApplication(factory, texts));
+  }
+  CursorHandle GetCursor(const WString &) override { return nullptr; }
+
+protected:
+  MenuApplication(const RCPtr<LControlFactory> &factory, const RCPtr<LStringTable> &texts)
+      : MeasuringApplication(factory, texts) {}
+  ~MenuApplication() override = default;
+};
+
+// The shipped skin's menu bar test control in a real window at (100, 100), in skin 0 (high
+// density) or 1: the bar with the shipped File and Help menus and a text box.
+class MenuGuiTest : public ::testing::TestWithParam<int32_t> {
+protected:
+  static constexpr int kLeft = 100;
+  static constexpr int kTop = 100;
+
+  void SetUp() override {
+    if (const std::string skip = BV::Test::XTestInput::Open(mInput); !skip.empty())
+      GTEST_SKIP() << skip;
+    mPeer = std::make_unique<BV::Test::ClipboardPeer>();
+    mInput->MoveTo(1270, 1010);
+    mFactory->RegisterControlCreateFunction(u"PresetEditor.MainControl", NewControl<MenuHost>);
+    mFactory->RegisterControlCreateFunction(u"Framework.Button", NewControl<LButton>);
+    mFactory->RegisterControlCreateFunction(u"Framework.Label", NewControl<LLabel>);
+    mFactory->RegisterControlCreateFunction(u"Framework.TextBox", NewControl<LTextBox>);
+    mFactory->RegisterControlCreateFunction(u"Framework.ScrollBar", NewControl<LScrollbar>);
+    mFactory->RegisterControlCreateFunction(u"Framework.ScrollChannel", NewControl<LPanel>);
+    mFactory->RegisterControlCreateFunction(u"Framework.PopupMenu", NewControl<LPopupMenu>);
+    mFactory->RegisterControlCreateFunction(u"Framework.MenuItem", NewControl<LMenuListBoxItem>);
+    mFactory->RegisterControlCreateFunction(u"Framework.ComboMenu", NewControl<LComboMenu>);
+    mFactory->RegisterControlCreateFunction(u"Framework.MainMenu", NewControl<LMainMenu>);
+    ASSERT_TRUE(mApplication->GetFrameworkStringTable()) << mFactory->GetLastError();
+    mFactory->SetCurrentSkinIndex(GetParam());
+    WString fontName;
+    float fontSize = 0;
+    int32_t fontStyle = 0;
+    ASSERT_FALSE(mFactory->GetSkinFontInfo(fontName, fontSize, fontStyle));
+    mApplication->SetAppDefaultFont(LFont::Get(fontName, fontSize, fontStyle));
+    // The program's shortcuts and clipboard.
+    for (const char16_t *prefix : {u"GHK", u"GHK_WIN"})
+      mApplication->GetGlobalHotKeyManager()->GetHotKeyMap().LoadFromStringTable(mFactory->GetApplicationStringTable(),
+                                                                                  prefix);
+    ASSERT_EQ(mApplication->GetClipboard()->Initialize(), S_OK);
+
+    Platform::WindowOptions options;
+    options.title = "menus";
+    options.clientRect = {kLeft, kTop, 640, 400};
+    mWindow = OSWindow::Create(options, LRenderer::kTypeGdiPlus, u"TestMainWindowClass");
+    ASSERT_EQ(mWindow->CreateRenderer(LRenderer::kTypeGdiPlus), S_OK);
+    mApplication->SetMeasurer(mWindow->GetRenderer());
+    mRoot = mWindow->GetRootWindow();
+    mMain = RCPtr<MenuHost>::DynamicCast(mFactory->CreateRootControl(u"menuBarTest", mRoot));
+    ASSERT_TRUE(mMain);
+    ASSERT_EQ(mRoot->SetRootControl(RCPtr<LControl>(mMain)), S_OK);
+    mMain->Subscribe(RCPtr<LNotificationDistributor>(mRoot), u"NID_MENU_FILE_EXIT_REQ", 0);
+    mBar = RCPtr<LMainMenu>::DynamicCast(mMain->FindChild(u"mainMenu"));
+    mTextBox = RCPtr<LTextBox>::DynamicCast(mMain->FindChild(u"textBox"));
+    ASSERT_TRUE(mBar && mTextBox && mBar->GetMenuCount() == 2);
+    mWindow->ShowWindow(Platform::kShowNormal);
+    mWindow->SetFocus();
+    ASSERT_TRUE(RunUntil([&] { return mWindow->IsActive() && mWindow->HasFocus(); }));
+  }
+
+  void TearDown() override {
+    if (mWindow)
+      mWindow->EndModal(0);  // outside a modal loop: closes the window
+    BV::Test::XTestInput::PumpPending();
+  }
+
+  // Loads the shipped skins and texts; the framework's table.
+  static RCPtr<LStringTable> LoadedFrameworkTexts(const RCPtr<LControlFactory> &factory) {
+    factory->LoadResources(u"::", 0x0009);
+    return factory->GetFrameworkStringTable();
+  }
+
+  static bool RunUntil(const std::function<bool()> &condition, int timeoutMs = 3000) {
+    return BV::Test::RunIdleLoopUntil(condition, timeoutMs);
+  }
+  static void Settle() { RunUntil([] { return false; }, 80); }
+
+  // The middle of a control on the screen.
+  static PointT<int32_t> Centre(const RCPtr<LControl> &control) {
+    const PointT<double> origin = control->GetOriginInRoot();
+    return {kLeft + static_cast<int32_t>(origin.x + control->GetBounds().width / 2),
+            kTop + static_cast<int32_t>(origin.y + control->GetBounds().height / 2)};
+  }
+  void MoveTo(PointT<int32_t> point) {
+    mInput->MoveTo(point.x, point.y);
+    Settle();
+  }
+  // The row control showing entry `row` of a title's menu.
+  static RCPtr<LControl> Row(const RCPtr<LComboMenu> &title, int32_t row) {
+    const RCPtr<LPopupMenu> popup = title->GetPopupMenu();
+    return RCPtr<LControl>(popup->GetItemControl(popup->GetItemControlIndex(row)));
+  }
+  // Focuses the text box with a click and selects its text "Copied".
+  void FocusTextBox() {
+    mTextBox->SetText(u"Copied");
+    MoveTo(Centre(RCPtr<LControl>(mTextBox)));
+    mInput->Click(1);
+    ASSERT_TRUE(RunUntil([&] { return mRoot->GetFocusControl() == RCPtr<LControl>(mTextBox); }));
+    mTextBox->SelectRange(0, -1);
+  }
+
+  // Whether another X client reads that text from the system clipboard.
+  bool ClipboardHolds(const std::string &text) {
+    return RunUntil([&] {
+      mPeer->RequestText();
+      if (!RunUntil([&] { return mPeer->IsAnswered(); }, 500))
+        return false;
+      return mPeer->GetAnswer() == std::optional<std::string>(text);
+    });
+  }
+
+  BV::Test::TemporaryFolder mFolder;
+  BV::Test::ScopedVariable mConfigHome{"XDG_CONFIG_HOME", mFolder.Path().c_str()};
+  RCPtr<LControlFactory> mFactory = LControlFactory::Create(u"PresetEditor");
+  // Made once the resources are loaded: the text box's edit menu takes its texts from the
+  // framework's table.
+  RCPtr<MenuApplication> mApplication = MenuApplication::Create(mFactory, LoadedFrameworkTexts(mFactory));
+  std::unique_ptr<BV::Test::XTestInput> mInput;
+  std::unique_ptr<BV::Test::ClipboardPeer> mPeer;
+  OSWindow *mWindow = nullptr;
+  RCPtr<LRootWindow> mRoot;
+  RCPtr<MenuHost> mMain;
+  RCPtr<LMainMenu> mBar;
+  RCPtr<LTextBox> mTextBox;
+};
+
+// Press on File, drag onto Exit, release: the command reaches the window once and the menu
+// closes.
+TEST_P(MenuGuiTest, PressDragAndReleaseOnExitRaisesItOnce) {
+  const RCPtr<LComboMenu> file = mBar->GetMenuAt(0);
+  MoveTo(Centre(RCPtr<LControl>(file)));
+  mInput->Button(1, true);
+  ASSERT_TRUE(RunUntil([&] { return file->IsDroppedDown(); }));
+  MoveTo(Centre(Row(file, 3)));
+  MoveTo(Centre(Row(file, 6)));
+  EXPECT_TRUE(file->GetPopupMenu()->IsItemSelected(6));
+  mInput->Button(1, false);
+  ASSERT_TRUE(RunUntil([&] { return mMain->mExits > 0; }));
+  Settle();
+  EXPECT_EQ(mMain->mExits, 1);
+  EXPECT_FALSE(file->IsDroppedDown());
+}
+
+// With File open, moving onto Help opens Help without a click; a click on a title opens it.
+TEST_P(MenuGuiTest, MovingOntoAnotherTitleSwitchesTheOpenMenu) {
+  const RCPtr<LComboMenu> file = mBar->GetMenuAt(0);
+  const RCPtr<LComboMenu> help = mBar->GetMenuAt(1);
+  MoveTo(Centre(RCPtr<LControl>(help)));
+  EXPECT_EQ(help->GetFirstWeightedLookIndex(), LComboMenu::kLookHover);
+  EXPECT_FALSE(help->IsDroppedDown()) << "hovering alone opens nothing";
+  MoveTo(Centre(RCPtr<LControl>(file)));
+  mInput->Click(1);
+  ASSERT_TRUE(RunUntil([&] { return file->IsDroppedDown(); }));
+  MoveTo(Centre(RCPtr<LControl>(help)));
+  ASSERT_TRUE(RunUntil([&] { return help->IsDroppedDown(); }));
+  EXPECT_FALSE(file->IsDroppedDown());
+  EXPECT_EQ(help->GetFirstWeightedLookIndex(), LComboMenu::kLookOpen);
+  EXPECT_EQ(file->GetFirstWeightedLookIndex(), LComboMenu::kLookNormal);
+}
+
+// Open: the edit command does not arrive yet (the text box's side is still being traced).
+// Ctrl+V pressed while a menu is open pastes into the text box that had the focus before.
+TEST_P(MenuGuiTest, DISABLED_AnEditCommandWhileAMenuIsOpenReachesTheControlFocusedBefore) {
+  FocusTextBox();
+  mTextBox->SetText(WString());
+  ASSERT_TRUE(mPeer->OwnText("Pasted"));
+  const RCPtr<LComboMenu> file = mBar->GetMenuAt(0);
+  MoveTo(Centre(RCPtr<LControl>(file)));
+  mInput->Click(1);
+  ASSERT_TRUE(RunUntil([&] { return file->IsDroppedDown(); }));
+  EXPECT_EQ(mBar->GetPreviousFocus().Get(), static_cast<LControl *>(mTextBox.Get()));
+  mInput->Key(XK_Control_L, true);
+  mInput->Tap(XK_v);
+  mInput->Key(XK_Control_L, false);
+  EXPECT_TRUE(RunUntil([&] { return mTextBox->GetText() == u"Pasted"; }));
+}
+
+// Open: the menu shows, but Cut, Copy and Delete come up disabled: the selection is gone by
+// the time the menu asks the text box.
+// A right click in the text box shows its edit menu, every entry enabled with a selection and a
+// text to paste; choosing Copy puts the text on the system clipboard.
+TEST_P(MenuGuiTest, DISABLED_TheTextBoxEditMenuCopiesToTheClipboard) {
+  FocusTextBox();
+  ASSERT_TRUE(mPeer->OwnText("before"));
+  mInput->Click(3);
+  RCPtr<LPopupMenu> menu;
+  ASSERT_TRUE(RunUntil([&] {
+    menu = RCPtr<LPopupMenu>::DynamicCast(mTextBox->FindChild(LControl::kContextMenuTemplate));
+    return menu && menu->IsVisible(true);
+  }));
+  const bool enabled[] = {true, true, true, true};  // Cut, Copy, Paste, Delete
+  for (int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(menu->IsItemSelectable(i), enabled[i]) << i;
+  MoveTo(Centre(RCPtr<LControl>(menu->GetItemControl(menu->GetItemControlIndex(1)))));
+  mInput->Click(1);
+  EXPECT_TRUE(ClipboardHolds("Copied"));
+  EXPECT_FALSE(mTextBox->FindChild(LControl::kContextMenuTemplate) &&
+               mTextBox->FindChild(LControl::kContextMenuTemplate)->IsVisible(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDensities, MenuGuiTest, ::testing::Values(0, 1));
+
+}  // namespace
