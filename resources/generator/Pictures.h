@@ -31,5 +31,6 @@ std::vector<Picture> DevicePictures(const Palette &palette);
 std::vector<Picture> CurvePictures(const Palette &palette);
 std::vector<Picture> MarkPictures(const Palette &palette, const Names &names);
 std::vector<Picture> CursorPictures(const Palette &palette);
+std::vector<Picture> KnobPictures(const Palette &palette);
 
 }  // namespace ResourceGenerator

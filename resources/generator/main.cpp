@@ -47,7 +47,8 @@ void Generate(const std::string &skinSource, const std::filesystem::path &folder
             WriteXmlDocument(MakeTwoDensitySkin(source),
                              "Made by the build from resources/skin.xml: edit that file, not this one."));
   for (const auto &group : {FramePictures(palette), DevicePictures(palette), CurvePictures(palette),
-                            MarkPictures(palette, names), CursorPictures(palette)})
+                            MarkPictures(palette, names), CursorPictures(palette),
+                            KnobPictures(palette)})
     for (const Picture &picture : group)
       Draw(picture, folder);
 }

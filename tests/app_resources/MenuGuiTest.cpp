@@ -19,6 +19,7 @@
 #include "framework/controls/PopupMenu.h"
 #include "framework/controls/Scrollbar.h"
 #include "framework/controls/TextBox.h"
+#include "framework/core/WrapperStringable.h"
 #include "framework/renderer/Font.h"
 #include "framework/renderer/Renderer.h"
 #include "framework/window/OSWindow.h"
@@ -155,13 +156,29 @@ protected:
     const RCPtr<LPopupMenu> popup = title->GetPopupMenu();
     return RCPtr<LControl>(popup->GetItemControl(popup->GetItemControlIndex(row)));
   }
-  // Focuses the text box with a click and selects its text "Copied".
+  // Focuses the text box with a click and selects its text "Copied". The text box may have the
+  // focus already: the selection waits for the click to arrive (the press moves the caret off 0),
+  // or the press would clear it.
   void FocusTextBox() {
     mTextBox->SetText(u"Copied");
+    mTextBox->SetCaretPosition(0, true);
     MoveTo(Centre(RCPtr<LControl>(mTextBox)));
     mInput->Click(1);
-    ASSERT_TRUE(RunUntil([&] { return mRoot->GetFocusControl() == RCPtr<LControl>(mTextBox); }));
+    ASSERT_TRUE(RunUntil([&] {
+      return mRoot->GetFocusControl() == RCPtr<LControl>(mTextBox) && mTextBox->GetCaretPosition() != 0 &&
+             mRoot->GetMouseButtons() == 0;
+    }));
     mTextBox->SelectRange(0, -1);
+  }
+
+  // Another X client takes the system clipboard with the text; waits until this program sees the
+  // change, so that what it offers to paste is the text.
+  bool PeerOwns(const std::string &text) {
+    return mPeer->OwnText(text) && RunUntil([&] {
+             const RCPtr<LWrapperStringable> offered =
+                 RCPtr<LWrapperStringable>::DynamicCast(mApplication->GetClipboard()->GetText());
+             return offered && static_cast<const WString &>(*offered) == WString(text.c_str());
+           });
   }
 
   // Whether another X client reads that text from the system clipboard.
@@ -223,12 +240,11 @@ TEST_P(MenuGuiTest, MovingOntoAnotherTitleSwitchesTheOpenMenu) {
   EXPECT_EQ(file->GetFirstWeightedLookIndex(), LComboMenu::kLookNormal);
 }
 
-// Open: the edit command does not arrive yet (the text box's side is still being traced).
 // Ctrl+V pressed while a menu is open pastes into the text box that had the focus before.
-TEST_P(MenuGuiTest, DISABLED_AnEditCommandWhileAMenuIsOpenReachesTheControlFocusedBefore) {
+TEST_P(MenuGuiTest, AnEditCommandWhileAMenuIsOpenReachesTheControlFocusedBefore) {
   FocusTextBox();
   mTextBox->SetText(WString());
-  ASSERT_TRUE(mPeer->OwnText("Pasted"));
+  ASSERT_TRUE(PeerOwns("Pasted"));
   const RCPtr<LComboMenu> file = mBar->GetMenuAt(0);
   MoveTo(Centre(RCPtr<LControl>(file)));
   mInput->Click(1);
@@ -240,13 +256,11 @@ TEST_P(MenuGuiTest, DISABLED_AnEditCommandWhileAMenuIsOpenReachesTheControlFocus
   EXPECT_TRUE(RunUntil([&] { return mTextBox->GetText() == u"Pasted"; }));
 }
 
-// Open: the menu shows, but Cut, Copy and Delete come up disabled: the selection is gone by
-// the time the menu asks the text box.
 // A right click in the text box shows its edit menu, every entry enabled with a selection and a
 // text to paste; choosing Copy puts the text on the system clipboard.
-TEST_P(MenuGuiTest, DISABLED_TheTextBoxEditMenuCopiesToTheClipboard) {
+TEST_P(MenuGuiTest, TheTextBoxEditMenuCopiesToTheClipboard) {
   FocusTextBox();
-  ASSERT_TRUE(mPeer->OwnText("before"));
+  ASSERT_TRUE(PeerOwns("before"));
   mInput->Click(3);
   RCPtr<LPopupMenu> menu;
   ASSERT_TRUE(RunUntil([&] {

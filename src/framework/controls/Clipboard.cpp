@@ -45,8 +45,9 @@ BVRESULT LClipboard::Initialize() {
 
 RCPtr<LRefCountedObject> LClipboard::GetText() {
   const uint32_t sequence = Platform::TextClipboard::GetSequenceNumber();
-  if (sequence == mCachedSequenceNumber || Platform::TextClipboard::HasMarker())
+  if ((mCacheFilled && sequence == mCachedSequenceNumber) || Platform::TextClipboard::HasMarker())
     return mCachedData;
+  mCacheFilled = true;
   std::string text;
   if (!Platform::TextClipboard::HasText()) {
     mCachedData.Reset();
@@ -63,6 +64,7 @@ BVRESULT LClipboard::SetText(const RCPtr<LRefCountedObject> &data) {
     return 1;
   mBusy = true;
   mCachedData = data;
+  mCacheFilled = true;
   const BVRESULT result = data ? Write(data) : S_OK;
   mBusy = false;
   return result;

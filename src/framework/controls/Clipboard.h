@@ -76,6 +76,9 @@ private:
   // The system clipboard's change count when mCachedData was last read or written.
   uint32_t mCachedSequenceNumber = 0;
   RCPtr<LRefCountedObject> mCachedData;
+  // Whether mCachedData was read or written yet: before, the system clipboard is read whatever
+  // its change count, since another program may have put text there before this one looked.
+  bool mCacheFilled = false;
   bool mInitialized = false;
   // Guards SetText against the re-entry of our own ownership loss while it writes.
   bool mBusy = false;

@@ -59,11 +59,13 @@ BVRESULT LPopupMenu::OpenSubmenu(int32_t row) {
   submenu->mAutoClose = mAutoClose;
   PlaceSubmenu(submenu, row);
   submenu->mUpdater = GetMenuItemUpdater();
-  submenu->SetVisible(true);
   // The keys go to the open sub-menu (Left comes back, Enter chooses); this menu keeps the focus
-  // path meanwhile, so it does not take the move for the focus leaving the menus.
+  // path meanwhile, so it does not take the move for the focus leaving the menus. Showing it next
+  // to this focused menu may hand it the focus already: a second request would close the menus.
   mIgnoreNextFocusChange = true;
-  submenu->SetFocus(true);
+  submenu->SetVisible(true);
+  if (!submenu->HasFocus())
+    submenu->SetFocus(true);
   mIgnoreNextFocusChange = false;
   return S_OK;
 }

@@ -20,6 +20,12 @@ void *operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
+// A nothrow new must come from the same allocator as the delete that frees it.
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+
 void operator delete(void *block) noexcept { std::free(block); }
 
 void operator delete(void *block, std::size_t) noexcept { std::free(block); }

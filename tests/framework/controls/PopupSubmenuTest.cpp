@@ -41,8 +41,7 @@ protected:
 
 // Right of the row, or flipped to the left of the menu when it does not fit; level with the
 // row, or moved up to end at the window's bottom.
-// Open: the sub-menu opened by Right is gone again by the time the key returns (being traced).
-TEST_F(PopupSubmenuTest, DISABLED_ASubmenuOpensBesideItsRowInsideTheWindow) {
+TEST_F(PopupSubmenuTest, ASubmenuOpensBesideItsRowInsideTheWindow) {
   struct Case {
     PointT<int32_t> pointer;
     bool left;
@@ -81,8 +80,7 @@ TEST_F(PopupSubmenuTest, DISABLED_ASubmenuOpensBesideItsRowInsideTheWindow) {
 
 // Resting on another row switches after more than 250 ms on the millisecond clock, also across
 // its wrap; coming back to the sub-menu's row in time cancels the switch.
-// Open: as above, the sub-menu the delay opens does not stay open.
-TEST_F(PopupSubmenuTest, DISABLED_ThePointerSwitchesSubmenusAfterTheDelay) {
+TEST_F(PopupSubmenuTest, ThePointerSwitchesSubmenusAfterTheDelay) {
   for (uint32_t start : {1000000u, 0xFFFFFF80u}) {
     mApplication->SetTime(start);
     const RCPtr<LPopupMenu> popup = Open({10, 10});
@@ -102,10 +100,10 @@ TEST_F(PopupSubmenuTest, DISABLED_ThePointerSwitchesSubmenusAfterTheDelay) {
     EXPECT_TRUE(popup->GetOpenSubmenu()) << "coming back cancels the switch";
 
     Hover(popup, 0);
-    mApplication->SetTime(start + 951);
+    mApplication->SetTime(start + 950);
     mWindow->RunIdle();
     EXPECT_TRUE(popup->GetOpenSubmenu());
-    mApplication->SetTime(start + 952);
+    mApplication->SetTime(start + 951);
     mWindow->RunIdle();
     EXPECT_FALSE(popup->GetOpenSubmenu()) << start;
     popup->CloseMenu();

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,17 +37,110 @@ const Platform::FontFamily &GenericSansSerif() {
   return family;
 }
 
+// What a font is made from: face name, size, style and the unit of the size.
+struct FontKey {
+  std::u16string face;
+  float size;
+  int32_t style;
+  Platform::Unit unit;
+
+  bool operator==(const FontKey &other) const = default;
+  size_t Hash() const {
+    return std::hash<std::u16string>()(face) ^ std::hash<float>()(size) * 31 ^ size_t(style) * 131 ^
+           size_t(unit) * 1031;
+  }
+};
+
+// A font with a text in it.
+struct TextKey {
+  std::u16string text;
+  FontKey font;
+
+  bool operator==(const TextKey &other) const = default;
+  size_t Hash() const { return std::hash<std::u16string>()(text) * 31 ^ font.Hash(); }
+};
+
+template <typename Key>
+struct KeyHash {
+  size_t operator()(const Key &key) const { return key.Hash(); }
+};
+
+// Values made from a key, kept for later asks; past kMaxValues the cache starts over rather
+// than grow. Safe from any thread: a value is made outside the lock, so two threads may both
+// make it.
+template <typename Key, typename Value, size_t kMaxValues>
+class KeyedCache {
+public:
+  template <typename Make>
+  Value Get(Key key, Make make) {
+    {
+      const std::lock_guard lock(mMutex);
+      const auto found = mValues.find(key);
+      if (found != mValues.end())
+        return found->second;
+    }
+    Value value = make(key);
+    const std::lock_guard lock(mMutex);
+    if (mValues.size() >= kMaxValues)
+      mValues.clear();
+    mValues.emplace(std::move(key), value);
+    return value;
+  }
+
+private:
+  std::mutex mMutex;
+  std::unordered_map<Key, Value, KeyHash<Key>> mValues;
+};
+
+// Few distinct fonts are ever used.
+template <typename Value>
+using FontCache = KeyedCache<FontKey, Value, 64>;
+
 // The font that text is drawn and measured in: the face's family, or the generic sans-serif
 // family when the face is unknown or its font cannot be made; none when neither works.
-std::optional<Platform::Font> TextFont(const WString &faceName, float emSize, int32_t style, Platform::Unit unit) {
-  std::optional<Platform::FontFamily> named(std::in_place, TextOf(faceName));
+std::shared_ptr<const Platform::Font> MakeTextFont(const FontKey &key) {
+  std::optional<Platform::FontFamily> named(std::in_place, std::u16string_view(key.face));
   const Platform::FontFamily *family = named->GetLastStatus() == Platform::Status::Ok ? &*named : &GenericSansSerif();
-  std::optional<Platform::Font> font(std::in_place, *family, emSize, style, unit);
+  auto font = std::make_shared<const Platform::Font>(*family, key.size, key.style, key.unit);
   if (font->GetLastStatus() != Platform::Status::Ok && family != &GenericSansSerif())
-    font.emplace(GenericSansSerif(), emSize, style, unit);
+    font = std::make_shared<const Platform::Font>(GenericSansSerif(), key.size, key.style, key.unit);
   if (font->GetLastStatus() != Platform::Status::Ok)
     font.reset();
   return font;
+}
+
+// Making a font looks its family up and builds its scaled font; text is measured and drawn far
+// more often than fonts change, so each one is made once and shared by every renderer.
+std::shared_ptr<const Platform::Font> TextFont(const WString &faceName, float emSize, int32_t style,
+                                               Platform::Unit unit) {
+  static FontCache<std::shared_ptr<const Platform::Font>> fonts;
+  return fonts.Get({std::u16string(TextOf(faceName)), emSize, style, unit}, MakeTextFont);
+}
+
+// A font's line height, ascent (negative, upwards) and descent in whole pixels; not made when
+// the face is unknown or its font cannot be made.
+struct FontMetrics {
+  bool made = false;
+  int32_t lineHeight = 0;
+  int32_t ascent = 0;
+  int32_t descent = 0;
+};
+
+FontMetrics MakeFontMetrics(const FontKey &key) {
+  const Platform::FontFamily family{std::u16string_view(key.face)};
+  const Platform::Font pixelFont(family, key.size, key.style, key.unit);
+  const float em = float(family.GetEmHeight(key.style));
+  if (pixelFont.GetLastStatus() != Platform::Status::Ok || em <= 0.0f)
+    return {};
+  // Single precision throughout, each result rounded half away from zero.
+  const float height = pixelFont.GetHeight(72.0f);
+  const float size = pixelFont.GetSize();
+  FontMetrics metrics;
+  metrics.made = true;
+  metrics.lineHeight = int32_t(std::round(height * 96.0f / 72.0f + 0.499f));
+  metrics.ascent = int32_t(std::round(float(family.GetCellAscent(key.style)) * size * -96.0f / (em * 72.0f) - 0.499f));
+  metrics.descent = int32_t(std::round(float(family.GetCellDescent(key.style)) * size * 96.0f / (em * 72.0f) + 0.499f));
+  return metrics;
 }
 
 double ClampOffset(float value) { return std::clamp(double(value), -kMaxOffset, kMaxOffset); }
@@ -158,32 +255,40 @@ BVRESULT LGDIRenderer::GetFontMetrics(const RCPtr<LFont> &font, int32_t &lineHei
                                       int32_t &descent) {
   if (!font)
     return E_INVALIDARG;
-  const Platform::FontFamily family(TextOf(font->GetFaceName()));
-  const Platform::Font pixelFont(family, font->GetSize(), font->GetStyle(), Platform::Unit::Pixel);
-  const int style = font->GetStyle();
-  const float em = float(family.GetEmHeight(style));
-  if (pixelFont.GetLastStatus() != Platform::Status::Ok || em <= 0.0f)
+  static FontCache<FontMetrics> metrics;
+  const FontMetrics found = metrics.Get(
+      {std::u16string(TextOf(font->GetFaceName())), font->GetSize(), font->GetStyle(), Platform::Unit::Pixel},
+      MakeFontMetrics);
+  if (!found.made)
     return E_FAIL;
-  // Single precision throughout, each result rounded half away from zero.
-  const float height = pixelFont.GetHeight(72.0f);
-  const float size = pixelFont.GetSize();
-  lineHeight = int32_t(std::round(height * 96.0f / 72.0f + 0.499f));
-  ascent = int32_t(std::round(float(family.GetCellAscent(style)) * size * -96.0f / (em * 72.0f) - 0.499f));
-  descent = int32_t(std::round(float(family.GetCellDescent(style)) * size * 96.0f / (em * 72.0f) + 0.499f));
+  lineHeight = found.lineHeight;
+  ascent = found.ascent;
+  descent = found.descent;
   return S_OK;
 }
 
 RectT<float> LGDIRenderer::MeasureString(const WString &text, const RCPtr<LFont> &font) {
   if (!font || text.IsEmpty())
     return {};
+  // Lists and labels measure the same few texts again whenever they lay out; enough are kept
+  // for a window's worth of them.
+  static KeyedCache<TextKey, RectT<float>, 1024> extents;
+  return extents.Get({std::u16string(TextOf(text)),
+                      {std::u16string(TextOf(font->GetFaceName())), font->GetSize(), font->GetStyle(),
+                       Platform::Unit::Point}},
+                     [this, &font](const TextKey &key) { return MeasureText(key.text, font); });
+}
+
+RectT<float> LGDIRenderer::MeasureText(std::u16string_view text, const RCPtr<LFont> &font) {
   int32_t lineHeight = 0;
   int32_t ascent = 0;
   int32_t descent = 0;
   GetFontMetrics(font, lineHeight, ascent, descent);
   Platform::RectF bounds;
-  if (std::optional<Platform::Font> textFont =
+  if (const std::shared_ptr<const Platform::Font> textFont =
           TextFont(font->GetFaceName(), font->GetSize(), font->GetStyle(), Platform::Unit::Point)) {
-    mMeasuringGraphics->MeasureString(TextOf(text), *textFont, {0, 0}, Platform::StringFormat{true}, bounds);
+    const std::lock_guard lock(mMeasuringMutex);
+    mMeasuringGraphics->MeasureString(text, *textFont, {0, 0}, Platform::StringFormat{true}, bounds);
   }
   // Every surface has 96 pixels to the inch, so the measured pixels need no scaling.
   int32_t width = int32_t(bounds.x + bounds.width + 0.9999f);
@@ -196,7 +301,7 @@ void LGDIRenderer::DrawText(const WString &text, const RCPtr<LFont> &font, const
                             const RGBAColor &color) {
   if (!mActive || !font)
     return;
-  std::optional<Platform::Font> textFont =
+  const std::shared_ptr<const Platform::Font> textFont =
       TextFont(font->GetFaceName(), font->GetSize() * mDpiScale, font->GetStyle(), Platform::Unit::Point);
   if (!textFont)
     return;

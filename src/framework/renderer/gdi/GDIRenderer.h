@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string_view>
 
 #include "framework/core/HashedList.h"
 #include "framework/renderer/Bitmap.h"
@@ -137,14 +139,17 @@ private:
   static void ApplyClip(LGDIRenderContextInfo &context);
   void DrawPath(PolylineT<float> &polyline, const RGBAColor &color, const PointT<float> &offset,
                 const PointT<float> &scale, bool keep, PathKind kind, bool fill);
+  // MeasureString's extent of a text, measured anew.
+  RectT<float> MeasureText(std::u16string_view text, const RCPtr<LFont> &font);
   static RCPtr<LCachedBitmap> Compose(const LBitmap &bitmap, int32_t width, int32_t height, int32_t resizeType);
 
   TickSource mTicks;
   float mDpiScale = 1.0f;
   RCPtr<LGDIRenderContextInfo> mActive;
-  // MeasureString lays text out on this one-pixel image.
+  // MeasureString lays text out on this one-pixel image, one text at a time.
   Platform::Bitmap mMeasuringBitmap;
   std::unique_ptr<Platform::Graphics> mMeasuringGraphics;
+  std::mutex mMeasuringMutex;
   BitmapCache mBitmapCache{kCacheCapacity};
   PathCache mPathCache{kCacheCapacity};
   PurgeSchedule mPurgeSchedule;
