@@ -21,7 +21,7 @@
 #include "framework/renderer/Region.h"
 #include "framework/renderer/gdi/GDIRenderContextInfo.h"
 #include "framework/renderer/gdi/GDIRenderer.h"
-#include "support/TestApplication.h"
+#include "support/MeasuringApplication.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -44,20 +44,6 @@ protected:
   ~PlainControl() override = default;
 };
 
-// The test application measuring with the 2D renderer.
-class BenchApplication : public BV::Test::TestApplication {
-public:
-  static RCPtr<BenchApplication> Create(const RCPtr<LControlFactory> &factory, const RCPtr<LGDIRenderer> &renderer) {
-    return RCPtr<BenchApplication>(new BenchApplication(factory, renderer));
-  }
-  RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return mRenderer; }
-
-private:
-  BenchApplication(const RCPtr<LControlFactory> &factory, const RCPtr<LGDIRenderer> &renderer)
-      : TestApplication(NString(), factory), mRenderer(renderer) {}
-
-  RCPtr<LGDIRenderer> mRenderer;
-};
 
 // One row look (a fill with the text 4 pixels in) for all 14 row looks and the list's three.
 std::string Skin() {
@@ -142,7 +128,7 @@ struct Scene {
   BV::Test::TemporaryFolder folder;
   RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
   RCPtr<LControlFactory> factory = LControlFactory::Create(u"PresetEditor");
-  RCPtr<BenchApplication> application = BenchApplication::Create(factory, renderer);
+  RCPtr<BV::Test::MeasuringApplication> application = BV::Test::MeasuringApplication::Create(factory, renderer);
   RCPtr<LControl> main;
   RCPtr<LListBox> list;
   RCPtr<LGDIRenderContextInfo> context;

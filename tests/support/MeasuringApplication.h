@@ -18,9 +18,12 @@ public:
     application->SetMeasurer(measurer);
     return application;
   }
-  // One with the factory the test has loaded; it measures once the test gives a renderer.
-  static RCPtr<MeasuringApplication> Create(const RCPtr<LControlFactory> &factory) {
-    return RCPtr<MeasuringApplication>(new MeasuringApplication(factory, RCPtr<LStringTable>()));
+  // One with the factory the test has loaded; it measures once it has a renderer.
+  static RCPtr<MeasuringApplication> Create(const RCPtr<LControlFactory> &factory,
+                                            const RCPtr<LMeasurementRenderer> &measurer = RCPtr<LMeasurementRenderer>()) {
+    RCPtr<MeasuringApplication> application(new MeasuringApplication(factory, RCPtr<LStringTable>()));
+    application->SetMeasurer(measurer);
+    return application;
   }
 
   RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return mMeasurer; }

@@ -138,24 +138,23 @@ void LListBox::SetItemRecord(int32_t index, const RCPtr<LTaggableObject> &data, 
   RefreshItemText(index);
 }
 
-BVRESULT LListBox::SetItemAlternate(int32_t index, bool alternate) {
+BVRESULT LListBox::SetItemFlag(int32_t index, bool ItemRecord::*flag, bool on) {
   if (index < 0 || static_cast<uint32_t>(index) >= GetItemCount())
     return S_OK;
-  GetItemRecord(index).mAlternate = alternate;
+  GetItemRecord(index).*flag = on;
   int32_t row = -1;
   UpdateItemControl(index, row);
   return S_FALSE;
 }
 
+BVRESULT LListBox::SetItemAlternate(int32_t index, bool alternate) {
+  return SetItemFlag(index, &ItemRecord::mAlternate, alternate);
+}
+
 bool LListBox::IsItemAlternate(int32_t index) { return GetItem(index).mAlternate; }
 
 BVRESULT LListBox::SetItemSeparator(int32_t index, bool separator) {
-  if (index < 0 || static_cast<uint32_t>(index) >= GetItemCount())
-    return S_OK;
-  GetItemRecord(index).mSeparator = separator;
-  int32_t row = -1;
-  UpdateItemControl(index, row);
-  return S_FALSE;
+  return SetItemFlag(index, &ItemRecord::mSeparator, separator);
 }
 
 bool LListBox::IsItemHidden(int32_t index) { return GetItem(index).mHidden; }

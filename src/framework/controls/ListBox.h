@@ -293,6 +293,8 @@ protected:
   bool mBulkUpdate = false;
 
 private:
+  // Sets one of an item's flags and shows it in the item's row; S_OK for an index outside the list.
+  BVRESULT SetItemFlag(int32_t index, bool ItemRecord::*flag, bool on);
   // Adopts the children "item1", "item2", ... as fixed rows, one item each.
   void AdoptItemControls();
   // Makes the descriptor the row template, measuring a sample made from it.
