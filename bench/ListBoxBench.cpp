@@ -7,22 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 
-#include "framework/controlbase/Control.h"
-#include "framework/controlbase/ControlFactory.h"
+#include "OffscreenSkinScene.h"
 #include "framework/controls/ListBox.h"
 #include "framework/controls/ListBoxItem.h"
 #include "framework/core/WrapperStringable.h"
-#include "framework/renderer/AutoClip.h"
 #include "framework/renderer/RGBAColor.h"
-#include "framework/renderer/Region.h"
-#include "framework/renderer/gdi/GDIRenderContextInfo.h"
-#include "framework/renderer/gdi/GDIRenderer.h"
-#include "support/MeasuringApplication.h"
-#include "support/TestFolders.h"
 
 namespace {
 
@@ -36,15 +27,6 @@ constexpr int kItems = 10000;
 constexpr uint32_t kRowColor = 0xFF1B1E23;
 constexpr uint32_t kTextColor = 0xFFE8EAED;
 
-class PlainControl : public LControl {
-public:
-  PlainControl(const RCPtr<LControl> &parent, const WString &name) : LControl(parent, name) {}
-
-protected:
-  ~PlainControl() override = default;
-};
-
-
 // One row look (a fill with the text 4 pixels in) for all 14 row looks and the list's three.
 std::string Skin() {
   auto list = [](const std::string &name, int count) {
@@ -53,15 +35,7 @@ std::string Skin() {
       text += "<Look Name=\"row\" Index=\"" + std::to_string(i) + "\"/>";
     return text + "</LookList>";
   };
-  return "<Root><Application Name=\"PresetEditor\"><Colorizers>"
-         "<Colorizer Name=\"window\" ColorType=\"SolidFill\" Color=\"FF1B1E23\"/>"
-         "<Colorizer Name=\"text\" ColorType=\"SolidFill\" Color=\"FFE8EAED\"/></Colorizers><Parts>"
-         "<Part Name=\"fill\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"window\"/>"
-         "<Part Name=\"ink\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"text\"/></Parts><Looks>"
-         "<Look Name=\"row\"><ClientPart Name=\"fill\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
-         "OffsetBottom=\"0\"/><TextProperties TextLeftRel=\"0\" TextLeftAbs=\"4\" TextRightRel=\"1\" "
-         "TextRightAbs=\"-4\" TextHAlign=\"0\" TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" "
-         "TextBottomAbs=\"0\" TextVAlign=\"0.5\" TextForegroundPart=\"ink\"/></Look></Looks><LookLists>" +
+  return benchscene::TextLookSkinStart("row") + "<LookLists>" +
          list("rows", 14) + list("list", 3) +
          "</LookLists><Skins><Skin Name=\"one\" FontName=\"DejaVu Sans\" FontSize=\"9\">"
          "<SubControl Class=\"Test.Plain\" Name=\"main\" XSizeAbs=\"" +
@@ -76,21 +50,15 @@ std::string Skin() {
 }
 
 // The list with its items and an offscreen frame of its size.
-struct Scene {
+struct Scene : benchscene::OffscreenSkinScene {
   Scene() {
-    factory->RegisterControlCreateFunction(u"Test.Plain", NewControl<PlainControl>);
     factory->RegisterControlCreateFunction(u"Framework.listboxNoScroll", NewControl<LListBox>);
     factory->RegisterControlCreateFunction(u"Framework.ListBoxItem", NewControl<LListBoxItem>);
-    BV::Test::WriteTextFile(folder / "Skins.xml", Skin());
-    factory->LoadSkins(WString((folder / "Skins.xml").c_str()));
-    main = factory->CreateRootControl(u"main", RCPtr<IRootWindow>());
+    Load(Skin(), kWidth, kHeight);
     list = RCPtr<LListBox>::DynamicCast(main->FindChild(u"list"));
     list->SetItemCount(kItems);
     for (int i = 0; i < kItems; ++i)
       list->SetItemData(i, MakeStringTag(WString::Format(u"Item number %d", i)));
-    RCPtr<LRenderContextInfo> made;
-    renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, made);
-    context = RCPtr<LGDIRenderContextInfo>::DynamicCast(made);
     font = list->GetItemControl(0)->GetFont();
     rowColor.SetARGB(kRowColor);
     textColor.SetARGB(kTextColor);
@@ -100,18 +68,6 @@ struct Scene {
   void Scroll() {
     const int32_t top = list->GetTopItem() + kRows >= kItems ? 0 : list->GetTopItem() + 1;
     list->SetScrollOffset({0.0, static_cast<double>(top) * kRowHeight});
-  }
-  // The list painted.
-  void Paint() {
-    renderer->RenderStart(context);
-    LRegion update;
-    update.AddRect({0, 0, kWidth, kHeight});
-    RCPtrArray<LControl> deferred;
-    {
-      const CAutoClip clip(renderer, {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}, RCPtr<LStencil>());
-      list->Render(renderer, update, deferred, 0);
-    }
-    renderer->RenderFinish(context);
   }
 
   // The rows the list shows, drawn straight: each row's background and its text.
@@ -125,23 +81,11 @@ struct Scene {
     renderer->RenderFinish(context);
   }
 
-  BV::Test::TemporaryFolder folder;
-  RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
-  RCPtr<LControlFactory> factory = LControlFactory::Create(u"PresetEditor");
-  RCPtr<BV::Test::MeasuringApplication> application = BV::Test::MeasuringApplication::Create(factory, renderer);
-  RCPtr<LControl> main;
   RCPtr<LListBox> list;
-  RCPtr<LGDIRenderContextInfo> context;
   RCPtr<LFont> font;
   RGBAColor rowColor;
   RGBAColor textColor;
 };
-
-double SecondsOf(const std::function<void()> &work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void ScrollOneRow(benchmark::State &state) {
   Scene scene;
@@ -149,9 +93,9 @@ void ScrollOneRow(benchmark::State &state) {
   double listSeconds = 0.0;
   double directSeconds = 0.0;
   for (auto _ : state) {
-    const double scrollTime = SecondsOf([&] { scene.Scroll(); });
-    const double paintTime = SecondsOf([&] { scene.Paint(); });
-    const double directTime = SecondsOf([&] { scene.DrawDirectly(); });
+    const double scrollTime = benchscene::SecondsOf([&] { scene.Scroll(); });
+    const double paintTime = benchscene::SecondsOf([&] { scene.Paint(scene.list); });
+    const double directTime = benchscene::SecondsOf([&] { scene.DrawDirectly(); });
     const double listTime = scrollTime + paintTime;
     scrollSeconds += scrollTime;
     listSeconds += listTime;

@@ -24,11 +24,11 @@
 #include "framework/renderer/Renderer.h"
 #include "framework/window/OSWindow.h"
 #include "framework/window/RootWindow.h"
-#include "platform/window/WindowSystem.h"
 #include "support/ClipboardPeer.h"
 #include "support/IdleLoop.h"
 #include "support/MeasuringApplication.h"
 #include "support/TestApplication.h"
+#include "support/SkinWindow.h"
 #include "support/TestFolders.h"
 #include "support/XTestInput.h"
 
@@ -105,23 +105,17 @@ protected:
                                                                                   prefix);
     ASSERT_EQ(mApplication->GetClipboard()->Initialize(), S_OK);
 
-    Platform::WindowOptions options;
-    options.title = "menus";
-    options.clientRect = {kLeft, kTop, 640, 400};
-    mWindow = OSWindow::Create(options, LRenderer::kTypeGdiPlus, u"TestMainWindowClass");
-    ASSERT_EQ(mWindow->CreateRenderer(LRenderer::kTypeGdiPlus), S_OK);
+    mWindow = BV::Test::OpenTestWindow("menus", {kLeft, kTop, 640, 400});
+    ASSERT_TRUE(mWindow);
     mApplication->SetMeasurer(mWindow->GetRenderer());
+    ASSERT_TRUE(BV::Test::ShowSkinControl(*mWindow, *mFactory, u"menuBarTest"));
     mRoot = mWindow->GetRootWindow();
-    mMain = RCPtr<MenuHost>::DynamicCast(mFactory->CreateRootControl(u"menuBarTest", mRoot));
+    mMain = RCPtr<MenuHost>::DynamicCast(mRoot->GetRootControl());
     ASSERT_TRUE(mMain);
-    ASSERT_EQ(mRoot->SetRootControl(RCPtr<LControl>(mMain)), S_OK);
     mMain->Subscribe(RCPtr<LNotificationDistributor>(mRoot), u"NID_MENU_FILE_EXIT_REQ", 0);
     mBar = RCPtr<LMainMenu>::DynamicCast(mMain->FindChild(u"mainMenu"));
     mTextBox = RCPtr<LTextBox>::DynamicCast(mMain->FindChild(u"textBox"));
     ASSERT_TRUE(mBar && mTextBox && mBar->GetMenuCount() == 2);
-    mWindow->ShowWindow(Platform::kShowNormal);
-    mWindow->SetFocus();
-    ASSERT_TRUE(RunUntil([&] { return mWindow->IsActive() && mWindow->HasFocus(); }));
   }
 
   void TearDown() override {

@@ -15,10 +15,10 @@
 #include "framework/renderer/Renderer.h"
 #include "framework/window/OSWindow.h"
 #include "framework/window/RootWindow.h"
-#include "platform/window/WindowSystem.h"
 #include "support/IdleLoop.h"
 #include "support/MeasuringApplication.h"
 #include "support/TestApplication.h"
+#include "support/SkinWindow.h"
 #include "support/TestFolders.h"
 #include "support/XTestInput.h"
 
@@ -61,19 +61,12 @@ protected:
     int32_t fontStyle = 0;
     ASSERT_FALSE(mFactory->GetSkinFontInfo(fontName, fontSize, fontStyle));
     mApplication->SetAppDefaultFont(LFont::Get(fontName, fontSize, fontStyle));
-    Platform::WindowOptions options;
-    options.title = "tooltip";
-    options.clientRect = {kLeft, kTop, 640, 400};
-    mWindow = OSWindow::Create(options, LRenderer::kTypeGdiPlus, u"TestMainWindowClass");
-    ASSERT_EQ(mWindow->CreateRenderer(LRenderer::kTypeGdiPlus), S_OK);
+    mWindow = BV::Test::OpenTestWindow("tooltip", {kLeft, kTop, 640, 400});
+    ASSERT_TRUE(mWindow);
     mApplication->SetMeasurer(mWindow->GetRenderer());
+    ASSERT_TRUE(BV::Test::ShowSkinControl(*mWindow, *mFactory, u"mainControl"));
     mRoot = mWindow->GetRootWindow();
-    mMain = mFactory->CreateRootControl(u"mainControl", mRoot);
-    ASSERT_TRUE(mMain);
-    ASSERT_EQ(mRoot->SetRootControl(mMain), S_OK);
-    mWindow->ShowWindow(Platform::kShowNormal);
-    mWindow->SetFocus();
-    ASSERT_TRUE(RunUntil([&] { return mWindow->IsActive(); }));
+    mMain = mRoot->GetRootControl();
   }
 
   void TearDown() override {

@@ -13,11 +13,9 @@
 #include "framework/controls/Button.h"
 #include "framework/controls/Label.h"
 #include "framework/controls/Panel.h"
-#include "framework/renderer/AutoClip.h"
-#include "framework/renderer/Region.h"
-#include "framework/renderer/gdi/GDIRenderContextInfo.h"
 #include "framework/renderer/gdi/GDIRenderer.h"
 #include "support/FakeRootWindow.h"
+#include "support/OffscreenPixel.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
 #include "support/TestTexts.h"
@@ -220,26 +218,7 @@ protected:
   // The colour painted at a point of the control (outer coordinates) when the whole tree is
   // drawn offscreen through the 2D back-end.
   uint32_t PixelOf(const RCPtr<LControl> &control, int32_t x, int32_t y) {
-    const RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
-    RCPtr<LRenderContextInfo> made;
-    EXPECT_EQ(renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, made), S_OK);
-    const RCPtr<LGDIRenderContextInfo> context = RCPtr<LGDIRenderContextInfo>::DynamicCast(made);
-    renderer->RenderStart(context);
-    {
-      LRegion update;
-      update.AddRect({0, 0, kWidth, kHeight});
-      RCPtrArray<LControl> deferred;
-      const CAutoClip clip(renderer, {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}, RCPtr<LStencil>());
-      mMain->Render(renderer, update, deferred, 0);
-    }
-    context->GetCurrentSurface()->GetGraphics().Flush();
-    const PointT<double> origin = control->GetOriginInRoot();
-    Platform::Argb argb = 0;
-    EXPECT_EQ(context->GetCurrentSurface()->GetBitmap().GetPixel(static_cast<int32_t>(origin.x) + x,
-                                                                 static_cast<int32_t>(origin.y) + y, argb),
-              Platform::Status::Ok);
-    renderer->RenderFinish(context);
-    return argb;
+    return BV::Test::OffscreenPixel(mMain, kWidth, kHeight, control, x, y);
   }
 
   // A press or release of the left button at (5, 5) of the control.

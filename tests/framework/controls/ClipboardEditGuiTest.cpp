@@ -16,10 +16,10 @@
 #include "framework/window/OSWindow.h"
 #include "framework/window/RootWindow.h"
 #include "platform/clipboard/TextClipboard.h"
-#include "platform/window/WindowSystem.h"
 #include "support/ClipboardPeer.h"
 #include "support/IdleLoop.h"
 #include "support/TestApplication.h"
+#include "support/SkinWindow.h"
 #include "support/TestFolders.h"
 #include "support/XTestInput.h"
 
@@ -96,21 +96,13 @@ protected:
     ASSERT_TRUE(mApplication->GetClipboard());
     ASSERT_EQ(mApplication->GetClipboard()->Initialize(), S_OK);
 
-    Platform::WindowOptions options;
-    options.title = "clipboard";
-    options.clientRect = {kLeft, kTop, 400, 200};
-    mWindow = OSWindow::Create(options, LRenderer::kTypeGdiPlus, u"TestMainWindowClass");
-    ASSERT_EQ(mWindow->CreateRenderer(LRenderer::kTypeGdiPlus), S_OK);
+    mWindow = BV::Test::OpenTestWindow("clipboard", {kLeft, kTop, 400, 200});
+    ASSERT_TRUE(mWindow);
     mApplication->mMeasurer = mWindow->GetRenderer();
+    ASSERT_TRUE(BV::Test::ShowSkinControl(*mWindow, *mFactory, u"main"));
     mRoot = mWindow->GetRootWindow();
-    const RCPtr<LControl> main = mFactory->CreateRootControl(u"main", mRoot);
-    ASSERT_TRUE(main);
-    ASSERT_EQ(mRoot->SetRootControl(main), S_OK);
-    mTextBox = RCPtr<LTextBox>::DynamicCast(main->FindChild(u"textBox"));
+    mTextBox = RCPtr<LTextBox>::DynamicCast(mRoot->GetRootControl()->FindChild(u"textBox"));
     ASSERT_TRUE(mTextBox);
-    mWindow->ShowWindow(Platform::kShowNormal);
-    mWindow->SetFocus();
-    ASSERT_TRUE(RunUntil([&] { return mWindow->IsActive() && mWindow->HasFocus(); }));
     mInput->MoveTo(kLeft + 100, kTop + 32);
     RunUntil([] { return false; }, 50);
     mInput->Click(1);

@@ -8,8 +8,8 @@
 #include "framework/renderer/Renderer.h"
 #include "framework/window/OSWindow.h"
 #include "framework/window/RootWindow.h"
-#include "platform/window/WindowSystem.h"
 #include "support/IdleLoop.h"
+#include "support/SkinWindow.h"
 #include "support/TestFolders.h"
 #include "support/XTestInput.h"
 
@@ -32,19 +32,11 @@ protected:
       GTEST_SKIP() << skip;
     mInput->MoveTo(1270, 1010);
     LoadSkin(Combo("combo", 20, 100), Items("combo", {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"}));
-    Platform::WindowOptions options;
-    options.title = "combo boxes";
-    options.clientRect = {kLeft, kTop, kWidth, kHeight};
-    mOSWindow = OSWindow::Create(options, LRenderer::kTypeGdiPlus, u"TestMainWindowClass");
-    ASSERT_EQ(mOSWindow->CreateRenderer(LRenderer::kTypeGdiPlus), S_OK);
+    mOSWindow = BV::Test::OpenTestWindow("combo boxes", {kLeft, kTop, kWidth, kHeight});
+    ASSERT_TRUE(mOSWindow);
+    ASSERT_TRUE(BV::Test::ShowSkinControl(*mOSWindow, *mFactory, u"main"));
     mRoot = mOSWindow->GetRootWindow();
-    ASSERT_TRUE(mRoot);
-    mMain = mFactory->CreateRootControl(u"main", mRoot);
-    ASSERT_TRUE(mMain);
-    ASSERT_EQ(mRoot->SetRootControl(mMain), S_OK);
-    mOSWindow->ShowWindow(Platform::kShowNormal);
-    mOSWindow->SetFocus();
-    ASSERT_TRUE(RunUntil([&] { return mOSWindow->IsActive() && mOSWindow->HasFocus(); }));
+    mMain = mRoot->GetRootControl();
     RunUntil([] { return false; }, 100);
   }
 

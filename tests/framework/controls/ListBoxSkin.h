@@ -79,31 +79,14 @@ public:
   // The list "list" of class `listClass` with rows of `rowClass` `rowHeight` high.
   static std::string List(const std::string &listClass = "Test.ListBox", const std::string &rowClass = "Framework.ListBoxItem",
                           int32_t rowHeight = kRowHeight) {
-    using scrolltest::ScrollBar;
     using scrolltest::SubControl;
-    const std::string docked = "XIsDocked=\"True\" YIsDocked=\"True\" ";
-    const std::string corner = SubControl("Test.Plain", "corner",
-                                          "LayoutOrder=\"1\" " + docked +
-                                              "XPositionRel=\"1\" XPlacementAnchor=\"1\" XSizeAbs=\"16\" "
-                                              "YPositionRel=\"1\" YPlacementAnchor=\"1\" YSizeAbs=\"16\"",
-                                          "corner");
-    const std::string vBar = ScrollBar("vBar",
-                                       "LayoutOrder=\"2\" " + docked +
-                                           "XPositionToControl=\"corner\" XSizeToControl=\"corner\" XSizeRel=\"1\" "
-                                           "XSizeAbs=\"0\" YSizeToControl=\"corner\" YSizeRel=\"0\" YSizeAbs=\"0\"",
-                                       'Y');
-    const std::string hBar = ScrollBar("hBar",
-                                       "LayoutOrder=\"3\" " + docked +
-                                           "YPositionToControl=\"corner\" YSizeToControl=\"corner\" YSizeRel=\"1\" "
-                                           "YSizeAbs=\"0\" XSizeToControl=\"corner\" XSizeRel=\"0\" XSizeAbs=\"0\"",
-                                       'X');
     const std::string row = SubControl(rowClass, "templateItem",
                                        "LayoutOrder=\"4\" XSizeToControl=\"Client\" XSizeRel=\"1\" XSizeAbs=\"0\" "
                                        "YSizeAbs=\"" + std::to_string(rowHeight) + "\"",
                                        "row");
     return SubControl(listClass, "list",
                       "XPositionAbs=\"10\" YPositionAbs=\"10\" XSizeAbs=\"200\" YSizeAbs=\"108\"", "list",
-                      corner + vBar + hBar + row);
+                      scrolltest::ScrollViewFrame() + row);
   }
   static std::string Solo() {
     return scrolltest::SubControl("Framework.ListBoxItem", "solo",
@@ -177,26 +160,7 @@ protected:
   // The colour painted at a point of the control (outer coordinates) when the whole tree is
   // drawn offscreen through the 2D back-end.
   uint32_t PixelOf(const RCPtr<LControl> &control, int32_t x, int32_t y) {
-    const RCPtr<LGDIRenderer> renderer = LGDIRenderer::Create();
-    RCPtr<LRenderContextInfo> made;
-    EXPECT_EQ(renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, made), S_OK);
-    const RCPtr<LGDIRenderContextInfo> context = RCPtr<LGDIRenderContextInfo>::DynamicCast(made);
-    renderer->RenderStart(context);
-    {
-      LRegion update;
-      update.AddRect({0, 0, kWidth, kHeight});
-      RCPtrArray<LControl> deferred;
-      const CAutoClip clip(renderer, {0, 0, kWidth, kHeight}, {0, 0, kWidth, kHeight}, RCPtr<LStencil>());
-      mMain->Render(renderer, update, deferred, 0);
-    }
-    context->GetCurrentSurface()->GetGraphics().Flush();
-    const PointT<double> origin = control->GetOriginInRoot();
-    Platform::Argb argb = 0;
-    EXPECT_EQ(context->GetCurrentSurface()->GetBitmap().GetPixel(static_cast<int32_t>(origin.x) + x,
-                                                                 static_cast<int32_t>(origin.y) + y, argb),
-              Platform::Status::Ok);
-    renderer->RenderFinish(context);
-    return argb;
+    return BV::Test::OffscreenPixel(mMain, kWidth, kHeight, control, x, y);
   }
 
   static RCPtr<LMouseButtonParam> Button(int32_t button, int32_t x, int32_t y, uint32_t held, bool doubleClick = false) {

@@ -84,11 +84,10 @@ inline std::string ScrollBar(const std::string &name, const std::string &attribu
                      "channel", thumb));
 }
 
-// A scroll view of the test skin at (x, y), width x height, with a corner of 16 x 16 at the
-// bottom right of its client area, the bars docked beside it and sized from it, and a content
-// child of `content` (width, height) at its origin.
-inline std::string ScrollViewControl(const std::string &name, int x, int y, int width, int height, int contentWidth,
-                                     int contentHeight) {
+// The frame every scroll view has: a corner as thick as the bars at the bottom right of its client
+// area (layout order 1), and the vertical and horizontal bars docked beside it and sized from it
+// (2 and 3).
+inline std::string ScrollViewFrame() {
   const std::string docked = "XIsDocked=\"True\" YIsDocked=\"True\" ";
   const std::string corner = SubControl("Test.Plain", "corner",
                                         "LayoutOrder=\"1\" " + docked +
@@ -105,6 +104,14 @@ inline std::string ScrollViewControl(const std::string &name, int x, int y, int 
                                          "YPositionToControl=\"corner\" YSizeToControl=\"corner\" YSizeRel=\"1\" "
                                          "YSizeAbs=\"0\" XSizeToControl=\"corner\" XSizeRel=\"0\" XSizeAbs=\"0\"",
                                      'X');
+  return corner + vBar + hBar;
+}
+
+// A scroll view of the test skin at (x, y), width x height, with its frame (a corner of 16 x 16 at the
+// bottom right of its client area, the bars docked beside it and sized from it) and a content
+// child of `content` (width, height) at its origin.
+inline std::string ScrollViewControl(const std::string &name, int x, int y, int width, int height, int contentWidth,
+                                     int contentHeight) {
   const std::string content =
       SubControl("Test.Plain", "content",
                  "LayoutOrder=\"4\" XSizeAbs=\"" + std::to_string(contentWidth) + "\" YSizeAbs=\"" +
@@ -113,7 +120,7 @@ inline std::string ScrollViewControl(const std::string &name, int x, int y, int 
   return SubControl("Test.ScrollView", name,
                     "XPositionAbs=\"" + std::to_string(x) + "\" YPositionAbs=\"" + std::to_string(y) +
                         "\" XSizeAbs=\"" + std::to_string(width) + "\" YSizeAbs=\"" + std::to_string(height) + "\"",
-                    "view", corner + vBar + hBar + content);
+                    "view", ScrollViewFrame() + content);
 }
 
 // The colorizers, parts, looks and look lists of the test skin: one solid colour per look; the

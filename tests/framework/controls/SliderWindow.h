@@ -11,8 +11,8 @@
 #include "framework/renderer/Renderer.h"
 #include "framework/window/OSWindow.h"
 #include "framework/window/RootWindow.h"
-#include "platform/window/WindowSystem.h"
 #include "support/IdleLoop.h"
+#include "support/SkinWindow.h"
 #include "support/TestFolders.h"
 #include "support/XTestInput.h"
 
@@ -32,20 +32,12 @@ protected:
     RegisterSliderClasses(*mFactory);
     BV::Test::WriteTextFile(mFolder / "Skins.xml", SliderSkinDocument());
     ASSERT_EQ(mFactory->LoadSkins(WString((mFolder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
-    Platform::WindowOptions options;
-    options.title = "sliders";
-    options.clientRect = {kLeft, kTop, 400, 300};
-    mWindow = OSWindow::Create(options, LRenderer::kTypeGdiPlus, u"TestMainWindowClass");
-    ASSERT_EQ(mWindow->CreateRenderer(LRenderer::kTypeGdiPlus), S_OK);
+    mWindow = BV::Test::OpenTestWindow("sliders", {kLeft, kTop, 400, 300});
+    ASSERT_TRUE(mWindow);
     mApplication->mMeasurer = mWindow->GetRenderer();
+    ASSERT_TRUE(BV::Test::ShowSkinControl(*mWindow, *mFactory, u"main"));
     mRoot = mWindow->GetRootWindow();
-    ASSERT_TRUE(mRoot);
-    mMain = mFactory->CreateRootControl(u"main", mRoot);
-    ASSERT_TRUE(mMain);
-    ASSERT_EQ(mRoot->SetRootControl(mMain), S_OK);
-    mWindow->ShowWindow(Platform::kShowNormal);
-    mWindow->SetFocus();
-    ASSERT_TRUE(RunUntil([&] { return mWindow->IsActive() && mWindow->HasFocus(); }));
+    mMain = mRoot->GetRootControl();
     RunUntil([] { return false; }, 100);
   }
 
