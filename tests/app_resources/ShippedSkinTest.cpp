@@ -271,6 +271,48 @@ TEST_F(ShippedSkinTest, MainWindowIsResizableWithinItsLimitsAndHoldsTheCurvePick
   }
 }
 
+// Every look index the controls below show is filled in both skins: the test-only controls are
+// the pattern the framework's classes are dressed by. A path names a top-level control and then
+// its descendants.
+TEST_F(ShippedSkinTest, PatternControlsHaveEveryLookTheirClassShows) {
+  const struct {
+    std::vector<WString> path;
+    uint32_t looks;
+  } rows[] = {
+      {{u"treeViewTest", u"templateItem", u"checkBox"}, 14},  // the expander, a button
+      {{u"statusBarTest"}, 1},
+      {{u"splitterTest", u"splitterV"}, 7},
+      {{u"splitterTest", u"splitterH"}, 7},
+      {{u"levelMeterTest", u"levelMeter"}, 1},
+      {{u"levelMeterTest", u"levelMeter", u"clipButton"}, 14},
+      {{u"progressBarTest", u"progressBar"}, 1},
+      {{u"dialogTest", u"buttonOK"}, 14},
+      {{u"dialogTest", u"buttonCancel"}, 14},
+      {{u"dialogCloseTest", u"buttonClose"}, 14},
+      {{u"checkedComboTest", u"checkedComboBox"}, 14},
+  };
+  for (uint32_t skin = 0; skin < 2; ++skin)
+    for (const auto &row : rows) {
+      std::string where = std::to_string(skin);
+      const LControlDescriptor *control = TopLevel(skin, row.path.front());
+      for (size_t i = 1; control && i < row.path.size(); ++i) {
+        const LControlDescriptor *parent = control;
+        control = nullptr;
+        for (const auto &child : parent->GetChildren())
+          if (child->GetName() == row.path[i])
+            control = child.Get();
+      }
+      for (const WString &name : row.path)
+        where += "/" + Text(name);
+      ASSERT_NE(control, nullptr) << where;
+      ASSERT_TRUE(control->GetSkin() && control->GetSkin()->LookList) << where;
+      const auto &list = *control->GetSkin()->LookList;
+      ASSERT_GE(list.GetCount(), row.looks) << where;
+      for (uint32_t i = 0; i < row.looks; ++i)
+        EXPECT_TRUE(list.ElementAt(i)) << where << " look " << i;
+    }
+}
+
 // WCAG contrast of two opaque colours.
 double Contrast(const std::string &first, const std::string &second) {
   const auto luminance = [](const std::string &text) {

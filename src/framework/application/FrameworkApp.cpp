@@ -147,6 +147,12 @@ RCPtr<LRootWindow> LFrameworkApp::GetActiveRootWindow() {
   return RCPtr<LRootWindow>();
 }
 
+RCPtr<IRootWindow> LFrameworkApp::GetLayoutRootWindow() {
+  if (const RCPtr<LRootWindow> active = GetActiveRootWindow())
+    return active;
+  return mRootWindows.GetCount() ? mRootWindows.ElementAt(0) : RCPtr<LRootWindow>();
+}
+
 RCPtr<LMeasurementRenderer> LFrameworkApp::GetMeasurementRenderer() {
   if (mRootWindows.GetCount() == 0)
     return RCPtr<LMeasurementRenderer>();

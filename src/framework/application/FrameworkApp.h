@@ -126,6 +126,7 @@ public:
 
   // The last registered root window whose window reports itself active; empty when none does.
   RCPtr<LRootWindow> GetActiveRootWindow();
+  RCPtr<IRootWindow> GetLayoutRootWindow() override;
   // Show a text in the application's status bar, or its own text again, at once or at the status
   // bar's next idle delivery: the status bar's result, E_FAIL (nothing shown) without a registered
   // root window or without a status bar.

@@ -54,16 +54,20 @@ BVRESULT LControl::UpdateBounds() {
 }
 
 BVRESULT LControl::ComputeRootLayoutRect(RectT<double> &rect) {
-  // A top control is laid out against its window and the screen that window is on.
+  // A top control is laid out against its window and the screen that window is on; while it is
+  // being made and has no window yet, against the window it will most likely open over.
   IApplicationServices *application = GetApplication();
-  if (!mRootWindow || !application)
+  if (!application || (mCreated && !mRootWindow))
     return E_FAIL;
-  const PointT<int32_t> origin = mRootWindow->GetClientOriginOnScreen();
+  const RCPtr<IRootWindow> window = mRootWindow ? mRootWindow : application->GetLayoutRootWindow();
+  if (!window)
+    return E_FAIL;
+  const PointT<int32_t> origin = window->GetClientOriginOnScreen();
   const RectT<int32_t> workArea = application->GetWorkArea();
   const PointT<int32_t> cursor = application->GetCursorPos();
   const RectT<double> screen{-double(origin.x), -double(origin.y), double(workArea.width), double(workArea.height)};
   const PointT<double> pointer{double(cursor.x) - origin.x, double(cursor.y) - origin.y};
-  return ComputeLayoutRect(mLayout.Get(), nullptr, screen, ToDoublePoint(mRootWindow->GetClientSize()), pointer, rect);
+  return ComputeLayoutRect(mLayout.Get(), nullptr, screen, ToDoublePoint(window->GetClientSize()), pointer, rect);
 }
 
 BVRESULT LControl::ApplyBounds(const RectT<double> &rect) {

@@ -39,11 +39,24 @@ RCPtr<LFontText> LFontText::Create(const WString &text, const RCPtr<LFont> &font
 }
 
 bool LFontText::SetText(const WString &text) {
-  if (text.GetChars() == mText.GetChars() || text.Equals(mText))
+  if (SameText(text))
     return false;
   mText = text;
   DropLayout();
   return true;
+}
+
+bool LFontText::SameText(const WString &text) const {
+  const char16_t *chars = text.GetChars();
+  const char16_t *own = mText.GetChars();
+  if (chars == own)
+    return true;
+  // A list re-binding its rows hands every look a new text: most differ before their first zero,
+  // which settles it without counting lengths.
+  uint32_t i = 0;
+  while (chars[i] != 0 && chars[i] == own[i])
+    ++i;
+  return chars[i] == own[i] && text.Equals(mText);
 }
 
 bool LFontText::SetFont(const RCPtr<LFont> &font) {
@@ -147,8 +160,10 @@ void LFontText::EnsureLayout() {
 }
 
 void LFontText::DropLayout() {
-  mLines.SetCount(0);
-  mLineRects.SetCount(0);
+  if (mLines.GetCount() > 0)
+    mLines.SetCount(0);
+  if (mLineRects.GetCount() > 0)
+    mLineRects.SetCount(0);
 }
 
 void LFontText::WrapLines(LMeasurementRenderer *renderer, int32_t width, StringArrayT<char16_t, char> &lines) const {

@@ -66,6 +66,8 @@ protected:
   ~LFontText() override = default;
 
 private:
+  // Whether `text` equals the text held, case-sensitively.
+  bool SameText(const WString &text) const;
   // Lays the text out when it is not: the lines, then their rectangles.
   void EnsureLayout();
   void DropLayout();

@@ -43,7 +43,8 @@ public:
   BVRESULT SetItemCount(uint32_t count) override;
   // The check box shows the item's state and icon (no icon for none), then the combo box's.
   int32_t SetSelection(int32_t index) override;
-  // The state look, 7 further while any item is checked.
+  // The state look, 7 further while any item is checked. The list reports only the user's
+  // checks: code that checks items through the list's SetItemChecked calls this to show them.
   void UpdateLook() override;
 
   // --- LControl ---

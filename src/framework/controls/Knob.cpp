@@ -81,10 +81,7 @@ BVRESULT LKnob::OnDescriptorApplied() {
   };
   mFocusStripLook = present(mFrameCount + 1);
   mDisabledStripLook = present(mFrameCount + 2);
-  if (HasFocus() && mFocusStripLook >= 0)
-    SetFrameImages(mFocusStripLook);
-  if (!IsEnabled(true) && mDisabledStripLook >= 0)
-    SetFrameImages(mDisabledStripLook);
+  ShowStateImages(HasFocus(), IsEnabled(true));
   // Each frame gets a whole number of pixels of the pointer's travel.
   if (mRadial == 0 && mLinearRange == 0 && mFrameCount > 0)
     mLinearRange = int32_t(RoundHalfAway(kDerivedRange / mFrameCount)) * int32_t(mFrameCount);
@@ -109,6 +106,15 @@ void LKnob::OnValueChanged() {
   LControl::OnValueChanged();
   if (mFrameCount > 0)
     ShowLook(int32_t(RoundHalfAway((mFrameCount - 1) * GetNormalizedValue())), true);
+}
+
+void LKnob::ShowStateImages(bool focused, bool enabled) {
+  if (!enabled && mDisabledStripLook >= 0)
+    SetFrameImages(mDisabledStripLook);
+  else if (focused && mFocusStripLook >= 0)
+    SetFrameImages(mFocusStripLook);
+  else
+    SetFrameImages(-1);
 }
 
 void LKnob::SetFrameImages(int32_t look) {
@@ -152,10 +158,10 @@ void LKnob::OnConditionsChanged(const RCPtr<LConditionsParam> &param) {
   }
   if ((changed & kHasFocus) != 0 && (param->mNew & kHasFocus) == 0)
     mStepInput.OnFocusLost(*this);
-  if ((changed & kHasFocus) != 0 && mFocusStripLook >= 0)
-    SetFrameImages((param->mNew & kHasFocus) != 0 ? mFocusStripLook : -1);
-  if ((changed & kEnabled) != 0 && mDisabledStripLook >= 0)
-    SetFrameImages((param->mNew & kEnabled) != 0 ? -1 : mDisabledStripLook);
+  // Both may change at once (the first update of a knob that gets the focus at once): the
+  // picture follows the state they leave, not the order they are looked at in.
+  if ((changed & (kHasFocus | kEnabled)) != 0)
+    ShowStateImages((param->mNew & kHasFocus) != 0, (param->mNew & kEnabled) != 0);
 }
 
 void LKnob::OnMouseMoved(const RCPtr<LPointWithModifiersParam> &param) {

@@ -69,7 +69,10 @@ private:
   void SetFromAngle(const PointT<int32_t> &point);
   // The value after a linear move of the pointer to `point`.
   void SetFromLinearMove(const PointT<int32_t> &point);
-  // Lays the picture of `look` (null: none) over every frame.
+  // Lays the picture of the state over every frame: the disabled one while disabled, else the
+  // focus one while focused, else none (a state whose picture the skin lacks shows none).
+  void ShowStateImages(bool focused, bool enabled);
+  // Lays the picture of `look` (-1: none) over every frame.
   void SetFrameImages(int32_t look);
   // A point in the parent's content coordinates (a condition's point) in the knob's.
   PointT<int32_t> ToKnob(const PointT<double> &point) const;

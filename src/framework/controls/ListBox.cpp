@@ -68,6 +68,14 @@ BVRESULT LListBox::EraseItemRecord(int32_t index) {
   return S_OK;
 }
 
+BVRESULT LListBox::EraseCountedRecord(int32_t index) {
+  const bool hidden = GetItemRecord(index).mHidden;
+  const BVRESULT result = EraseItemRecord(index);
+  if (!Failed(result) && hidden)
+    --mHiddenCount;
+  return result;
+}
+
 BVRESULT LListBox::SwapItems(int32_t indexA, int32_t indexB) {
   std::swap(GetItemRecord(indexA), GetItemRecord(indexB));
   return S_OK;
@@ -220,7 +228,7 @@ int32_t LListBox::SetItemCount(uint32_t count) {
     // Removed items leave the selection: the count, anchor and caret stay true.
     if (GetItemRecord(last).mValue >= 0.5)
       --mSelectedCount;
-    if (Failed(EraseItemRecord(last)))
+    if (Failed(EraseCountedRecord(last)))
       break;
   }
   const int32_t reached = static_cast<int32_t>(GetItemCount());
@@ -242,7 +250,7 @@ BVRESULT LListBox::RemoveItem(int32_t index) {
     return E_INVALIDARG;
   const int32_t width = MeasureItemWidth(index);
   DeselectItem(index);
-  EraseItemRecord(index);
+  EraseCountedRecord(index);
   const bool belowAnchor = index < mAnchor;
   const bool belowCaret = index < mCaret;
   if (belowAnchor && belowCaret) {
@@ -272,7 +280,7 @@ BVRESULT LListBox::RemoveAllItems() {
   ClearSelection();
   BVRESULT result = S_OK;
   for (int32_t index = static_cast<int32_t>(GetItemCount()) - 1; index >= 0; --index) {
-    if (Failed(EraseItemRecord(index))) {
+    if (Failed(EraseCountedRecord(index))) {
       result = E_FAIL;
       break;
     }
@@ -292,6 +300,7 @@ BVRESULT LListBox::SetItemHidden(int32_t index, bool hidden) {
   if (GetItemRecord(index).mHidden == hidden)
     return S_FALSE;
   GetItemRecord(index).mHidden = hidden;
+  mHiddenCount += hidden ? 1 : -1;
   if (!hidden)
     return S_OK;
   DeselectItem(index);

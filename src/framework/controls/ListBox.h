@@ -287,6 +287,8 @@ protected:
   int32_t mSelectedCount = 0;
   int32_t mItemDragThreshold = 1;
   int32_t mTopItem = 0;
+  // How many items are hidden: while none is, rows and items count alike without a walk.
+  int32_t mHiddenCount = 0;
   bool mGrowing = false;
   bool mApplyingDescriptor = false;
   bool mMeasured = false;
@@ -295,6 +297,8 @@ protected:
 private:
   // Sets one of an item's flags and shows it in the item's row; S_OK for an index outside the list.
   BVRESULT SetItemFlag(int32_t index, bool ItemRecord::*flag, bool on);
+  // EraseItemRecord, keeping the count of hidden items; its result.
+  BVRESULT EraseCountedRecord(int32_t index);
   // Adopts the children "item1", "item2", ... as fixed rows, one item each.
   void AdoptItemControls();
   // Makes the descriptor the row template, measuring a sample made from it.
@@ -305,6 +309,9 @@ private:
   bool TemplateExpands() const;
   // The top item for a vertical scroll offset; the rows follow when it changed.
   void SyncTopItem(double offsetY);
+  // The item shown as the `shown`-th (from 0) that is not hidden; the last shown item when there
+  // are fewer (or `shown` is negative), the item count when none is shown.
+  int32_t FindShownItem(int32_t shown);
   // The next (+1) or previous (-1) item from `index` that is not hidden; -1 when none.
   int32_t NextShownItem(int32_t index, int32_t step);
   // The number of items before `index` that are not hidden.

@@ -81,4 +81,10 @@ BVRESULT LListBoxItem::BeginMouseTracking(int32_t button, int32_t x, int32_t y) 
                                     y + static_cast<int32_t>(RoundHalfAway(origin.y)));
 }
 
+BVRESULT LListBoxItem::OnParentScrolled(const PointT<double> &oldOffset, const PointT<double> &newOffset) {
+  if (mPlacedBelowRow)
+    return S_OK;
+  return LControl::OnParentScrolled(oldOffset, newOffset);
+}
+
 }  // namespace BV

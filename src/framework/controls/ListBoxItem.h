@@ -53,6 +53,9 @@ public:
   // Set by the owning list: in drop-down mode a press on the row is tracked by the list.
   void SetDropDownMode(bool dropDown) { mDropDownMode = dropDown; }
   bool IsDropDownMode() const { return mDropDownMode; }
+  // Set by the owning list on a row it placed below the row before it: such a row moves only
+  // with that row, whose own move lays the later rows out again.
+  void SetPlacedBelowRow(bool placed) { mPlacedBelowRow = placed; }
 
   // --- LControl ---
 
@@ -68,6 +71,8 @@ public:
   // In drop-down mode the list takes the capture for the press, at the point moved into its
   // coordinates, so that it sees the drag and the release; otherwise LControl's tracking.
   BVRESULT BeginMouseTracking(int32_t button, int32_t x, int32_t y) override;
+  // A row placed below another one leaves its move to that row's; other rows as LControl.
+  BVRESULT OnParentScrolled(const PointT<double> &oldOffset, const PointT<double> &newOffset) override;
 
 protected:
   ~LListBoxItem() override = default;
@@ -75,6 +80,7 @@ protected:
   bool mAlternate = false;
   bool mDropDownMode = false;
   bool mSeparator = false;
+  bool mPlacedBelowRow = false;
 };
 
 }  // namespace BV

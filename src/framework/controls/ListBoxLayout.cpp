@@ -105,6 +105,8 @@ int32_t LListBox::NextShownItem(int32_t index, int32_t step) {
 
 int32_t LListBox::CountShownBefore(int32_t index) {
   const int32_t end = std::min(index, static_cast<int32_t>(GetItemCount()));
+  if (mHiddenCount == 0)
+    return std::max(end, 0);
   int32_t shown = 0;
   for (int32_t i = 0; i < end; ++i) {
     if (!GetItemRecord(i).mHidden)
@@ -163,6 +165,7 @@ BVRESULT LListBox::AddItemControl() {
     return E_FAIL;
   }
   BindItemControl(row);
+  row->SetPlacedBelowRow(static_cast<bool>(previous));
   row->SetUseParentToolTip(true);
   mItemControls.push_back(static_cast<uint32_t>(FindChildIndex(row, kInsertionOrder)));
   int32_t bound = -1;
@@ -346,18 +349,24 @@ void LListBox::FitHeightToWholeItems() {
 
 // --- scrolling ---
 
-void LListBox::SyncTopItem(double offsetY) {
+int32_t LListBox::FindShownItem(int32_t shown) {
   const int32_t count = static_cast<int32_t>(GetItemCount());
-  const int32_t wanted = static_cast<int32_t>(std::trunc(offsetY / std::max(mItemHeight, 1)));
-  int32_t top = count;
-  int32_t shown = 0;
+  if (mHiddenCount == 0)
+    return count == 0 ? 0 : (shown >= 0 && shown < count ? shown : count - 1);
+  int32_t found = count;
+  int32_t passed = 0;
   for (int32_t i = 0; i < count; ++i) {
     if (GetItemRecord(i).mHidden)
       continue;
-    top = i;
-    if (shown++ == wanted)
+    found = i;
+    if (passed++ == shown)
       break;
   }
+  return found;
+}
+
+void LListBox::SyncTopItem(double offsetY) {
+  const int32_t top = FindShownItem(static_cast<int32_t>(std::trunc(offsetY / std::max(mItemHeight, 1))));
   if (top == mTopItem)
     return;
   mTopItem = top;

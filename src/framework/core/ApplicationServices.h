@@ -22,6 +22,7 @@ class LMeasurementRenderer;
 class LRootWindow;
 class LStatusBar;
 class IIniFileManager;
+class IRootWindow;
 
 namespace Platform {
 class Cursor;
@@ -110,6 +111,9 @@ public:
   virtual void UnregisterRootWindow(const RCPtr<LRootWindow> &rootWindow) = 0;
   // The registry itself; the first entry is the main window.
   virtual const RCPtrArray<LRootWindow> &GetRootWindows() = 0;
+  // The window a top control that has no window yet is laid out against: the active root window,
+  // else the first registered one; empty when none is registered.
+  virtual RCPtr<IRootWindow> GetLayoutRootWindow() = 0;
   // The settings store, owned by the application.
   virtual IIniFileManager *GetSettingsManager() = 0;
   // The store's handle (IniFileHandle) of settings file 0 (all users) or 1 (this user), opened

@@ -338,6 +338,7 @@ void Window::CreateWidgets(const WindowOptions &options) {
   gtk_widget_set_can_focus(mArea, TRUE);
   gtk_widget_add_events(mArea, kPointerEvents);
   gtk_container_add(GTK_CONTAINER(mToplevel), mArea);
+  FixSizeIfNotResizable(options.clientRect.width, options.clientRect.height);
   gtk_widget_show(mArea);
   gtk_widget_grab_focus(mArea);
 }
@@ -486,6 +487,14 @@ void Window::SetClientRectOnScreen(const RectI &rect) {
   const WindowPoint origin = ClientToScreen({0, 0});
   gtk_window_move(GTK_WINDOW(mToplevel), rect.x - (origin.x - frame.x), rect.y - (origin.y - frame.y));
   gtk_window_resize(GTK_WINDOW(mToplevel), std::max(rect.width, 1), std::max(rect.height, 1));
+  FixSizeIfNotResizable(rect.width, rect.height);
+}
+
+// GTK sizes a window the user cannot resize by its content's request alone, ignoring the sizes
+// asked for: the client area asks for the size instead.
+void Window::FixSizeIfNotResizable(int width, int height) {
+  if (!gtk_window_get_resizable(GTK_WINDOW(mToplevel)))
+    gtk_widget_set_size_request(mArea, std::max(width, 1), std::max(height, 1));
 }
 
 void Window::SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {

@@ -110,6 +110,7 @@ private:
   friend struct WindowSignals;
 
   void CreateWidgets(const WindowOptions &options);
+  void FixSizeIfNotResizable(int width, int height);
   void SetUpGlArea(int pixelFormat);
   void ConnectSignals();
   void ApplyFrameFunctions(const WindowOptions &options);

@@ -155,23 +155,32 @@ TEST_F(ApplicationWindowsGui, SecondaryAndModalWindowsGetTheirOwners) {
   IWindowOSServices *secondary = mApplication->GetRootWindows().ElementAt(1)->GetOSServices();
   ASSERT_NE(secondary, nullptr);
   EXPECT_EQ(secondary->GetHWND()->GetOwner(), nullptr);
+  // A control made before its window is laid out against the window it opens over, so its window
+  // takes the skin's size.
+  EXPECT_EQ(secondary->GetHWND()->GetClientRect().width, 200);
+  EXPECT_EQ(secondary->GetHWND()->GetClientRect().height, 120);
   secondary->EndModal(0);
   XTestInput::PumpPending();
   ASSERT_EQ(mApplication->GetRootWindows().GetCount(), 1u);
 
   Platform::Window *owner = nullptr;
   bool modal = false;
+  Platform::RectI dialogClient;
   mApplication->onIdle = [&] {
     const RCPtrArray<LRootWindow> &windows = mApplication->GetRootWindows();
     if (windows.GetCount() != 2 || owner) return;
     IWindowOSServices *dialog = windows.ElementAt(1)->GetOSServices();
+    if (!dialog->GetHWND()->IsVisible()) return;
     owner = dialog->GetHWND()->GetOwner();
     modal = dialog->IsModal();
+    dialogClient = dialog->GetHWND()->GetClientRect();
     windows.ElementAt(1)->RequestEndModal(5);
   };
   EXPECT_EQ(mApplication->RunModal(mApplication->CreateControl(u"dialog"), true), 5);
   EXPECT_EQ(owner, main);
   EXPECT_TRUE(modal);
+  EXPECT_EQ(dialogClient.width, 200);
+  EXPECT_EQ(dialogClient.height, 120);
   mApplication->onIdle = nullptr;
 
   const RCPtr<LControl> unskinned(new WindowTestControl(RCPtr<LControl>(), u"loose"));

@@ -105,6 +105,9 @@ TEST_F(FontTextTest, SettersDropOnlyWhatDependsOnThem) {
   EXPECT_EQ(Lines(*text), (std::vector<std::u16string>{u"aaa bbb", u"ccc"}));
   EXPECT_GT(measurer->GetMeasureCount(), measured + 2);
 
+  // A text that is the start of the one held, or goes on from it, differs.
+  EXPECT_TRUE(text->SetText(u"aaa bbb"));
+  EXPECT_TRUE(text->SetText(u"aaa bbb ccc"));
   EXPECT_TRUE(text->SetText(u"Aaa bbb ccc"));
   EXPECT_TRUE(text->SetWrap(false));
   EXPECT_EQ(text->GetLineCount(), 1u);

@@ -50,6 +50,18 @@ TEST_F(CheckedComboBoxTest, CheckedItemsSwitchTheLookSet) {
   EXPECT_EQ(mListener->log.back(), "combo:NID_ITEM_CHECK_CHANGE");
 }
 
+// The list reports only the user's checks: one made by code shows once the combo box's look is
+// brought up to date.
+TEST_F(CheckedComboBoxTest, ChecksMadeByCodeShowWithTheNextLookUpdate) {
+  Show();
+  const int32_t normal = Look();
+  mList->SetItemChecked(2, true);
+  EXPECT_TRUE(mListener->log.empty());
+  EXPECT_EQ(Look(), normal);
+  mCombo->UpdateLook();
+  EXPECT_EQ(Look(), normal + LCheckedComboBox::kCheckedLookOffset);
+}
+
 // The combo box's check box shows the selected item's state and icon; no selection clears the
 // icon and keeps the value.
 TEST_F(CheckedComboBoxTest, TheCheckBoxFollowsTheSelection) {

@@ -140,6 +140,16 @@ TEST_F(ListBoxTest, HiddenItemsTakeNoRow) {
   EXPECT_EQ(mList->GetItemControlIndex(2), -1);
   EXPECT_EQ(mList->GetItemControlIndex(3), 2);
   EXPECT_EQ(mList->GetTotalItemHeight(), 4 * kRowHeight);
+  // Removing a hidden and a shown item keeps the others hidden; showing one again gives it its
+  // row back.
+  ASSERT_EQ(mList->SetItemHidden(3, true), S_OK);
+  ASSERT_EQ(mList->RemoveItem(2), 4);
+  ASSERT_EQ(mList->RemoveItem(0), 3);
+  mList->RefreshItemControls(0);
+  EXPECT_EQ(Narrow(mList->GetItemControl(1)->GetText()), "e");
+  EXPECT_EQ(mList->GetTotalItemHeight(), 2 * kRowHeight);
+  ASSERT_EQ(mList->SetItemHidden(1, false), S_OK);
+  EXPECT_EQ(mList->GetTotalItemHeight(), 3 * kRowHeight);
 }
 
 TEST_F(ListBoxTest, RemovingAnItemMovesAnchorAndCaret) {
@@ -183,8 +193,10 @@ TEST_F(ListBoxTest, ScrollingByOneRowRebindsTheRows) {
   EXPECT_EQ(mList->GetTopItem(), 1);
   EXPECT_EQ(mList->GetItemControl(0), first);
   EXPECT_EQ(Narrow(first->GetText()), "item 1");
-  // The rows stay where they are in the view.
+  // The rows stay where they are in the view, the last one too.
   EXPECT_EQ(first->GetPositionInParent().y, 4);
+  const int32_t last = mList->GetItemControlCount() - 1;
+  EXPECT_EQ(mList->GetItemControl(last)->GetPositionInParent().y, 4 + last * kRowHeight);
 }
 
 TEST_F(ListBoxTest, ATemplateThatCannotMakeRowsLeavesTheRowsThatWereMade) {
