@@ -234,6 +234,29 @@ TEST_P(MenuGuiTest, MovingOntoAnotherTitleSwitchesTheOpenMenu) {
   EXPECT_EQ(file->GetFirstWeightedLookIndex(), LComboMenu::kLookNormal);
 }
 
+// Escape leaves a title's menu open (only menus that close themselves react to it); a press on
+// the open title closes it for good, and one click then opens another title.
+TEST_P(MenuGuiTest, EscapeLeavesATitlesMenuOpenAndOneClickOpensAnotherOnceClosed) {
+  const RCPtr<LComboMenu> file = mBar->GetMenuAt(0);
+  const RCPtr<LComboMenu> help = mBar->GetMenuAt(1);
+  MoveTo(Centre(RCPtr<LControl>(file)));
+  mInput->Click(1);
+  ASSERT_TRUE(RunUntil([&] { return file->IsDroppedDown(); }));
+  mInput->Tap(XK_Escape);
+  Settle();
+  EXPECT_TRUE(file->IsDroppedDown());
+  mInput->Click(1);
+  ASSERT_TRUE(RunUntil([&] { return !file->IsDroppedDown() && mRoot->GetMouseButtons() == 0; }));
+  Settle();
+  EXPECT_FALSE(file->IsDroppedDown()) << "the press that closed it does not open it again";
+  MoveTo(Centre(RCPtr<LControl>(help)));
+  EXPECT_FALSE(help->IsDroppedDown()) << "no menu is open to switch from";
+  mInput->Click(1);
+  EXPECT_TRUE(RunUntil([&] { return help->IsDroppedDown(); }));
+  Settle();
+  EXPECT_TRUE(help->IsDroppedDown());
+}
+
 // Ctrl+V pressed while a menu is open pastes into the text box that had the focus before.
 TEST_P(MenuGuiTest, AnEditCommandWhileAMenuIsOpenReachesTheControlFocusedBefore) {
   FocusTextBox();

@@ -182,9 +182,10 @@ BVRESULT LLook::DrawNonClientParts(const RCPtr<LRenderer> &renderer, const LRegi
     if (!paint.part)
       continue;
     ForEachDrawRect(*state, updateRegion, [&](const RectT<double> &rect) {
+      const bool whole = WhollyVisible(*state, rect, paint.area);
       RectT<double> visible;
-      if (ClipToArea(*state, rect, paint.area, visible))
-        DrawPaint(renderer, paint, visible);
+      if (whole || ClipToArea(*state, rect, paint.area, visible))
+        DrawPaint(renderer, paint, visible, whole);
     });
   }
   return S_OK;
@@ -197,13 +198,14 @@ BVRESULT LLook::Draw(const RCPtr<LRenderer> &renderer, const LRegion &updateRegi
   const PartPaint &client = mPaints.front();
   const bool drawClientPart = !(mImagePart && mImageReplacesClientPart);
   ForEachDrawRect(*state, updateRegion, [&](const RectT<double> &rect) {
+    const bool whole = WhollyVisible(*state, rect, mClientRect);
     RectT<double> visible;
-    if (!ClipToArea(*state, rect, mClientRect, visible))
+    if (!whole && !ClipToArea(*state, rect, mClientRect, visible))
       return;
     if (drawClientPart)
-      DrawPaint(renderer, client, visible);
+      DrawPaint(renderer, client, visible, whole);
     if (mImagePart)
-      DrawPartIn(renderer, *mImagePart, mClientRect, visible);
+      DrawPartIn(renderer, *mImagePart, mClientRect, visible, whole);
   });
   return S_OK;
 }
@@ -314,16 +316,20 @@ bool LLook::ClipToArea(const RenderState &state, const RectT<double> &rect, cons
   return IntersectRect(rect, ToDoubleRect(area), visible) && IntersectRect(visible, state.clipRect, inClip);
 }
 
-bool LLook::WhollyVisible(const RCPtr<LRenderer> &renderer, const RectT<int32_t> &area,
-                          const RectT<double> &visible) {
-  const RectT<double> whole = ToDoubleRect(area);
-  RectT<double> inClip;
-  return visible == whole && IntersectRect(whole, renderer->GetRenderState()->clipRect, inClip) && inClip == whole;
+bool LLook::WhollyVisible(const RenderState &state, const RectT<double> &rect, const RectT<int32_t> &area) {
+  return area.width > 0 && area.height > 0 && Holds(rect, area) && Holds(state.clipRect, area);
+}
+
+bool LLook::Holds(const RectT<double> &outer, const RectT<int32_t> &inner) {
+  const double left = inner.x;
+  const double top = inner.y;
+  return outer.x <= left && outer.y <= top && outer.x + outer.width >= left + inner.width &&
+         outer.y + outer.height >= top + inner.height;
 }
 
 void LLook::DrawPartIn(const RCPtr<LRenderer> &renderer, const LVisualPart &part, const RectT<int32_t> &area,
-                       const RectT<double> &visible) {
-  if (WhollyVisible(renderer, area, visible)) {
+                       const RectT<double> &visible, bool whole) {
+  if (whole) {
     part.DrawAt(renderer, {area.x, area.y}, float(area.width), float(area.height));
     return;
   }
@@ -332,17 +338,18 @@ void LLook::DrawPartIn(const RCPtr<LRenderer> &renderer, const LVisualPart &part
 }
 
 // A fill is drawn as the part would draw itself (LVisualPart::DrawAt), from the gathered values.
-void LLook::DrawPaint(const RCPtr<LRenderer> &renderer, const PartPaint &paint, const RectT<double> &visible) {
+void LLook::DrawPaint(const RCPtr<LRenderer> &renderer, const PartPaint &paint, const RectT<double> &visible,
+                      bool whole) {
   if (!paint.part)
     return;
   if (!paint.isFill) {
-    DrawPartIn(renderer, *paint.part, paint.area, visible);
+    DrawPartIn(renderer, *paint.part, paint.area, visible, whole);
     return;
   }
   if (!(paint.color.a > 0.0f))
     return;
   const RectT<int32_t> &fill = paint.fill;
-  if (WhollyVisible(renderer, paint.area, visible)) {
+  if (whole) {
     renderer->FillRect({paint.area.x + fill.x, paint.area.y + fill.y, fill.width, fill.height}, paint.color, true);
     return;
   }

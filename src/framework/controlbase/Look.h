@@ -122,14 +122,18 @@ private:
   // The part of `rect` to draw within `area`; false when nothing of it is visible in the clip.
   static bool ClipToArea(const RenderState &state, const RectT<double> &rect, const RectT<int32_t> &area,
                          RectT<double> &visible);
-  // Draws the part at the area's size, moved to the area and clipped to `visible`.
+  // Draws the part at the area's size, moved to the area and clipped to `visible`; `whole` (see
+  // WhollyVisible) draws it without a clip of its own.
   static void DrawPartIn(const RCPtr<LRenderer> &renderer, const LVisualPart &part, const RectT<int32_t> &area,
-                         const RectT<double> &visible);
-  static void DrawPaint(const RCPtr<LRenderer> &renderer, const PartPaint &paint, const RectT<double> &visible);
-  // True when `visible` is the whole area and the renderer's clip holds it: the part then needs
-  // no clip of its own, which spares the back-end setting up its clip again for every part.
-  static bool WhollyVisible(const RCPtr<LRenderer> &renderer, const RectT<int32_t> &area,
-                            const RectT<double> &visible);
+                         const RectT<double> &visible, bool whole);
+  static void DrawPaint(const RCPtr<LRenderer> &renderer, const PartPaint &paint, const RectT<double> &visible,
+                        bool whole);
+  // True when the area is not empty and both `rect` and the renderer's clip hold all of it: the
+  // part then needs no clip of its own, which spares the back-end setting up its clip again for
+  // every part, and the area is all that is visible of it.
+  static bool WhollyVisible(const RenderState &state, const RectT<double> &rect, const RectT<int32_t> &area);
+  // True when `outer` holds every pixel of `inner`.
+  static bool Holds(const RectT<double> &outer, const RectT<int32_t> &inner);
   // Reads the label's colour from a text-foreground part without bitmap, so that drawing reads
   // neither the part nor its colorizer.
   void TakeTextColor();

@@ -112,7 +112,13 @@ Status Graphics::SetClip(std::span<const RectF> region, CombineMode mode) {
       }
       mNextClip.swap(both);
     }
-    if (!mClipped || mClip != mNextClip) mClip.swap(mNextClip);
+    if (!mClipped || mClip != mNextClip) {
+      mClip.swap(mNextClip);
+      mClipped = true;
+      mClipPixels.clear();
+      for (const Box &box : mClip)
+        mClipPixels.push_back({std::ceil(box.x0), std::ceil(box.y0), std::floor(box.x1), std::floor(box.y1)});
+    }
     mClipped = true;
     return Status::Ok;
   } catch (const std::bad_alloc &) {
@@ -140,10 +146,10 @@ bool Graphics::Begin(Status &status, const Box *pixels) {
     }
   }
   if (!mContextTranslated || mContextDx != mDx || mContextDy != mDy) {
-    const cairo_matrix_t base{mBaseMatrix[0], mBaseMatrix[1], mBaseMatrix[2],
-                              mBaseMatrix[3], mBaseMatrix[4], mBaseMatrix[5]};
-    cairo_set_matrix(cr, &base);
-    cairo_translate(cr, mDx, mDy);
+    // The base moved by the translation, as cairo_translate would compute it, set in one call.
+    const auto [xx, yx, xy, yy, x0, y0] = mBaseMatrix;
+    const cairo_matrix_t moved{xx, yx, xy, yy, mDx * xx + mDy * xy + x0, mDx * yx + mDy * yy + y0};
+    cairo_set_matrix(cr, &moved);
     mContextTranslated = true;
     mContextDx = mDx;
     mContextDy = mDy;
@@ -159,9 +165,8 @@ bool Graphics::Begin(Status &status, const Box *pixels) {
 bool Graphics::ClipMatters(const Box *pixels) const {
   if (!mClipped) return false;
   if (!pixels || !mOnPixelGrid) return true;
-  for (const Box &box : mClip) {
-    if (pixels->x0 >= std::ceil(box.x0) && pixels->y0 >= std::ceil(box.y0) && pixels->x1 <= std::floor(box.x1) &&
-        pixels->y1 <= std::floor(box.y1))
+  for (const Box &box : mClipPixels) {
+    if (pixels->x0 >= box.x0 && pixels->y0 >= box.y0 && pixels->x1 <= box.x1 && pixels->y1 <= box.y1)
       return false;
   }
   return true;

@@ -126,6 +126,9 @@ private:
   double mDy = 0;
   bool mClipped = false;
   std::vector<Box> mClip;      // while mClipped
+  // The whole pixels each rectangle of mClip holds, in its order; a rectangle may be missing
+  // after a failed allocation, which only makes the clip matter more often.
+  std::vector<Box> mClipPixels;
   std::vector<Box> mNextClip;  // SetClip builds the new clip here; both keep their buffers
   // What the context carries, kept from one call to the next and set again only when a call
   // needs something else: its clip (when mContextClipped) and its translation.

@@ -85,6 +85,8 @@ public:
   }
 
   RCPtr<LRootModuleEngine> GetEngine() override { return mEngine; }
+  // None unless the test sets one: texts then take no room in the layout.
+  RCPtr<LMeasurementRenderer> GetMeasurementRenderer() override { return mMeasurer; }
   RCPtr<LMidiManager> GetMidiManager() override { return mMidi; }
   // Counts the re-creations; the fake manager stays, with the results the test gave it.
   void ReinitalizeMidiManager() override { ++mReinitializations; }
@@ -107,6 +109,7 @@ public:
     std::string caption;
     uint32_t style;
   };
+  RCPtr<LMeasurementRenderer> mMeasurer;
   RCPtr<CountingEngine> mEngine = CountingEngine::Create();
   RCPtr<FakeMidiManager> mMidi = FakeMidiManager::Create();
   int32_t mReinitializations = 0;

@@ -1,34 +1,16 @@
 // The editor program itself, started as a child process on the test display with folders of its
 // own, looked at and driven through the X server as a user would.
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "support/TestFolders.h"
-
-// Xlib after the rest: its macros (None, Bool, Status) would change their code.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "editor/app/EditorProcess.h"
 
 namespace BV::Test {
 namespace {
@@ -37,192 +19,6 @@ using namespace std::chrono_literals;
 
 constexpr const char *kTitle = FERROS_COMPANY_NAME;
 constexpr const char *kLockName = "OskevaFerrosRev2PresetEditorMainWindowClassPrevent";
-
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool WaitFor(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 10s) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
-// A user's folders for the program: home, settings, runtime (0700) and data.
-struct UserFolders {
-  TemporaryFolder root;
-  UserFolders() {
-    for (const char *name : {"home", "config", "runtime", "data", "cache"})
-      std::filesystem::create_directory(root / name);
-    ::chmod((root / "runtime").c_str(), 0700);
-  }
-  std::string Config() const { return root / "config"; }
-  std::string Runtime() const { return root / "runtime"; }
-  std::string Settings() const { return Config() + "/" + FERROS_COMPANY_NAME + "/" + FERROS_PRODUCT_NAME + "/UserSettings.ini"; }
-  std::string Placement() const {
-    return Config() + "/" + FERROS_COMPANY_NAME + "/registry/Software/" + FERROS_COMPANY_NAME + "/" +
-           FERROS_PRODUCT_NAME + "/OskevaFerrosRev2PresetEditorMainWindowClass/.values";
-  }
-};
-
-// The program running as a child with the folders' environment, and nothing else of ours: no
-// MIDI server it could reach and no driver library beside it.
-class EditorProcess {
-public:
-  EditorProcess(const UserFolders &folders, const char *display) : mStderr(folders.root / "stderr.txt") {
-    std::vector<std::string> environment = {
-        "PATH=/usr/bin:/bin",
-        "HOME=" + (folders.root / "home"),
-        "XDG_CONFIG_HOME=" + folders.Config(),
-        "XDG_RUNTIME_DIR=" + folders.Runtime(),
-        "XDG_DATA_HOME=" + (folders.root / "data"),
-        "XDG_CACHE_HOME=" + (folders.root / "cache"),
-        "JACK_NO_START_SERVER=1",
-        "JACK_DEFAULT_SERVER=ferros-no-such-server",
-    };
-    if (display) environment.push_back(std::string("DISPLAY=") + display);
-    mPid = ::fork();
-    if (mPid == 0) {
-      const int err = ::open(mStderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(err, 2);
-      std::vector<char *> env;
-      for (std::string &entry : environment) env.push_back(entry.data());
-      env.push_back(nullptr);
-      char *argv[] = {const_cast<char *>(FERROS_EDITOR_PROGRAM), nullptr};
-      ::execve(FERROS_EDITOR_PROGRAM, argv, env.data());
-      ::_exit(127);
-    }
-  }
-  ~EditorProcess() {
-    if (mPid > 0 && !mCode) {
-      ::kill(mPid, SIGKILL);
-      ::waitpid(mPid, nullptr, 0);
-    }
-  }
-  // The exit code once the program has ended within the time; none while it runs.
-  std::optional<int> Wait(std::chrono::milliseconds timeout = 10s) {
-    WaitFor(
-        [&] {
-          int status = 0;
-          if (!mCode && ::waitpid(mPid, &status, WNOHANG) == mPid)
-            mCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-          return mCode.has_value();
-        },
-        timeout);
-    return mCode;
-  }
-  std::string Stderr() const { return ReadFile(mStderr); }
-
-private:
-  std::string mStderr;
-  pid_t mPid = -1;
-  std::optional<int> mCode;
-};
-
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// A client of the test display of its own.
-class Screen {
-public:
-  Screen() : mDisplay(::XOpenDisplay(nullptr)) {}
-  ~Screen() {
-    if (!mDisplay) return;
-    SetResources(mOldResources);
-    ::XCloseDisplay(mDisplay);
-  }
-  bool IsOpen() const { return mDisplay != nullptr; }
-  bool HasXTest() const {
-    int event, error, major, minor;
-    return ::XTestQueryExtension(mDisplay, &event, &error, &major, &minor);
-  }
-  Geometry Desktop() const {
-    return {0, 0, DisplayWidth(mDisplay, DefaultScreen(mDisplay)), DisplayHeight(mDisplay, DefaultScreen(mDisplay))};
-  }
-
-  // The font resolution the program reads (Xft.dpi); the display's own resources come back at
-  // the end.
-  void SetDpi(int dpi) {
-    if (!mSaved) {
-      char *old = ::XResourceManagerString(mDisplay);
-      mOldResources = old ? old : "";
-      mSaved = true;
-    }
-    SetResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
-  }
-
-  // The mapped top-level windows titled `title`.
-  std::vector<Window> WindowsTitled(const std::string &title) const {
-    std::vector<Window> found;
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!::XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) return found;
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes attributes;
-      char *name = nullptr;
-      if (::XGetWindowAttributes(mDisplay, children[i], &attributes) && attributes.map_state == IsViewable &&
-          ::XFetchName(mDisplay, children[i], &name) && name) {
-        if (title == name) found.push_back(children[i]);
-        ::XFree(name);
-      }
-    }
-    if (children) ::XFree(children);
-    return found;
-  }
-  std::optional<Window> WaitForWindow(const std::string &title) {
-    std::optional<Window> window;
-    WaitFor([&] {
-      const std::vector<Window> windows = WindowsTitled(title);
-      if (!windows.empty()) window = windows.front();
-      return window.has_value();
-    });
-    return window;
-  }
-  Geometry GeometryOf(Window window) const {
-    XWindowAttributes attributes{};
-    ::XGetWindowAttributes(mDisplay, window, &attributes);
-    Window child;
-    Geometry geometry{0, 0, attributes.width, attributes.height};
-    ::XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &geometry.x, &geometry.y, &child);
-    return geometry;
-  }
-  void MoveResize(Window window, const Geometry &geometry) {
-    ::XMoveResizeWindow(mDisplay, window, geometry.x, geometry.y, geometry.width, geometry.height);
-    ::XSync(mDisplay, False);
-  }
-  // Alt+F4 typed into the window.
-  void AltF4(Window window) {
-    ::XSetInputFocus(mDisplay, window, RevertToParent, CurrentTime);
-    ::XSync(mDisplay, False);
-    std::this_thread::sleep_for(200ms);
-    const KeyCode alt = ::XKeysymToKeycode(mDisplay, XK_Alt_L);
-    const KeyCode f4 = ::XKeysymToKeycode(mDisplay, XK_F4);
-    ::XTestFakeKeyEvent(mDisplay, alt, True, 0);
-    ::XTestFakeKeyEvent(mDisplay, f4, True, 0);
-    ::XTestFakeKeyEvent(mDisplay, f4, False, 0);
-    ::XTestFakeKeyEvent(mDisplay, alt, False, 0);
-    ::XSync(mDisplay, False);
-  }
-
-private:
-  void SetResources(const std::string &resources) {
-    if (!mSaved) return;
-    ::XChangeProperty(mDisplay, DefaultRootWindow(mDisplay), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char *>(resources.data()), int(resources.size()));
-    ::XSync(mDisplay, False);
-  }
-
-  Display *mDisplay;
-  bool mSaved = false;
-  std::string mOldResources;
-};
 
 class Program : public ::testing::Test {
 protected:
@@ -249,7 +45,7 @@ protected:
 };
 
 std::string StoredSkinIndex(const std::string &settings) {
-  const std::string text = ReadFile(settings);
+  const std::string text = ReadTextFile(settings);
   const std::string key = "<key>CurrentSkinIndex</key><integer>";
   const size_t at = text.find(key);
   return at == std::string::npos ? "" : text.substr(at + key.size(), text.find('<', at + key.size()) - at - key.size());
@@ -293,7 +89,7 @@ TEST_F(Program, AltF4ClosesAndTheNextStartRestoresThePlacement) {
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(Close(editor, window), 0) << editor.Stderr();
   }
-  EXPECT_NE(ReadFile(mFolders.Placement()).find("WP"), std::string::npos) << "no \"WP\" was written";
+  EXPECT_NE(ReadTextFile(mFolders.Placement()).find("WP"), std::string::npos) << "no \"WP\" was written";
   EditorProcess editor(mFolders, ::getenv("DISPLAY"));
   const Window window = MainWindow();
   ASSERT_NE(window, 0u) << editor.Stderr();

@@ -149,6 +149,33 @@ TEST_F(GraphicsTest, NestedClipsIntersect) {
   EXPECT_EQ(WhereColor(kBlue).count, kSize * kSize);
 }
 
+// A fill inside the clip is drawn without it; after the clip changes, the same fill must meet
+// the new clip, whether it was replaced, narrowed or moved with the transform.
+TEST_F(GraphicsTest, FillInsideAnEarlierClipMeetsTheChangedClip) {
+  const SolidBrush red(kRed);
+  graphics.SetClip(RectF{0, 0, 20, 20});
+  graphics.FillRectangle(red, {2, 2, 4, 4});
+  ExpectPainted(kRed, {2, 2, 4, 4});
+
+  graphics.Clear(0);
+  graphics.SetClip(RectF{4, 4, 10, 10});
+  graphics.FillRectangle(red, {2, 2, 4, 4});
+  ExpectPainted(kRed, {4, 4, 2, 2});
+
+  graphics.Clear(0);
+  graphics.SetClip(RectF{0, 0, 20, 20});
+  graphics.SetClip(RectF{3, 0, 20, 20}, CombineMode::Intersect);
+  graphics.FillRectangle(red, {2, 2, 4, 4});
+  ExpectPainted(kRed, {3, 2, 3, 4});
+
+  graphics.Clear(0);
+  graphics.TranslateTransform(1, 1);
+  graphics.SetClip(RectF{0, 0, 20, 20});  // (1, 1) to (21, 21) in surface pixels
+  graphics.ResetTransform();
+  graphics.FillRectangle(red, {0, 0, 4, 4});
+  ExpectPainted(kRed, {1, 1, 3, 3});
+}
+
 TEST_F(GraphicsTest, RegionClipIsTheUnionOfItsRectangles) {
   const RectF region[] = {{0, 0, 5, 5}, {20, 20, 5, 10}};
   graphics.SetClip(region);

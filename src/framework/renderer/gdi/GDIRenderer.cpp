@@ -171,6 +171,10 @@ BVRESULT LGDIRenderer::InitRenderContextInfo(const RectT<int32_t> &viewport, Win
 // ---- Frames and state
 
 BVRESULT LGDIRenderer::RenderStart(const RCPtr<LRenderContextInfo> &context) {
+  // The outer context's surface gets what is pending for it now: its frame goes on after this
+  // one with its surface as it was left.
+  if (mActive && mStatePending)
+    ApplyPendingState();
   LRenderer::RenderStart(context);
   mActive = RCPtr<LGDIRenderContextInfo>::DynamicCast(context);
   if (!mActive)
@@ -182,8 +186,8 @@ BVRESULT LGDIRenderer::RenderStart(const RCPtr<LRenderContextInfo> &context) {
   graphics.SetInterpolationMode(Platform::InterpolationMode::NearestNeighbor);
   graphics.SetCompositingMode(Platform::CompositingMode::SourceOver);
   // The surface carries the state the context left it in, or none when its images were just
-  // made anew: set it from the context's state either way.
-  ApplyState(*mActive);
+  // made anew: it gets the context's state before the first drawing either way.
+  TakeActiveState();
   return S_OK;
 }
 
@@ -194,6 +198,7 @@ BVRESULT LGDIRenderer::RenderFinish(const RCPtr<LRenderContextInfo> &context) {
   LRenderer::RenderFinish(context);
   if (LRenderContextInfo *top = GetActiveContext())
     mActive = RCPtr<LGDIRenderContextInfo>::DynamicCast(RCPtr<LRenderContextInfo>(top));
+  mStatePending = false;
   const uint32_t now = mTicks();
   if (mPurgeSchedule.IsDue(now)) {
     mBitmapCache.PurgeUnused();
@@ -204,37 +209,52 @@ BVRESULT LGDIRenderer::RenderFinish(const RCPtr<LRenderContextInfo> &context) {
 
 void LGDIRenderer::SetClipRect(const RectT<double> &rect) {
   LRenderer::SetClipRect(rect);
-  if (mActive)
-    ApplyClip(*mActive);
+  if (mActive) {
+    mPendingClip = rect;
+    mPendingClipOrigin = mActive->GetState().origin;
+    mStatePending = true;
+  }
 }
 
 void LGDIRenderer::Translate(const PointT<double> &offset) {
   LRenderer::Translate(offset);
-  if (!mActive)
-    return;
-  const PointT<double> &origin = mActive->GetState().origin;
+  if (mActive)
+    mStatePending = true;
+}
+
+void LGDIRenderer::TakeActiveState() {
+  const RenderState &state = mActive->GetState();
+  mPendingClip = state.clipRect;
+  mPendingClipOrigin = state.origin;
+  mStatePending = true;
+}
+
+void LGDIRenderer::ApplyPendingState() {
   Platform::Graphics &graphics = SurfaceGraphics();
   graphics.ResetTransform();
+  graphics.TranslateTransform(float(mPendingClipOrigin.x), float(mPendingClipOrigin.y));
+  ApplyClip(*mActive, mPendingClip, mPendingClipOrigin);
+  const PointT<double> &origin = mActive->GetState().origin;
+  graphics.ResetTransform();
   graphics.TranslateTransform(float(origin.x), float(origin.y));
+  mStatePending = false;
 }
 
 void LGDIRenderer::ApplyState(LGDIRenderContextInfo &context) const {
-  const PointT<double> &origin = context.GetState().origin;
+  const RenderState &state = context.GetState();
   Platform::Graphics &graphics = context.GetCurrentSurface()->GetGraphics();
   graphics.ResetTransform();
-  graphics.TranslateTransform(float(origin.x), float(origin.y));
-  ApplyClip(context);
+  graphics.TranslateTransform(float(state.origin.x), float(state.origin.y));
+  ApplyClip(context, state.clipRect, state.origin);
 }
 
-void LGDIRenderer::ApplyClip(LGDIRenderContextInfo &context) {
+void LGDIRenderer::ApplyClip(LGDIRenderContextInfo &context, const RectT<double> &clip, const PointT<double> &origin) {
   // The clip is fixed in surface pixels where the origin puts it. Only its part on the surface
   // matters; the default clip, far larger than any surface, is none at all.
-  const RenderState &state = context.GetState();
   LGDIRendererOffscreenSurface &surface = *context.GetCurrentSurface();
   const PointT<int32_t> size = surface.GetSize();
   const RectT<double> whole{0, 0, double(size.x), double(size.y)};
-  const RectT<double> placed{state.clipRect.x + state.origin.x, state.clipRect.y + state.origin.y,
-                             state.clipRect.width, state.clipRect.height};
+  const RectT<double> placed{clip.x + origin.x, clip.y + origin.y, clip.width, clip.height};
   Platform::Graphics &graphics = surface.GetGraphics();
   RectT<double> visible;
   IntersectRect(placed, whole, visible);
@@ -244,7 +264,7 @@ void LGDIRenderer::ApplyClip(LGDIRenderContextInfo &context) {
   }
   visible.width = std::max(visible.width, 0.0);
   visible.height = std::max(visible.height, 0.0);
-  graphics.SetClip(Platform::RectF{float(visible.x - state.origin.x), float(visible.y - state.origin.y),
+  graphics.SetClip(Platform::RectF{float(visible.x - origin.x), float(visible.y - origin.y),
                                    float(visible.width), float(visible.height)},
                    Platform::CombineMode::Replace);
 }
@@ -306,7 +326,7 @@ void LGDIRenderer::DrawText(const WString &text, const RCPtr<LFont> &font, const
   if (!textFont)
     return;
   const Platform::SolidBrush brush(color.GetARGB());
-  SurfaceGraphics().DrawString(TextOf(text), *textFont, {float(position.x), float(position.y - 1)}, brush);
+  DrawingGraphics().DrawString(TextOf(text), *textFont, {float(position.x), float(position.y - 1)}, brush);
 }
 
 // ---- Rectangles and lines
@@ -315,13 +335,13 @@ void LGDIRenderer::FrameRect(const RectT<int32_t> &rect, const RGBAColor &color,
   if (!mActive)
     return;
   const Platform::Pen pen(color.GetARGB(), lineWidth);
-  SurfaceGraphics().DrawRectangle(pen, ToRectF(rect));
+  DrawingGraphics().DrawRectangle(pen, ToRectF(rect));
 }
 
 void LGDIRenderer::FillRect(const RectT<int32_t> &rect, const RGBAColor &color, bool blend) {
   if (!mActive)
     return;
-  Platform::Graphics &graphics = SurfaceGraphics();
+  Platform::Graphics &graphics = DrawingGraphics();
   const Platform::SolidBrush brush(color.GetARGB());
   if (blend) {
     graphics.FillRectangle(brush, ToRectF(rect));
@@ -354,7 +374,7 @@ void LGDIRenderer::DrawLine(const PointT<float> &from, const PointT<float> &to, 
   if (!mActive)
     return;
   const Platform::Pen pen(color.GetARGB(), width);
-  SurfaceGraphics().DrawLine(pen, {from.x, from.y}, {to.x, to.y});
+  DrawingGraphics().DrawLine(pen, {from.x, from.y}, {to.x, to.y});
 }
 
 // ---- Polylines
@@ -417,9 +437,9 @@ void LGDIRenderer::DrawPath(PolylineT<float> &polyline, const RGBAColor &color, 
   const Platform::SolidBrush brush(color.GetARGB());
   auto draw = [&](const Platform::Path &path) {
     if (fill)
-      SurfaceGraphics().FillPath(brush, path);
+      DrawingGraphics().FillPath(brush, path);
     else
-      SurfaceGraphics().DrawPath(pen, path);
+      DrawingGraphics().DrawPath(pen, path);
   };
   if (std::fabs(scale.x - 1.0f) > kScaleTolerance || std::fabs(scale.y - 1.0f) > kScaleTolerance) {
     Platform::Path scaled = slot->GetPath();
@@ -447,7 +467,7 @@ void LGDIRenderer::DrawBitmap(const RCPtr<LBitmap> &bitmap, const RectT<int32_t>
   RCPtr<LCachedBitmap> &slot = mBitmapCache.GetEntry(key, false);
   if (!slot)
     slot = Compose(*bitmap, destination.width, destination.height, key.resizeType);
-  SurfaceGraphics().DrawCachedBitmap(slot->GetCached(), destination.x, destination.y);
+  DrawingGraphics().DrawCachedBitmap(slot->GetCached(), destination.x, destination.y);
 }
 
 RCPtr<LGDIRenderer::LCachedBitmap> LGDIRenderer::Compose(const LBitmap &bitmap, int32_t width, int32_t height,
@@ -496,7 +516,7 @@ BVRESULT LGDIRenderer::CopyFromContext(const RCPtr<LRenderContextInfo> &source, 
     return E_INVALIDARG;
   if (!mActive)
     return E_FAIL;
-  const Platform::Status status = from->GetCurrentSurface()->Blit(SurfaceGraphics(), point, sourceRect);
+  const Platform::Status status = from->GetCurrentSurface()->Blit(DrawingGraphics(), point, sourceRect);
   return status == Platform::Status::Ok ? S_OK : E_FAIL;
 }
 
@@ -515,6 +535,8 @@ BVRESULT LGDIRenderer::PresentContext(const RCPtr<LRenderContextInfo> &context, 
   const PointT<int32_t> size = last->GetSize();
   const Platform::Status status = last->Blit(graphics, point, {0, 0, size.x, size.y});
   ApplyState(*target);
+  if (target == mActive)
+    mStatePending = false;
   return status == Platform::Status::Ok ? S_OK : E_FAIL;
 }
 

@@ -134,9 +134,21 @@ private:
   enum class PathKind { Segments, Lines, Polygon };
 
   Platform::Graphics &SurfaceGraphics() const { return mActive->GetCurrentSurface()->GetGraphics(); }
+  // The active surface's Graphics, given the active context's origin and clip first when they
+  // changed since it last got them. Every drawing call draws through it.
+  Platform::Graphics &DrawingGraphics() {
+    if (mStatePending)
+      ApplyPendingState();
+    return SurfaceGraphics();
+  }
+  // Gives the active surface the clip last set, at the origin it was set at, and the origin.
+  void ApplyPendingState();
+  // The active context's clip and origin are what its surface gets before the next drawing.
+  void TakeActiveState();
   // Gives the context's current drawing surface the context's origin and clip.
   void ApplyState(LGDIRenderContextInfo &context) const;
-  static void ApplyClip(LGDIRenderContextInfo &context);
+  // Gives the surface's Graphics, translated to `origin`, the clip placed at `origin`.
+  static void ApplyClip(LGDIRenderContextInfo &context, const RectT<double> &clip, const PointT<double> &origin);
   void DrawPath(PolylineT<float> &polyline, const RGBAColor &color, const PointT<float> &offset,
                 const PointT<float> &scale, bool keep, PathKind kind, bool fill);
   // MeasureString's extent of a text, measured anew.
@@ -146,6 +158,14 @@ private:
   TickSource mTicks;
   float mDpiScale = 1.0f;
   RCPtr<LGDIRenderContextInfo> mActive;
+  // The active context's origin or clip changed since its surface last got them. Controls push
+  // and pop a clip around every step of their painting, most of them drawing nothing, so the
+  // surface gets a state only when something is drawn in it.
+  bool mStatePending = false;
+  // The clip the surface gets and the origin it was set at: a clip stays on the surface pixels
+  // where it was set when the origin moves afterwards.
+  RectT<double> mPendingClip;
+  PointT<double> mPendingClipOrigin;
   // MeasureString lays text out on this one-pixel image, one text at a time.
   Platform::Bitmap mMeasuringBitmap;
   std::unique_ptr<Platform::Graphics> mMeasuringGraphics;

@@ -501,15 +501,18 @@ TEST_F(GDIRendererTest, PresentContextStartsTheNextFrameFromTheLastMoved) {
   EXPECT_EQ(renderer->PresentContext(nullptr, {0, 0}), E_INVALIDARG);
 }
 
+// The outer context's clip and origin, pushed before the inner frame, still hold after it.
 TEST_F(GDIRendererTest, NestedContextDrawsIntoItsOwnImageAndHandsBack) {
+  CAutoClip outer(renderer, RectT<double>{4, 4, 10, 10}, RectT<double>{4, 4, 10, 10}, nullptr);
   RCPtr<LGDIRenderContextInfo> inner = NewContext({0, 0, 10, 10}, 1);
   renderer->RenderStart(inner);
   renderer->FillRect({0, 0, 3, 3}, Color(kBlue), true);
   renderer->RenderFinish(inner);
-  renderer->FillRect({1, 1, 1, 1}, Color(kRed), true);
+  renderer->FillRect({-2, -2, 4, 4}, Color(kRed), true);
 
   EXPECT_EQ(PixelOf(inner, 1, 1), kBlue);
-  ExpectPixels([](int32_t x, int32_t y) { return x == 1 && y == 1; }, kRed);
+  EXPECT_EQ(PixelOf(inner, 5, 5), kClear);
+  ExpectPixels([](int32_t x, int32_t y) { return x >= 4 && x < 6 && y >= 4 && y < 6; }, kRed);
 }
 
 TEST(GDIRendererRegistrationTest, CreateMakesTheRegisteredBackEnd) {

@@ -1,0 +1,319 @@
+#pragma once
+
+// The editor program run as a child process with folders of its own, and a client of the test
+// display that looks at it and drives it with real input, as a user would.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TestFolders.h"
+
+// Xlib after the rest: its macros (None, Bool, Status) would change their code.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace BV::Test {
+
+// Polls the condition every 20 ms until it holds; false when the time-out passed first.
+inline bool WaitFor(const std::function<bool()> &condition,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A user's folders for the program: home, settings, runtime (0700) and data.
+struct UserFolders {
+  TemporaryFolder root;
+  UserFolders() {
+    for (const char *name : {"home", "config", "runtime", "data", "cache"})
+      std::filesystem::create_directory(root / name);
+    ::chmod((root / "runtime").c_str(), 0700);
+  }
+  std::string Config() const { return root / "config"; }
+  std::string Runtime() const { return root / "runtime"; }
+  std::string Settings() const {
+    return Config() + "/" + FERROS_COMPANY_NAME + "/" + FERROS_PRODUCT_NAME + "/UserSettings.ini";
+  }
+  std::string Placement() const {
+    return Config() + "/" + FERROS_COMPANY_NAME + "/registry/Software/" + FERROS_COMPANY_NAME + "/" +
+           FERROS_PRODUCT_NAME + "/OskevaFerrosRev2PresetEditorMainWindowClass/.values";
+  }
+};
+
+// The program running as a child with the folders' environment and nothing else of ours: no
+// driver library beside it and, unless `jackServer` names one, no MIDI server it could reach.
+// The sanitizers' settings and the switch-off of GTK's accessibility bridge pass through, so
+// that a child built with the sanitizers ends as the tests' own processes do.
+class EditorProcess {
+public:
+  EditorProcess(const UserFolders &folders, const char *display, const char *jackServer = "ferros-no-such-server")
+      : mStderr(folders.root / "stderr.txt") {
+    std::vector<std::string> environment = {
+        "PATH=/usr/bin:/bin",
+        "HOME=" + (folders.root / "home"),
+        "XDG_CONFIG_HOME=" + folders.Config(),
+        "XDG_RUNTIME_DIR=" + folders.Runtime(),
+        "XDG_DATA_HOME=" + (folders.root / "data"),
+        "XDG_CACHE_HOME=" + (folders.root / "cache"),
+        "JACK_NO_START_SERVER=1",
+        "JACK_NO_AUDIO_RESERVATION=1",
+        std::string("JACK_DEFAULT_SERVER=") + jackServer,
+    };
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "NO_AT_BRIDGE"})
+      if (const char *value = ::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    if (display) environment.push_back(std::string("DISPLAY=") + display);
+    mPid = ::fork();
+    if (mPid == 0) {
+      const int err = ::open(mStderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(err, 2);
+      std::vector<char *> env;
+      for (std::string &entry : environment) env.push_back(entry.data());
+      env.push_back(nullptr);
+      char *argv[] = {const_cast<char *>(FERROS_EDITOR_PROGRAM), nullptr};
+      ::execve(FERROS_EDITOR_PROGRAM, argv, env.data());
+      ::_exit(127);
+    }
+  }
+  ~EditorProcess() {
+    if (mPid > 0 && !mCode) {
+      ::kill(mPid, SIGKILL);
+      ::waitpid(mPid, nullptr, 0);
+    }
+  }
+  EditorProcess(const EditorProcess &) = delete;
+  EditorProcess &operator=(const EditorProcess &) = delete;
+
+  // The exit code once the program has ended within the time; none while it runs.
+  std::optional<int> Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    WaitFor(
+        [&] {
+          int status = 0;
+          if (!mCode && ::waitpid(mPid, &status, WNOHANG) == mPid)
+            mCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          return mCode.has_value();
+        },
+        timeout);
+    return mCode;
+  }
+  std::string Stderr() const { return ReadTextFile(mStderr); }
+
+private:
+  std::string mStderr;
+  pid_t mPid = -1;
+  std::optional<int> mCode;
+};
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A client of the test display of its own: finds windows by title, reads them back and gives
+// pointer and key input through XTest.
+class Screen {
+public:
+  // Windows of the program come and go while the test looks at them: a request on one that has
+  // just gone is no error of the test's.
+  Screen() : mDisplay(::XOpenDisplay(nullptr)) {
+    ::XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+  }
+  ~Screen() {
+    if (!mDisplay) return;
+    SetResources(mOldResources);
+    ::XCloseDisplay(mDisplay);
+  }
+  Screen(const Screen &) = delete;
+  Screen &operator=(const Screen &) = delete;
+
+  bool IsOpen() const { return mDisplay != nullptr; }
+  bool HasXTest() const {
+    int event, error, major, minor;
+    return ::XTestQueryExtension(mDisplay, &event, &error, &major, &minor);
+  }
+  Geometry Desktop() const {
+    return {0, 0, DisplayWidth(mDisplay, DefaultScreen(mDisplay)), DisplayHeight(mDisplay, DefaultScreen(mDisplay))};
+  }
+
+  // The font resolution the program reads (Xft.dpi); the display's own resources come back at
+  // the end.
+  void SetDpi(int dpi) {
+    if (!mSaved) {
+      char *old = ::XResourceManagerString(mDisplay);
+      mOldResources = old ? old : "";
+      mSaved = true;
+    }
+    SetResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
+  }
+
+  // The mapped top-level windows, in stacking order from the bottom.
+  std::vector<Window> Windows() const {
+    std::vector<Window> found;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!::XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (::XGetWindowAttributes(mDisplay, children[i], &attributes) && attributes.map_state == IsViewable)
+        found.push_back(children[i]);
+    }
+    if (children) ::XFree(children);
+    return found;
+  }
+  std::string TitleOf(Window window) const {
+    char *name = nullptr;
+    std::string title;
+    if (::XFetchName(mDisplay, window, &name) && name) {
+      title = name;
+      ::XFree(name);
+    }
+    return title;
+  }
+  // The mapped top-level windows titled `title`.
+  std::vector<Window> WindowsTitled(const std::string &title) const {
+    std::vector<Window> found;
+    for (Window window : Windows())
+      if (TitleOf(window) == title) found.push_back(window);
+    return found;
+  }
+  std::optional<Window> WaitForWindow(const std::string &title,
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    std::optional<Window> window;
+    WaitFor(
+        [&] {
+          const std::vector<Window> windows = WindowsTitled(title);
+          if (!windows.empty()) window = windows.front();
+          return window.has_value();
+        },
+        timeout);
+    return window;
+  }
+  bool WaitUntilGone(Window window, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    return WaitFor(
+        [&] {
+          const std::vector<Window> windows = Windows();
+          return std::find(windows.begin(), windows.end(), window) == windows.end();
+        },
+        timeout);
+  }
+  Geometry GeometryOf(Window window) const {
+    XWindowAttributes attributes{};
+    ::XGetWindowAttributes(mDisplay, window, &attributes);
+    Window child;
+    Geometry geometry{0, 0, attributes.width, attributes.height};
+    ::XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &geometry.x, &geometry.y, &child);
+    return geometry;
+  }
+  void MoveResize(Window window, const Geometry &geometry) {
+    ::XMoveResizeWindow(mDisplay, window, geometry.x, geometry.y, geometry.width, geometry.height);
+    ::XSync(mDisplay, False);
+  }
+
+  // Presses the left button at one place, moves with it held in steps to another and releases
+  // it there.
+  void Drag(int fromX, int fromY, int toX, int toY) {
+    Move(fromX, fromY);
+    ::XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+    ::XSync(mDisplay, False);
+    for (int step = 1; step <= 4; ++step)
+      Move(fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4);
+    ::XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+    ::XSync(mDisplay, False);
+  }
+  // Gives the window the keyboard, as a window manager would on a click.
+  void Focus(Window window) {
+    ::XSetInputFocus(mDisplay, window, RevertToParent, CurrentTime);
+    ::XSync(mDisplay, False);
+  }
+  // A left click; the pointer rests a moment first, as a hand's does, so that the control
+  // under it has seen it come.
+  void Click(int x, int y) {
+    Move(x, y);
+    ::XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+    ::XSync(mDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+    ::XSync(mDisplay, False);
+  }
+  // Taps the key of `keysym` with the modifier keys given held, pressed in order.
+  void Tap(KeySym keysym, std::initializer_list<KeySym> modifiers = {}) {
+    for (KeySym modifier : modifiers) ::XTestFakeKeyEvent(mDisplay, ::XKeysymToKeycode(mDisplay, modifier), True, 0);
+    const ::KeyCode code = ::XKeysymToKeycode(mDisplay, keysym);
+    ::XTestFakeKeyEvent(mDisplay, code, True, 0);
+    ::XTestFakeKeyEvent(mDisplay, code, False, 0);
+    for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier)
+      ::XTestFakeKeyEvent(mDisplay, ::XKeysymToKeycode(mDisplay, *modifier), False, 0);
+    ::XSync(mDisplay, False);
+  }
+  // Types printable ASCII text, with Shift where the keyboard map needs it.
+  void Type(const std::string &text) {
+    for (char c : text) {
+      char name[2] = {c, 0};
+      KeySym keysym = ::XStringToKeysym(name);
+      if (keysym == NoSymbol) keysym = KeySym(static_cast<unsigned char>(c));
+      const ::KeyCode code = ::XKeysymToKeycode(mDisplay, keysym);
+      const bool shifted = ::XkbKeycodeToKeysym(mDisplay, code, 0, 0) != keysym;
+      shifted ? Tap(keysym, {XK_Shift_L}) : Tap(keysym);
+    }
+  }
+  // Alt+F4 typed into the window.
+  void AltF4(Window window) {
+    Focus(window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Tap(XK_F4, {XK_Alt_L});
+  }
+
+  // What the screen shows in the rectangle, row by row from the top, as 0xRRGGBB; empty when it
+  // cannot be read.
+  std::vector<uint32_t> Capture(const Geometry &area) const {
+    std::vector<uint32_t> pixels;
+    ::XSync(mDisplay, False);
+    XImage *image = ::XGetImage(mDisplay, DefaultRootWindow(mDisplay), area.x, area.y, unsigned(area.width),
+                                unsigned(area.height), AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    pixels.reserve(size_t(area.width) * size_t(area.height));
+    for (int row = 0; row < area.height; ++row)
+      for (int column = 0; column < area.width; ++column)
+        pixels.push_back(uint32_t(XGetPixel(image, column, row) & 0xFFFFFF));
+    XDestroyImage(image);
+    return pixels;
+  }
+
+private:
+  void Move(int x, int y) {
+    ::XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
+    ::XSync(mDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  void SetResources(const std::string &resources) {
+    if (!mSaved) return;
+    ::XChangeProperty(mDisplay, DefaultRootWindow(mDisplay), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char *>(resources.data()), int(resources.size()));
+    ::XSync(mDisplay, False);
+  }
+
+  Display *mDisplay;
+  bool mSaved = false;
+  std::string mOldResources;
+};
+
+}  // namespace BV::Test

@@ -1,0 +1,426 @@
+// The editor program end to end: started as a child process on the test display beside a
+// simulated keyboard on the tests' JACK server, and driven only with real X input at the places
+// where the shipped skin, laid out by the framework in this process, puts its controls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <cairo.h>
+
+#include "editor/app/EditorViewsFixture.h"
+#include "editor/model/PresetManager.h"
+#include "framework/controlbase/MouseButtonParam.h"
+#include "framework/controls/Button.h"
+#include "framework/controls/ComboBox.h"
+#include "framework/controls/ComboMenu.h"
+#include "framework/renderer/gdi/GDIRenderer.h"
+#include "support/EngineBytes.h"
+#include "support/SimulatedKeyboard.h"
+
+// Last: it brings Xlib, whose macros would change the framework's names.
+#include "editor/app/EditorProcess.h"
+
+namespace BV::Test {
+namespace {
+
+using namespace std::chrono_literals;
+using Parameters = SimulatedKeyboard::Parameters;
+
+constexpr const char *kTitle = FERROS_COMPANY_NAME;
+// Everything the program does here takes well below a second on an idle machine; a loaded
+// build machine gets many times that.
+constexpr auto kDeadline = 30s;
+
+// The second pad of the page "pads5to8" is the sixth pad; its bytes start at 29 + 5 * 13.
+constexpr size_t kPad6 = 94;
+constexpr size_t kMessageTypeId = kPad6 + 1;
+constexpr size_t kToggleCCNumberId = kPad6 + 4;
+constexpr size_t kTogglePressedValue1Id = kPad6 + 5;
+// Where the parameters begin in a 142-byte preset message: F0, maker (3), model, command (3).
+constexpr size_t kParametersAt = 8;
+
+struct Point {
+  int x, y;
+};
+
+// The shipped skin, loaded in this process and laid out at the program window's client size:
+// where a control of the program's window is on the screen. The layout is kept in step with the
+// program where a step moves controls (the page shown, an open list).
+class SkinLayout {
+public:
+  SkinLayout(int32_t skinIndex, const Geometry &client) : mClient(client) {
+    mApplication->mMeasurer = LGDIRenderer::Create();
+    mApplication->GetControlFactory()->SetCurrentSkinIndex(skinIndex);
+    LNotificationCenterManager::GetInstance()->DispatchAll(true);
+    mWindow->mWindowRect = {client.x, client.y, client.width, client.height};
+    mMain = RCPtr<LMainControl>::DynamicCast(
+        mApplication->GetControlFactory()->CreateRootControl(u"mainControl", RCPtr<IRootWindow>(mWindow)));
+    EXPECT_TRUE(mMain) << "the skin has no main control";
+    if (mMain) mWindow->SetRootControl(RCPtr<LControl>(mMain));
+  }
+  ~SkinLayout() {
+    mWindow->SetRootControl(RCPtr<LControl>());
+    LNotificationCenterManager::GetInstance()->DispatchAll(true);
+  }
+
+  // The control found by names, each searched below the one before; null when there is none.
+  RCPtr<LControl> Find(std::initializer_list<const char16_t *> path) const {
+    RCPtr<LControl> control(mMain);
+    for (const char16_t *name : path)
+      if (control) control = Descendant(control, name);
+    EXPECT_TRUE(control) << "no control on the path ending \"" << WString(*(path.end() - 1)).ToNarrowString().GetChars() << "\"";
+    return control;
+  }
+  // The middle of the control on the screen.
+  Point Centre(const RCPtr<LControl> &control) const {
+    if (!control) return {0, 0};
+    const PointT<double> origin = control->GetOriginInRoot();
+    const RectT<double> &bounds = control->GetBounds();
+    return {mClient.x + int(origin.x + bounds.width / 2), mClient.y + int(origin.y + bounds.height / 2)};
+  }
+  Point Centre(std::initializer_list<const char16_t *> path) const { return Centre(Find(path)); }
+  // The middle of a list row, for a drop-down list as its control opens it.
+  Point RowCentre(const RCPtr<LDropDownControl> &dropDown, const RCPtr<LListBox> &list, int32_t row) {
+    if (!dropDown || !list) return {0, 0};
+    dropDown->ShowDropDown(true);
+    const PointT<double> origin = list->GetOriginInRoot();
+    const RectT<double> item = list->GetItemRect(row);
+    dropDown->ShowDropDown(false);
+    return {mClient.x + int(origin.x + item.x + item.width / 2), mClient.y + int(origin.y + item.y + item.height / 2)};
+  }
+  Point ComboRow(std::initializer_list<const char16_t *> path, int32_t row) {
+    const RCPtr<LComboBox> combo = RCPtr<LComboBox>::DynamicCast(Find(path));
+    return RowCentre(RCPtr<LDropDownControl>(combo), combo ? combo->GetListBox() : RCPtr<LListBox>(), row);
+  }
+  // The menu bar's menu `menu`.
+  Point Menu(int32_t menu) const { return Centre(MenuControl(menu)); }
+  // Shows a page as its hardware button does in the program.
+  void ShowPage(const char16_t *button) {
+    if (const RCPtr<LButton> control = RCPtr<LButton>::DynamicCast(Find({button})))
+      control->OnLeftClick(LMouseButtonParam::Create(1, {2, 2}, 0, false, 0, 0));
+  }
+  // The program's default setting.
+  Parameters DefaultSetting() const {
+    const std::vector<uint8_t> bytes = EngineBytes(*mApplication->mEngine);
+    Parameters setting{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), setting.size()), setting.begin());
+    return setting;
+  }
+  // The 133 values a program file holds, read by the program's own reader; empty when it fails.
+  std::vector<uint8_t> ReadProgramFile(const std::string &path) const {
+    RCPtr<LRootModuleEngine> engine(mApplication->mEngine);
+    const RCPtr<LPresetManager> manager = LPresetManager::Create([engine] { return engine; });
+    if (manager->LoadPresetFile(WString(NString(path.c_str()))) < 0) return {};
+    LNotificationCenterManager::GetInstance()->DispatchAll(true);
+    return EngineBytes(*engine);
+  }
+
+private:
+  static RCPtr<LControl> Descendant(const RCPtr<LControl> &parent, const char16_t *name) {
+    if (const RCPtr<LControl> &child = parent->FindChild(name)) return child;
+    for (uint32_t i = 0; i < parent->GetChildren().GetCount(); ++i)
+      if (const RCPtr<LControl> found = Descendant(parent->GetChildren().GetAt(i, LControl::kInsertionOrder), name))
+        return found;
+    return RCPtr<LControl>();
+  }
+  RCPtr<LComboMenu> MenuControl(int32_t menu) const {
+    const RCPtr<LControl> bar = Find({u"mainMenu"});
+    for (uint32_t i = 0; bar && i < bar->GetChildren().GetCount(); ++i) {
+      const auto combo = RCPtr<LComboMenu>::DynamicCast(bar->GetChildren().GetAt(i, LControl::kInsertionOrder));
+      if (combo && combo->GetName() != u"templateMenu" && menu-- == 0) return combo;
+    }
+    ADD_FAILURE() << "the menu bar has no menu " << menu;
+    return RCPtr<LComboMenu>();
+  }
+
+  Geometry mClient;
+  RCPtr<EditorTestApplication> mApplication = EditorTestApplication::Create();
+  RCPtr<FakeRootWindow> mWindow = FakeRootWindow::Create();
+  RCPtr<LMainControl> mMain;
+};
+
+// A PNG file of the pixels (0xRRGGBB rows); false when it cannot be written.
+bool WritePng(const std::string &path, const std::vector<uint32_t> &pixels, int width, int height) {
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_surface_flush(surface);
+  unsigned char *data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int row = 0; row < height; ++row)
+    std::copy_n(pixels.begin() + ptrdiff_t(row) * width, width, reinterpret_cast<uint32_t *>(data + row * stride));
+  cairo_surface_mark_dirty(surface);
+  const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return written;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
+    if (!mScreen.IsOpen()) GTEST_SKIP() << "the display cannot be opened";
+    if (!mScreen.HasXTest()) GTEST_SKIP() << "the display has no XTest extension";
+    mScreen.SetDpi(96);
+  }
+
+  // Starts the program on the tests' JACK server; its main window once it shows and is painted.
+  Window Start(const UserFolders &folders) {
+    const char *server = ::getenv("JACK_DEFAULT_SERVER");
+    mEditor.emplace(folders, ::getenv("DISPLAY"), server ? server : "default");
+    const std::optional<Window> window = mScreen.WaitForWindow(kTitle, kDeadline);
+    EXPECT_TRUE(window.has_value()) << "no window titled \"" << kTitle << "\"\n" << mEditor->Stderr();
+    if (!window) return 0;
+    mMain = *window;
+    mClient = mScreen.GeometryOf(mMain);
+    EXPECT_TRUE(WaitFor([&] { return !IsOneColour(mScreen.Capture(mClient)); }, kDeadline)) << "nothing was painted";
+    return mMain;
+  }
+  void Click(const Point &point) {
+    mScreen.Click(point.x, point.y);
+    // The pointer's press and release are handled before the next step looks.
+    std::this_thread::sleep_for(100ms);
+  }
+  // Chooses a row of a combo box as a hand does: press on the box, drag into its list, release
+  // on the row.
+  void Choose(SkinLayout &layout, std::initializer_list<const char16_t *> path, int32_t row) {
+    const Point from = layout.Centre(path);
+    const Point to = layout.ComboRow(path, row);
+    mScreen.Drag(from.x, from.y, to.x, to.y);
+    std::this_thread::sleep_for(100ms);
+  }
+  // Taps a key into the main window.
+  void Key(KeySym key, std::initializer_list<KeySym> modifiers = {}) {
+    mScreen.Focus(mMain);
+    mScreen.Tap(key, modifiers);
+  }
+  // Replaces the text of the text box at `point` and confirms it with Return.
+  void TypeInto(const Point &point, const std::string &text) {
+    Click(point);
+    Key(XK_a, {XK_Control_L});
+    mScreen.Type(text);
+    mScreen.Tap(XK_Return);
+  }
+
+  // The first window that shows besides the main window and those there before.
+  std::optional<Window> WaitForNewWindow(const std::vector<Window> &before) {
+    std::optional<Window> found;
+    WaitFor(
+        [&] {
+          for (Window window : mScreen.Windows())
+            if (window != mMain && std::find(before.begin(), before.end(), window) == before.end())
+              found = window;
+          return found.has_value();
+        },
+        kDeadline);
+    return found;
+  }
+  // Waits for the message box titled `caption` and closes it with Return; whether it came.
+  bool CloseBox(const std::string &caption) {
+    const std::optional<Window> box = mScreen.WaitForWindow(caption, kDeadline);
+    if (!box) return false;
+    // Shown is not yet ready for keys: the box takes them once it has painted its button.
+    WaitFor([&] { return !IsOneColour(mScreen.Capture(mScreen.GeometryOf(*box))); }, kDeadline);
+    mScreen.Focus(*box);
+    mScreen.Tap(XK_Return);
+    return mScreen.WaitUntilGone(*box, kDeadline);
+  }
+  // Types a whole path into the file dialog that the key opens and confirms it.
+  void ChooseFile(KeySym key, const std::string &path, bool save) {
+    const std::vector<Window> before = mScreen.Windows();
+    Key(key, {XK_Control_L});
+    const std::optional<Window> dialog = WaitForNewWindow(before);
+    ASSERT_TRUE(dialog.has_value()) << "no file dialog";
+    ASSERT_TRUE(WaitFor([&] { return !IsOneColour(mScreen.Capture(mScreen.GeometryOf(*dialog))); }, kDeadline));
+    mScreen.Focus(*dialog);
+    // The save dialog starts in its name field; the open dialog takes a typed location after
+    // Ctrl+L.
+    mScreen.Tap(save ? XK_a : XK_l, {XK_Control_L});
+    mScreen.Type(path);
+    mScreen.Tap(XK_Return);
+    ASSERT_TRUE(mScreen.WaitUntilGone(*dialog, kDeadline)) << "the file dialog stayed open";
+  }
+
+  // The preset message the keyboard received last, waiting for one to come.
+  std::vector<uint8_t> ReceivedPreset(SimulatedKeyboard &keyboard) {
+    std::vector<uint8_t> preset;
+    WaitFor(
+        [&] {
+          for (const SimulatedKeyboard::Message &message : keyboard.Received())
+            if (message.port == 2 && message.bytes.size() == SimulatedKeyboard::kPresetMessageSize)
+              preset = message.bytes;
+          return !preset.empty();
+        },
+        kDeadline);
+    return preset;
+  }
+
+  // Keeps polling until two captures a moment apart agree in place, size and pixels: the window
+  // has taken its size and painted what it shows.
+  std::vector<uint32_t> SettledCapture(Window window, Geometry &area) {
+    area = mScreen.GeometryOf(window);
+    std::vector<uint32_t> last = mScreen.Capture(area);
+    WaitFor(
+        [&] {
+          std::this_thread::sleep_for(150ms);
+          const Geometry now = mScreen.GeometryOf(window);
+          std::vector<uint32_t> pixels = mScreen.Capture(now);
+          const bool same = pixels == last && now.x == area.x && now.y == area.y && now.width == area.width &&
+                            now.height == area.height;
+          area = now;
+          last = std::move(pixels);
+          return same && !IsOneColour(last);
+        },
+        kDeadline);
+    return last;
+  }
+  static bool IsOneColour(const std::vector<uint32_t> &pixels) {
+    return pixels.empty() || std::all_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p == pixels.front(); });
+  }
+
+  // Quits with Alt+F4; the exit code.
+  std::optional<int> Quit() {
+    mScreen.AltF4(mMain);
+    return mEditor->Wait(kDeadline);
+  }
+
+  Screen mScreen;
+  std::optional<EditorProcess> mEditor;
+  Window mMain = 0;
+  Geometry mClient;
+};
+
+// The full round: choose the keyboard, get its setting, edit a pad, send, save, change, open,
+// send again, save again, quit. Every result is checked where it lands: in the keyboard, in the
+// program files and in the settings file.
+TEST_F(EndToEnd, GetEditSendSaveOpenAndQuit) {
+  FERROS_SKIP_WITHOUT_JACK();
+  SimulatedKeyboard keyboard(KeyboardModel::M);
+  ASSERT_TRUE(keyboard.Plug()) << "the keyboard cannot join the JACK server";
+  UserFolders folders;
+  TemporaryFolder files;
+  ASSERT_NE(Start(folders), 0u);
+  SkinLayout layout(1, mClient);
+
+  // The keyboard's own setting: the program's default with every pad on a channel of its own,
+  // so that a get shows.
+  Parameters setting = layout.DefaultSetting();
+  for (size_t pad = 0; pad < 8; ++pad) setting[29 + 13 * pad] = uint8_t(pad + 1);
+  keyboard.SetParameters(setting);
+  Parameters edited = setting;
+  edited[kMessageTypeId] = 1;
+  edited[kToggleCCNumberId] = 42;
+
+  // 1. The model, then get.
+  Choose(layout, {u"deviceSelectionComboBox"}, 1);
+  Click(layout.Centre({u"getButton"}));
+  ASSERT_TRUE(CloseBox("Retrieve Settings")) << "no \"Retrieve Settings\" box\n" << mEditor->Stderr();
+
+  // 2. Pad 2 of "pads5to8": CC Toggle, CC number 42.
+  Click(layout.Centre({u"pads5to8Button"}));
+  layout.ShowPage(u"pads5to8Button");
+  Choose(layout, {u"pageHolder", u"pads5to8", u"pad2", u"messageType", u"comboBox"}, 1);
+  TypeInto(layout.Centre({u"pageHolder", u"pads5to8", u"pad2", u"toggleCCNumber", u"textBox"}), "42");
+
+  // 3. Send: the keyboard receives its setting with the two edits.
+  keyboard.ClearReceived();
+  Click(layout.Centre({u"sendButton"}));
+  ASSERT_TRUE(CloseBox("Send Success")) << "no \"Send Success\" box\n" << mEditor->Stderr();
+  const std::vector<uint8_t> sent = ReceivedPreset(keyboard);
+  ASSERT_EQ(sent.size(), SimulatedKeyboard::kPresetMessageSize);
+  EXPECT_EQ(std::vector<uint8_t>(sent.begin() + kParametersAt, sent.end() - 1),
+            std::vector<uint8_t>(edited.begin(), edited.end()));
+  EXPECT_EQ(keyboard.GetParameters(), edited) << "the keyboard did not take the message as a preset";
+
+  // 4. Save into a folder of the test's.
+  const std::string first = files / "first.kvzp";
+  ChooseFile(XK_s, first, true);
+  // The file may still be being written when the dialog has gone.
+  ASSERT_TRUE(WaitFor([&] { return !layout.ReadProgramFile(first).empty(); }, kDeadline)) << "nothing was saved";
+  EXPECT_EQ(layout.ReadProgramFile(first), std::vector<uint8_t>(edited.begin(), edited.end()));
+
+  // 5. Another value changed, the file opened again, sent again: the same message; a second
+  // save writes the same file.
+  TypeInto(layout.Centre({u"pageHolder", u"pads5to8", u"pad2", u"togglePressedValue1", u"textBox"}), "99");
+  ChooseFile(XK_o, first, false);
+  keyboard.ClearReceived();
+  Click(layout.Centre({u"sendButton"}));
+  ASSERT_TRUE(CloseBox("Send Success")) << "no \"Send Success\" box\n" << mEditor->Stderr();
+  EXPECT_EQ(ReceivedPreset(keyboard), sent);
+  EXPECT_NE(edited[kTogglePressedValue1Id], 99);
+  const std::string second = files / "second.kvzp";
+  ChooseFile(XK_s, second, true);
+  EXPECT_TRUE(WaitFor([&] { return ReadTextFile(second) == ReadTextFile(first); }, kDeadline))
+      << "the second save differs from the first";
+
+  // 6. Quit; the model chosen is kept.
+  EXPECT_EQ(Quit(), 0) << mEditor->Stderr();
+  EXPECT_NE(ReadTextFile(folders.Settings()).find("<key>DeviceModel</key><integer>87</integer>"), std::string::npos)
+      << ReadTextFile(folders.Settings());
+}
+
+// Get without the keyboard: the program says so in its error box and runs on.
+TEST_F(EndToEnd, GetWithoutTheKeyboardShowsTheError) {
+  FERROS_SKIP_WITHOUT_JACK();
+  UserFolders folders;
+  ASSERT_NE(Start(folders), 0u);
+  SkinLayout layout(1, mClient);
+  Click(layout.Centre({u"getButton"}));
+  EXPECT_TRUE(CloseBox("Retrieve Settings Error")) << "no \"Retrieve Settings Error\" box\n" << mEditor->Stderr();
+  EXPECT_EQ(Quit(), 0) << mEditor->Stderr();
+}
+
+// Each page and the about box, at both densities, left as PNG files for people to look at.
+TEST_F(EndToEnd, ScreenshotsOfEveryPageAndTheAboutBox) {
+  const std::filesystem::path folder = FERROS_TEST_ARTEFACTS;
+  std::filesystem::create_directories(folder);
+  struct Density {
+    int dpi;
+    int32_t skinIndex;
+  };
+  for (const Density density : {Density{96, 1}, Density{192, 0}}) {
+    SCOPED_TRACE(std::to_string(density.dpi) + " dpi");
+    mScreen.SetDpi(density.dpi);
+    UserFolders folders;
+    ASSERT_NE(Start(folders), 0u);
+    const Geometry desktop = mScreen.Desktop();
+    ASSERT_LE(mClient.x + mClient.width, desktop.width) << "the window does not fit on the display";
+    ASSERT_LE(mClient.y + mClient.height, desktop.height) << "the window does not fit on the display";
+    SkinLayout layout(density.skinIndex, mClient);
+    const std::string prefix = (folder / (std::to_string(density.dpi) + "dpi-")).string();
+    auto shoot = [&](const std::string &name, Window window) {
+      Geometry area;
+      const std::vector<uint32_t> pixels = SettledCapture(window, area);
+      ASSERT_EQ(pixels.size(), size_t(area.width) * size_t(area.height)) << name;
+      EXPECT_FALSE(IsOneColour(pixels)) << name << " shows one colour";
+      EXPECT_TRUE(WritePng(prefix + name + ".png", pixels, area.width, area.height)) << name;
+    };
+    for (const char16_t *page : {u"keybed", u"wheelsAndSustain", u"knobs", u"pads1to4", u"pads5to8"}) {
+      const WString button = WString(page) + u"Button";
+      Click(layout.Centre({button.GetChars()}));
+      layout.ShowPage(button.GetChars());
+      shoot(WString(page).ToNarrowString().GetChars(), mMain);
+    }
+    const std::vector<Window> before = mScreen.Windows();
+    // Help, then its last row, About, by keys: the rows' height follows the program's text
+    // measures at the screen's density, which this process does not share.
+    mScreen.Focus(mMain);
+    Click(layout.Menu(1));
+    for (KeySym key : {XK_Down, XK_Down, XK_Return}) mScreen.Tap(key);
+    const std::optional<Window> about = WaitForNewWindow(before);
+    ASSERT_TRUE(about.has_value()) << "no about box";
+    shoot("about", *about);
+    mScreen.AltF4(*about);
+    EXPECT_TRUE(mScreen.WaitUntilGone(*about, kDeadline)) << "the about box stayed open";
+    EXPECT_EQ(Quit(), 0) << mEditor->Stderr();
+  }
+}
+
+}  // namespace
+}  // namespace BV::Test
