@@ -101,18 +101,30 @@ bool LFontText::SetVerticalAlignment(float factor) {
 }
 
 uint32_t LFontText::GetLineCount() {
-  EnsureLayout();
-  return mLineRects.GetCount();
+  EnsureLines();
+  return mLines.GetCount();
 }
 
 WString LFontText::GetLine(uint32_t index) {
-  EnsureLayout();
+  EnsureLines();
   return index < mLines.GetCount() ? mLines.ElementAt(index) : WString();
 }
 
 RectT<float> LFontText::GetLineRect(uint32_t index) {
   EnsureLayout();
   return index < mLineRects.GetCount() ? mLineRects.ElementAt(index) : RectT<float>();
+}
+
+PointT<float> LFontText::GetLineOrigin(uint32_t index) {
+  if (mHorizontalAlignment != 0.0f) {
+    const RectT<float> rect = GetLineRect(index);
+    return {rect.x, rect.y};
+  }
+  EnsureLines();
+  if (index >= mLines.GetCount())
+    return {};
+  const RCPtr<LMeasurementRenderer> renderer = ApplicationMeasurer();
+  return {0.0f, LineTop(LineHeight(renderer.Get()), index)};
 }
 
 PointT<int32_t> LFontText::GetBounds() {
@@ -146,17 +158,20 @@ int32_t LFontText::GetTextHeight(int32_t width) {
 }
 
 void LFontText::EnsureLayout() {
-  if (mLines.GetCount() > 0 && mLineRects.GetCount() > 0)
-    return;
-  const RCPtr<LMeasurementRenderer> renderer = ApplicationMeasurer();
-  if (mLines.GetCount() == 0) {
-    if (mWrap)
-      WrapLines(renderer.Get(), mBoxWidth, mLines);
-    else
-      mText.SplitInto(mLines, kLineFeed);
-  }
+  EnsureLines();
   if (mLineRects.GetCount() == 0)
-    LayoutLines(renderer.Get());
+    LayoutLines(ApplicationMeasurer().Get());
+}
+
+void LFontText::EnsureLines() {
+  if (mLines.GetCount() > 0)
+    return;
+  if (mWrap)
+    WrapLines(ApplicationMeasurer().Get(), mBoxWidth, mLines);
+  else
+    mText.SplitInto(mLines, kLineFeed);
+  if (mLines.GetCount() == 0)
+    mLines.AddItem(WString());
 }
 
 void LFontText::DropLayout() {
@@ -216,17 +231,19 @@ uint32_t LFontText::FitCharacters(LMeasurementRenderer *renderer, int32_t width,
 
 void LFontText::LayoutLines(LMeasurementRenderer *renderer) {
   mLineRects.SetCount(0);
-  if (mLines.GetCount() == 0)
-    mLines.AddItem(WString());
-  const int64_t lineHeight = LineHeight(renderer);
-  // Signed: a text taller than its box starts above it instead of far away.
-  const int64_t textHeight = lineHeight * mLines.GetCount();
-  const float top = static_cast<float>(mBoxHeight - textHeight) * mVerticalAlignment;
+  const int32_t lineHeight = LineHeight(renderer);
   for (uint32_t i = 0; i < mLines.GetCount(); ++i) {
     const RectT<float> extent = Measure(renderer, mLines.ElementAt(i));
     mLineRects.AddItem({(static_cast<float>(mBoxWidth) - extent.width) * mHorizontalAlignment,
-                        static_cast<float>(lineHeight * i) + top, extent.width, extent.height});
+                        LineTop(lineHeight, i), extent.width, extent.height});
   }
+}
+
+float LFontText::LineTop(int32_t lineHeight, uint32_t index) const {
+  // Signed: a text taller than its box starts above it instead of far away.
+  const int64_t textHeight = int64_t(lineHeight) * mLines.GetCount();
+  const float top = static_cast<float>(mBoxHeight - textHeight) * mVerticalAlignment;
+  return static_cast<float>(int64_t(lineHeight) * index) + top;
 }
 
 RectT<float> LFontText::Measure(LMeasurementRenderer *renderer, const WString &text) const {

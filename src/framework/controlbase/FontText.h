@@ -45,6 +45,9 @@ public:
   WString GetLine(uint32_t index);
   // A line's rectangle in box coordinates; the zero rectangle for an index not below the count.
   RectT<float> GetLineRect(uint32_t index);
+  // Where a line's rectangle starts (GetLineRect's x and y). Left-aligned text is not measured
+  // for it: drawing needs only the position, and measuring every line is most of laying it out.
+  PointT<float> GetLineOrigin(uint32_t index);
   // Width and height of the box origin and all line rectangles together.
   PointT<int32_t> GetBounds();
   // The width of the widest line of the text split at line feeds (never wrapped), in whole
@@ -70,6 +73,8 @@ private:
   bool SameText(const WString &text) const;
   // Lays the text out when it is not: the lines, then their rectangles.
   void EnsureLayout();
+  // Splits (or wraps) the text into its lines when it is not: at least one, maybe empty.
+  void EnsureLines();
   void DropLayout();
   // The text's lines: split at line feeds, each wrapped to `width`.
   void WrapLines(LMeasurementRenderer *renderer, int32_t width, StringArrayT<char16_t, char> &lines) const;
@@ -77,6 +82,8 @@ private:
   uint32_t FitCharacters(LMeasurementRenderer *renderer, int32_t width, const WString &text) const;
   // The rectangle of every line, placed in the box by the alignment factors.
   void LayoutLines(LMeasurementRenderer *renderer);
+  // The top of a line in the box, the lines placed by the vertical alignment factor.
+  float LineTop(int32_t lineHeight, uint32_t index) const;
   // The text's extent with its x offset folded into the width; all zero without a renderer.
   RectT<float> Measure(LMeasurementRenderer *renderer, const WString &text) const;
   bool Fits(LMeasurementRenderer *renderer, int32_t width, const WString &text) const;

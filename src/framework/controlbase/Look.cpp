@@ -221,20 +221,21 @@ BVRESULT LLook::DrawLabelText(const RCPtr<LRenderer> &renderer, const LRegion &u
   const RectT<double> look{0.0, 0.0, static_cast<double>(mWidth), static_cast<double>(mHeight)};
   ForEachDrawRect(*state, updateRegion, [&](const RectT<double> &rect) {
     RectT<double> visible;
-    if (!ClipToArea(*state, rect, textArea, visible))
+    if (!ClipToArea(*state, rect, textArea, visible) || !IntersectRect(visible, look, visible))
       return;
-    const CAutoClip clip(renderer, look, visible, RCPtr<LStencil>());
-    DrawLines(renderer, textArea, offset);
+    // One clip keeps the text within the look and the visible part of its area, and moves the
+    // origin to the area's corner.
+    const CAutoClip clip(renderer, ToDoubleRect(textArea), visible, RCPtr<LStencil>());
+    DrawLines(renderer, offset);
   });
   return S_OK;
 }
 
-void LLook::DrawLines(const RCPtr<LRenderer> &renderer, const RectT<int32_t> &textArea, const PointT<double> &offset) {
-  const RectT<double> area = ToDoubleRect(textArea);
-  const CAutoClip clip(renderer, area, area, RCPtr<LStencil>());
+void LLook::DrawLines(const RCPtr<LRenderer> &renderer, const PointT<double> &offset) {
   const RCPtr<LFont> &font = mLabelText->GetFont();
-  for (uint32_t i = 0; i < mLabelText->GetLineCount(); ++i) {
-    const RectT<float> line = mLabelText->GetLineRect(i);
+  const uint32_t count = mLabelText->GetLineCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    const PointT<float> line = mLabelText->GetLineOrigin(i);
     const PointT<int32_t> position = ToIntPoint(PointT<double>{line.x - offset.x, line.y - offset.y});
     renderer->DrawText(mLabelText->GetLine(i), font, position, mTextColor);
   }

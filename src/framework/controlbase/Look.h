@@ -139,8 +139,9 @@ private:
   void TakeTextColor();
   // True when the text-foreground part can paint text; reports a part that cannot, once.
   bool CanPaintText();
-  // The label's lines in the text area, in the text-foreground part's colour.
-  void DrawLines(const RCPtr<LRenderer> &renderer, const RectT<int32_t> &textArea, const PointT<double> &offset);
+  // The label's lines in the text-foreground part's colour, placed from the origin: the caller
+  // has moved it to the text area's corner.
+  void DrawLines(const RCPtr<LRenderer> &renderer, const PointT<double> &offset);
 
   RCPtr<LLookDescriptor> mDescriptor;
   RCPtr<LVisualPart> mTextForegroundPart;

@@ -236,7 +236,7 @@ public:
   void OnScrollOffsetChanged(const PointT<double> &oldOffset, const PointT<double> &newOffset) override;
   void OnConditionsChanged(const RCPtr<LConditionsParam> &param) override;
   void OnChildRemoved(const RCPtr<LControl> &child, int32_t formerIndex) override;
-  // Drop-down mode: a release on an item activates it.
+  // Drop-down mode: a release on an item selects it alone and activates it.
   void OnLeftButtonUp(const RCPtr<LMouseButtonParam> &param) override;
   // Drop-down mode: dragging selects the item under the pointer.
   void OnMouseMoved(const RCPtr<LPointWithModifiersParam> &param) override;

@@ -387,6 +387,11 @@ void LListBox::OnLeftButtonUp(const RCPtr<LMouseButtonParam> &param) {
   const RCPtr<LControl> &parent = GetParent();
   const int32_t index = GetItemIndexAtPoint(ToDoublePoint(param->mPoint));
   if (index >= 0 && parent) {
+    // The item released on becomes the caret, which is what the owner takes as the choice: the
+    // pointer's hover may never have selected it (a row whose look is clear there lets the
+    // pointer through to the list).
+    if (IsItemSelectable(index))
+      SelectRange(index, -1, true);
     ActivateItem(index);
     return;
   }

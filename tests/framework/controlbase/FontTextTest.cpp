@@ -78,6 +78,10 @@ TEST_F(FontTextTest, LinesAndTheirPlaceInTheBox) {
     const uint32_t last = text->GetLineCount() - 1;
     EXPECT_EQ(text->GetLineRect(last).y, c.firstRect.y + 12.0f * float(last));
     EXPECT_EQ(text->GetLineRect(last + 1), RectT<float>());
+    // The position-only query agrees with the rectangles.
+    const RectT<float> lastRect = text->GetLineRect(last);
+    EXPECT_EQ(text->GetLineOrigin(last), (PointT<float>{lastRect.x, lastRect.y}));
+    EXPECT_EQ(text->GetLineOrigin(last + 1), PointT<float>());
   }
 }
 
@@ -85,6 +89,8 @@ TEST_F(FontTextTest, SettersDropOnlyWhatDependsOnThem) {
   RCPtr<LFontText> text = MakeText(u"aaa bbb ccc", 50, 50, true);
   ASSERT_EQ(text->GetLineCount(), 3u);
   int32_t measured = measurer->GetMeasureCount();
+  // Placing a left-aligned line measures nothing more.
+  EXPECT_EQ(text->GetLineOrigin(2), (PointT<float>{0, 24}));
 
   // The same text keeps the layout.
   EXPECT_FALSE(text->SetText(WString(u"aaa bbb ccc")));

@@ -103,5 +103,33 @@ TEST_F(ComboBoxGuiTest, AClickOpensTheListAndEscapeClosesIt) {
   EXPECT_EQ(Narrow(combo->GetText()), "Alpha");
 }
 
+// A click opens the list and leaves it open; a second plain click on a row chooses that row and
+// closes the list. With the keyboard, Down and Return choose the next row the same way.
+TEST_F(ComboBoxGuiTest, AClickOnARowOfTheOpenListChoosesIt) {
+  const RCPtr<LComboBox> combo = Combo();
+  ASSERT_TRUE(combo);
+  const RCPtr<Listener> listener = Listener::Create();
+  listener->Listen(combo, {LComboBox::kSelectionChange});
+  MoveTo(100, 112);
+  mInput->Click(1);
+  ASSERT_TRUE(RunUntil([&] { return combo->IsDroppedDown(); }));
+  RunUntil([] { return false; }, 100);
+  // "Gamma" is the third row below the combo box's bottom (y 124).
+  MoveTo(100, 124 + 2 * kRowHeight + 10);
+  mInput->Click(1);
+  ASSERT_TRUE(RunUntil([&] { return !combo->IsDroppedDown(); }));
+  EXPECT_EQ(combo->GetSelectedIndex(), 2);
+  EXPECT_EQ(Narrow(combo->GetText()), "Gamma");
+  EXPECT_EQ(listener->log, std::vector<std::string>{"combo:NID_SELECTION_CHANGE"});
+
+  mInput->Tap(XK_Down);
+  ASSERT_TRUE(RunUntil([&] { return combo->IsDroppedDown(); }));
+  mInput->Tap(XK_Down);
+  mInput->Tap(XK_Return);
+  ASSERT_TRUE(RunUntil([&] { return !combo->IsDroppedDown(); }));
+  EXPECT_EQ(combo->GetSelectedIndex(), 3);
+  EXPECT_EQ(Narrow(combo->GetText()), "Delta");
+}
+
 }  // namespace
 }  // namespace combotest

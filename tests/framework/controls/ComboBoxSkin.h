@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ using buttontest::SkinApplication;
 // A window of 400 x 600 pixels whose top control "main" (a panel) holds the controls a test
 // gives. Combo boxes drop down a list box of 20-pixel rows ("templateItem" filling the list's
 // width) that is not clipped to the combo box; combo views drop down a panel "view". Every look
-// is one colour, so only the look indices matter. Key and press helpers act as the window does.
+// is one colour (none on a row neither selected nor hovered), so only the look indices matter. Key
+// and press helpers act as the window does.
 class ComboBoxSkin : public ::testing::Test {
 public:
   static constexpr int32_t kWidth = 400;
@@ -105,25 +107,37 @@ protected:
     mFactory->RegisterControlCreateFunction(u"Framework.ComboBox", NewControl<LComboBox>);
     mFactory->RegisterControlCreateFunction(u"Test.ComboView", NewControl<LComboView>);
     std::string looks;
-    auto lookList = [&looks](const std::string &name, int32_t count) {
+    // The looks at the indices in `clear` have no fill.
+    auto lookList = [&looks](const std::string &name, int32_t count, const std::vector<int32_t> &clear = {}) {
       std::string list = "<LookList Name=\"" + name + "\" NumLooks=\"" + std::to_string(count) + "\">";
-      for (int32_t i = 0; i < count; ++i)
-        list += "<Look Name=\"solid\" Index=\"" + std::to_string(i) + "\"/>";
+      for (int32_t i = 0; i < count; ++i) {
+        const bool none = std::find(clear.begin(), clear.end(), i) != clear.end();
+        list += "<Look Name=\"" + std::string(none ? "clear" : "solid") + "\" Index=\"" + std::to_string(i) + "\"/>";
+      }
       looks += list + "</LookList>";
     };
     lookList("panel", 1);
     lookList("combo", 7);
     lookList("list", 3);
-    lookList("row", 14);
+    // As in the shipped skin, a row that is neither selected nor hovered shows the list through
+    // it: the pointer over it reaches the list, not the row.
+    lookList("row", 14, {LListBoxItem::kLookNormal, LListBoxItem::kLookNormal + LListBoxItem::kAlternateShift,
+                         LListBoxItem::kLookDisabled});
     lookList("field", 12);
     BV::Test::WriteTextFile(
         mFolder / "Skins.xml",
         "<Root><Application Name=\"PresetEditor\"><Colorizers>"
         "<Colorizer Name=\"grey\" ColorType=\"SolidFill\" Color=\"FF808080\"/>"
-        "<Colorizer Name=\"white\" ColorType=\"SolidFill\" Color=\"FFFFFFFF\"/></Colorizers><Parts>"
+        "<Colorizer Name=\"white\" ColorType=\"SolidFill\" Color=\"FFFFFFFF\"/>"
+        "<Colorizer Name=\"clear\" ColorType=\"SolidFill\" Color=\"00000000\"/></Colorizers><Parts>"
         "<Part Name=\"grey\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"grey\"/>"
-        "<Part Name=\"white\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"white\"/></Parts>"
+        "<Part Name=\"white\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"white\"/>"
+        "<Part Name=\"clear\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"clear\"/></Parts>"
         "<Looks><Look Name=\"solid\"><ClientPart Name=\"grey\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
+        "OffsetBottom=\"0\"/><TextProperties TextLeftRel=\"0\" TextLeftAbs=\"4\" TextRightRel=\"1\" "
+        "TextRightAbs=\"-4\" TextHAlign=\"0\" TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" "
+        "TextBottomAbs=\"0\" TextVAlign=\"0.5\" TextForegroundPart=\"white\"/></Look>"
+        "<Look Name=\"clear\"><ClientPart Name=\"clear\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" "
         "OffsetBottom=\"0\"/><TextProperties TextLeftRel=\"0\" TextLeftAbs=\"4\" TextRightRel=\"1\" "
         "TextRightAbs=\"-4\" TextHAlign=\"0\" TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" "
         "TextBottomAbs=\"0\" TextVAlign=\"0.5\" TextForegroundPart=\"white\"/></Look></Looks><LookLists>" +
