@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/TestFolders.h"
 
 // Xlib after the rest: its macros (None, Bool, Status) would change their code.
@@ -314,6 +316,20 @@ private:
   Display *mDisplay;
   bool mSaved = false;
   std::string mOldResources;
+};
+
+// A test driving the program with real input on the test display: skipped without a display
+// that has XTest; the display starts at the standard density.
+class ScreenTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
+    if (!mScreen.IsOpen()) GTEST_SKIP() << "the display cannot be opened";
+    if (!mScreen.HasXTest()) GTEST_SKIP() << "the display has no XTest extension";
+    mScreen.SetDpi(96);
+  }
+
+  Screen mScreen;
 };
 
 }  // namespace BV::Test

@@ -161,14 +161,8 @@ bool WritePng(const std::string &path, const std::vector<uint32_t> &pixels, int 
   return written;
 }
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public ScreenTest {
 protected:
-  void SetUp() override {
-    if (!::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
-    if (!mScreen.IsOpen()) GTEST_SKIP() << "the display cannot be opened";
-    if (!mScreen.HasXTest()) GTEST_SKIP() << "the display has no XTest extension";
-    mScreen.SetDpi(96);
-  }
 
   // Starts the program on the tests' JACK server; its main window once it shows and is painted.
   Window Start(const UserFolders &folders) {
@@ -290,7 +284,6 @@ protected:
     return mEditor->Wait(kDeadline);
   }
 
-  Screen mScreen;
   std::optional<EditorProcess> mEditor;
   Window mMain = 0;
   Geometry mClient;

@@ -20,14 +20,8 @@ using namespace std::chrono_literals;
 constexpr const char *kTitle = FERROS_COMPANY_NAME;
 constexpr const char *kLockName = "OskevaFerrosRev2PresetEditorMainWindowClassPrevent";
 
-class Program : public ::testing::Test {
+class Program : public ScreenTest {
 protected:
-  void SetUp() override {
-    if (!::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
-    if (!mScreen.IsOpen()) GTEST_SKIP() << "the display cannot be opened";
-    if (!mScreen.HasXTest()) GTEST_SKIP() << "the display has no XTest extension";
-    mScreen.SetDpi(96);
-  }
   // The program's main window, once it shows; fails the test when none comes.
   Window MainWindow() {
     const std::optional<Window> window = mScreen.WaitForWindow(kTitle);
@@ -40,7 +34,6 @@ protected:
     return editor.Wait();
   }
 
-  Screen mScreen;
   UserFolders mFolders;
 };
 
