@@ -24,6 +24,15 @@ int32_t UnclippedUnits(const LControl &child) {
 
 int32_t DockedAxes(const LayoutFields &fields) { return int32_t{fields.XIsDocked} + int32_t{fields.YIsDocked}; }
 
+// FNV-1a over the name's units: layout looks siblings up by name at every step, and many names
+// differ only at their end ("ItemControl12", "ItemControl13").
+uint32_t NameHash(const WString &name) {
+  uint32_t hash = 2166136261u;
+  for (const char16_t *unit = name.GetChars(); *unit != 0; ++unit)
+    hash = (hash ^ *unit) * 16777619u;
+  return hash;
+}
+
 }  // namespace
 
 // --- child list ---
@@ -37,6 +46,7 @@ BVRESULT LControl::ChildControlList::Add(const RCPtr<LControl> &child) {
   child->mParent = RCPtr<LControl>(mOwner);
   mOwner->AdjustSelfReferenceCount(1);
   mChildren.AddItem(child);
+  mNameHashes.AddItem(NameHash(child->mName));
   ++mChangeCounter;
   return S_OK;
 }
@@ -50,6 +60,8 @@ int32_t LControl::ChildControlList::Remove(const RCPtr<LControl> &child) {
   mOwner->AdjustSelfReferenceCount(-1);
   // `child` may be the slot itself: the child is moved out of the array before its parent goes.
   mChildren.RemoveItem(static_cast<uint32_t>(index), removed);
+  uint32_t hash = 0;
+  mNameHashes.RemoveItem(static_cast<uint32_t>(index), hash);
   removed->mParent.Reset();
   ++mChangeCounter;
   mOwner->OnChildRemoved(removed, index);
@@ -93,6 +105,7 @@ BVRESULT LControl::ChildControlList::RenameChild(const RCPtr<LControl> &child, c
     return E_INVALIDARG;
   const WString oldName = child->mName;
   child->mName = newName;
+  mNameHashes.ElementAt(static_cast<uint32_t>(index)) = NameHash(newName);
   // A control names only siblings laid out before it, so only the later ones can refer to it.
   for (uint32_t i = static_cast<uint32_t>(index) + 1; i < GetCount(); ++i) {
     LLayoutDescriptor *layout = mChildren.ElementAt(i)->mLayout.Get();
@@ -107,8 +120,9 @@ BVRESULT LControl::ChildControlList::RenameChild(const RCPtr<LControl> &child, c
 }
 
 const RCPtr<LControl> &LControl::ChildControlList::Find(const WString &name) const {
+  const uint32_t hash = NameHash(name);
   for (uint32_t i = GetCount(); i-- > 0;)
-    if (mChildren.ElementAt(i)->mName == name)
+    if (mNameHashes.ElementAt(i) == hash && mChildren.ElementAt(i)->mName == name)
       return mChildren.ElementAt(i);
   return kNoControl;
 }
@@ -321,9 +335,12 @@ bool LControl::UpdateText(const WString &text, bool relayout) {
   if (mRootWindow)
     mRootWindow->SetTitle(text);
   mText = text;
-  for (uint32_t i = 0; i < mLooks.GetCount(); ++i)
-    if (const RCPtr<LLook> &look = mLooks.ElementAt(i))
+  for (uint32_t i = 0; i < mLooks.GetCount(); ++i) {
+    if (i < 64)
+      mLooksWithOldText |= uint64_t{1} << i;
+    else if (const RCPtr<LLook> &look = mLooks.ElementAt(i))
       look->SetLabelText(text);
+  }
   const LayoutFields &fields = Fields();
   const bool growsWithText =
       (!fields.XMinSizeToControl.named && fields.TextOverflowXType != LayoutFields::kOverflowClip) ||

@@ -101,6 +101,8 @@ public:
     void SortIfChanged();
 
     RCPtrArray<LControl> mChildren;
+    // A hash of each child's name, in insertion order: Find compares these before the names.
+    ArrayBuffer<uint32_t> mNameHashes;
     ArrayBuffer<uint32_t> mTabOrder;
     ArrayBuffer<uint32_t> mRenderOrder;
     int32_t mChangeCounter = 1;
@@ -855,7 +857,22 @@ private:
   // The growth of a "Self" minimum for a label that expands the control.
   double TextMinimum(int32_t axis, const RectT<double> &rect, double minimum);
 
+  // The look at the index, given the control's text first when it still has an older one.
+  const RCPtr<LLook> &LookAt(uint32_t index) const;
+  // The index GetLook resolves an index to; -1 when there is no look at all.
+  int32_t ResolveLookIndex(int32_t index) const;
+  // The look GetLook hands out, for its geometry only: its text may be older than the control's.
+  const LLook *LookForGeometry(int32_t index) const;
+
   RCPtrArray<LLook> mLooks;
+  // Bit i set: look i still shows an older text than mText. A new text reaches a look when the
+  // look is drawn or handed out, so a list re-binding its rows pays for the one look a row shows,
+  // not for all of its looks. Looks past the 64th take the text at once.
+  mutable uint64_t mLooksWithOldText = 0;
+  // GetFirstWeightedLookIndex's answer while the looks and weights stay as they are;
+  // kWeightedLookUnknown after they change. Layout asks for it at every step.
+  static constexpr int32_t kWeightedLookUnknown = -2;
+  mutable int32_t mFirstWeightedLook = kWeightedLookUnknown;
   ArrayBuffer<float> mLookWeights;
   float mOpacity = 1.0f;
   bool mTextFollowsScroll = false;

@@ -78,7 +78,8 @@ BVRESULT LControl::ApplyBounds(const RectT<double> &rect) {
                            std::fabs(rect.height - mBounds.height) >= kSizeChangeTolerance;
   InvalidateArea();
   mBounds = rect;
-  ResizeLooks();
+  if (sizeChanged)
+    ResizeLooks();
   if (sizeChanged && !mRelayoutingChildren)
     RelayoutChildren();
   if (mParent) {
@@ -318,7 +319,7 @@ RectT<double> LControl::GetScrollRange(const RCPtr<LControl> &) { return {0, 0, 
 // --- coordinates ---
 
 RectT<double> LControl::GetClientRect(int32_t lookIndex) const {
-  const RCPtr<LLook> &look = GetLook(lookIndex);
+  const LLook *look = LookForGeometry(lookIndex);
   return look ? ToDoubleRect(look->GetClientRect()) : RectT<double>{0, 0, mBounds.width, mBounds.height};
 }
 

@@ -46,7 +46,13 @@ bool LControl::HitTestChildren(RCPtr<LControl> &result, const PointT<int32_t> &p
     const bool inClient = InsideRect(client, point);
     const PointT<int32_t> childPoint{point.x + scroll.x - client.x, point.y + scroll.y - client.y};
     for (uint32_t i = mChildren.GetCount(); i-- > 0;) {
-      const RCPtr<LControl> child = mChildren.GetAt(i, kRenderOrder);
+      // Hit testing changes no child list: the slot holds the child while it is asked.
+      const RCPtr<LControl> &child = mChildren.GetAt(i, kRenderOrder);
+      const PointT<int32_t> local = AddRoundedPoint(childPoint, {-child->mBounds.x, -child->mBounds.y});
+      // A control is hit only inside its bounds, its unclipped descendants anywhere: a child
+      // without those is passed over here when the point lies outside it, without asking it.
+      if (child->mUnclippedDescendantCount == 0 && !child->LControl::ContainsPoint(local))
+        continue;
       const LayoutFields &fields = child->Fields();
       const bool mayLieOutside = !fields.ClipToParent || child->mUnclippedDescendantCount > 0;
       const bool reachable = overlay || (inside && clip && ((fields.XIsDocked && fields.YIsDocked) || inClient));
@@ -54,8 +60,7 @@ bool LControl::HitTestChildren(RCPtr<LControl> &result, const PointT<int32_t> &p
         continue;
       RCPtr<LControl> hit;
       PointT<int32_t> point;
-      child->HitTest(hit, AddRoundedPoint(childPoint, {-child->mBounds.x, -child->mBounds.y}), clip && inside, point,
-                     bestLevel);
+      child->HitTest(hit, local, clip && inside, point, bestLevel);
       if (hit && (!result || hit->GetEffectiveZ() > result->GetEffectiveZ())) {
         result = hit;
         hitPoint = point;

@@ -31,6 +31,9 @@ BVRESULT LControl::PropagateInvalidRect(const RectT<double> &windowRect, bool cl
     clip = false;
   }
   if (mParent) {
+    // A parent that is scrolling invalidates all of itself: what lies within it adds nothing.
+    if (clip && mParent->mScrollInProgress)
+      return S_OK;
     local.x += position.x;
     local.y += position.y;
     return mParent->PropagateInvalidRect(windowRect, clip, local);

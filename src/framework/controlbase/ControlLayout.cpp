@@ -176,7 +176,7 @@ double LControl::GetChildrenExtent(int32_t first, int32_t last, int32_t axisInde
   if (extent <= kEpsilon)
     return 0.0;
   // The children end inside the client area; the border beyond it belongs to the control too.
-  if (const RCPtr<LLook> &look = GetLook(-1)) {
+  if (const LLook *look = LookForGeometry(-1)) {
     const RectT<int32_t> &client = look->GetClientRect();
     extent += axisIndex == 0 ? look->GetWidth() - client.x - client.width : look->GetHeight() - client.y - client.height;
   }

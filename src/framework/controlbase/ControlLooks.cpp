@@ -20,29 +20,58 @@ bool SameFont(const LFont &a, const LFont &b) {
 // --- looks and weights ---
 
 int32_t LControl::AddLook(const RCPtr<LLook> &look) {
+  mFirstWeightedLook = kWeightedLookUnknown;
+  if (mLooks.GetCount() < 64)
+    mLooksWithOldText &= ~(uint64_t{1} << mLooks.GetCount());
   mLooks.AddItem(look);
   if (mLookWeights.GetCount() < mLooks.GetCount())
     mLookWeights.AddItem(0.0f);
   return static_cast<int32_t>(mLooks.GetCount()) - 1;
 }
 
-const RCPtr<LLook> &LControl::GetLook(int32_t index) const {
+const RCPtr<LLook> &LControl::LookAt(uint32_t index) const {
+  const RCPtr<LLook> &look = mLooks.ElementAt(index);
+  const uint64_t bit = index < 64 ? uint64_t{1} << index : 0;
+  if (mLooksWithOldText & bit) {
+    mLooksWithOldText &= ~bit;
+    if (look)
+      look->SetLabelText(mText);
+  }
+  return look;
+}
+
+int32_t LControl::ResolveLookIndex(int32_t index) const {
   if (index >= 0 && static_cast<uint32_t>(index) < mLooks.GetCount())
-    return mLooks.ElementAt(static_cast<uint32_t>(index));
+    return index;
   const int32_t weighted = GetFirstWeightedLookIndex();
   if (weighted >= 0)
-    return mLooks.ElementAt(static_cast<uint32_t>(weighted));
+    return weighted;
   for (uint32_t i = 0; i < mLooks.GetCount(); ++i)
     if (mLooks.ElementAt(i))
-      return mLooks.ElementAt(i);
-  return kNoLook;
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+const RCPtr<LLook> &LControl::GetLook(int32_t index) const {
+  const int32_t resolved = ResolveLookIndex(index);
+  return resolved >= 0 ? LookAt(static_cast<uint32_t>(resolved)) : kNoLook;
+}
+
+const LLook *LControl::LookForGeometry(int32_t index) const {
+  const int32_t resolved = ResolveLookIndex(index);
+  return resolved >= 0 ? mLooks.ElementAt(static_cast<uint32_t>(resolved)).Get() : nullptr;
 }
 
 int32_t LControl::GetFirstWeightedLookIndex() const {
+  if (mFirstWeightedLook != kWeightedLookUnknown)
+    return mFirstWeightedLook;
+  mFirstWeightedLook = -1;
   for (uint32_t i = 0; i < mLooks.GetCount(); ++i)
-    if (mLooks.ElementAt(i) && GetLookWeight(static_cast<int32_t>(i)) > 0.0f)
-      return static_cast<int32_t>(i);
-  return -1;
+    if (mLooks.ElementAt(i) && GetLookWeight(static_cast<int32_t>(i)) > 0.0f) {
+      mFirstWeightedLook = static_cast<int32_t>(i);
+      break;
+    }
+  return mFirstWeightedLook;
 }
 
 float LControl::GetLookWeight(int32_t index) const {
@@ -67,8 +96,10 @@ BVRESULT LControl::SetLookWeight(int32_t index, float weight, bool exclusive) {
     changed = changed || wanted != stored;
     stored = wanted;
   }
-  if (changed)
-    InvalidateRect({0, 0, mBounds.width, mBounds.height}, Fields().ClipToParent);
+  if (!changed)
+    return S_OK;
+  mFirstWeightedLook = kWeightedLookUnknown;
+  InvalidateRect({0, 0, mBounds.width, mBounds.height}, Fields().ClipToParent);
   return S_OK;
 }
 
@@ -97,6 +128,8 @@ void LControl::ResizeLooks() {
 
 void LControl::ApplySkinLooks() {
   mLooks.RemoveAll();
+  mLooksWithOldText = 0;
+  mFirstWeightedLook = kWeightedLookUnknown;
   const RCPtr<LSkinDescriptor> &skin = mDescriptor->GetSkin();
   const bool wrap = Fields().TextOverflowXType == LayoutFields::kOverflowWrap;
   if (skin && skin->LookList)

@@ -38,6 +38,19 @@ private:
   std::optional<CAutoClip> mState;
 };
 
+// Whether the update region's bounds (window coordinates) cover at least half of `area` (the
+// state's coordinates). Then most children in the area are drawn, and asking for their data
+// early pays; a press repaints one control of hundreds.
+bool MostOfAreaIsDirty(const RenderState &state, const LRegion &updateRegion, const RectT<double> &area) {
+  EdgeRect bounds;
+  if (!updateRegion.GetBounds(bounds))
+    return false;
+  const RectT<double> dirty{bounds.left - state.origin.x, bounds.top - state.origin.y, double(bounds.right - bounds.left),
+                            double(bounds.bottom - bounds.top)};
+  RectT<double> covered;
+  return IntersectRect(dirty, area, covered) && 2.0 * covered.width * covered.height >= area.width * area.height;
+}
+
 }  // namespace
 
 BVRESULT LControl::OnDrawContent(const RCPtr<LRenderer> &) { return S_OK; }
@@ -82,9 +95,11 @@ BVRESULT LControl::Render(const RCPtr<LRenderer> &renderer, const LRegion &updat
 
 void LControl::RenderLooks(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion, bool nonClient) {
   for (uint32_t i = 0; i < mLooks.GetCount(); ++i) {
-    const RCPtr<LLook> &look = mLooks.ElementAt(i);
     const float weight = GetLookWeight(static_cast<int32_t>(i));
-    if (!look || !(weight > 0.0f))
+    if (!(weight > 0.0f))
+      continue;
+    const RCPtr<LLook> &look = LookAt(i);
+    if (!look)
       continue;
     const WeightScope scope(renderer, weight);
     if (nonClient)
@@ -103,7 +118,10 @@ void LControl::RenderPerDirtyRect(const RCPtr<LRenderer> &renderer, const LRegio
     RectT<double> visible;
     if (!ClipToState(*state, moved, visible))
       return;
-    const CAutoClip clip(renderer, area, visible, RCPtr<LStencil>());
+    // A dirty rectangle over all of the control's visible part leaves the clip as it is.
+    std::optional<CAutoClip> clip;
+    if (visible != state->clipRect)
+      clip.emplace(renderer, area, visible, RCPtr<LStencil>());
     if (overlay)
       OnDrawOverlay(renderer);
     else
@@ -119,7 +137,7 @@ void LControl::RenderLabelsAndChildren(const RCPtr<LRenderer> &renderer, const L
     if (!(weight > 0.0f))
       continue;
     const WeightScope scope(renderer, weight);
-    if (const RCPtr<LLook> &look = mLooks.ElementAt(i))
+    if (const RCPtr<LLook> &look = LookAt(i))
       look->DrawLabelText(renderer, updateRegion, textOffset);
     DrawChildrenForLook(renderer, updateRegion, deferred, static_cast<int32_t>(i));
   }
@@ -138,6 +156,7 @@ void LControl::DrawChildrenForLook(const RCPtr<LRenderer> &renderer, const LRegi
                                     client.y + client.height - origin.y};
   RectT<double> overlap;
   const bool clientShows = HasArea(client) && ClipToState(*renderer->GetRenderState(), client, overlap);
+  const bool prefetch = clientShows && MostOfAreaIsDirty(*renderer->GetRenderState(), updateRegion, overlap);
   uint32_t i = 0;
   // Children cut at the client area: clipping children docked on at most one axis.
   {
@@ -146,7 +165,8 @@ void LControl::DrawChildrenForLook(const RCPtr<LRenderer> &renderer, const LRegi
     if (open)
       clip.emplace(renderer, contentBounds, client, RCPtr<LStencil>(), true);
     for (; i < count; ++i) {
-      PrefetchChildren(i);
+      if (prefetch)
+        PrefetchChildren(i);
       const RCPtr<LControl> &child = mChildren.GetAt(i, kRenderOrder);
       const LayoutFields &fields = child->Fields();
       if (!fields.ClipToParent || (fields.XIsDocked && fields.YIsDocked))
@@ -197,14 +217,17 @@ void LControl::PrefetchPointees() const {
   __builtin_prefetch(mLooks.GetData());
 }
 
+// Only the looks that are drawn: a list row has fourteen looks and shows one of them.
 void LControl::PrefetchLooks() const {
   for (uint32_t i = 0; i < mLooks.GetCount(); ++i)
-    __builtin_prefetch(mLooks.GetData()[i].Get());
+    if (GetLookWeight(static_cast<int32_t>(i)) > 0.0f)
+      __builtin_prefetch(mLooks.GetData()[i].Get());
 }
 
 void LControl::PrefetchLookPointees() const {
   for (uint32_t i = 0; i < mLooks.GetCount(); ++i) {
-    if (const LLook *look = mLooks.GetData()[i].Get())
+    const LLook *look = mLooks.GetData()[i].Get();
+    if (look && GetLookWeight(static_cast<int32_t>(i)) > 0.0f)
       look->Prefetch();
   }
 }

@@ -191,11 +191,7 @@ RectT<double> LListBox::GetItemRect(int32_t index) {
 RCPtr<LListBoxItem> LListBox::GetItemControl(int32_t row) {
   if (row < 0 || static_cast<size_t>(row) >= mItemControls.size())
     return RCPtr<LListBoxItem>();
-  ChildControlList &children = const_cast<LListBox *>(this)->GetChildren();
-  const uint32_t position = mItemControls[static_cast<size_t>(row)];
-  if (position >= children.GetCount())
-    return RCPtr<LListBoxItem>();
-  return RCPtr<LListBoxItem>::DynamicCast(children.GetAt(position, kInsertionOrder));
+  return RCPtr<LListBoxItem>(mItemControls[static_cast<size_t>(row)]);
 }
 
 BVRESULT LListBox::SetDropDownMode(bool dropDown) {
@@ -380,7 +376,7 @@ void LListBox::AdoptItemControls() {
       break;
     if (n == 1)
       MeasureItemHeight(item);
-    mItemControls.push_back(static_cast<uint32_t>(FindChildIndex(item, kInsertionOrder)));
+    mItemControls.push_back(item.Get());
     if (Failed(InsertItemRecord(n - 1)))
       break;
     GetItemRecord(n - 1).mData = MakeStringTag(item->GetText());
@@ -449,15 +445,8 @@ BVRESULT LListBox::SetDescriptor(const RCPtr<LControlDescriptor> &descriptor) {
 }
 
 void LListBox::OnChildRemoved(const RCPtr<LControl> &child, int32_t formerIndex) {
-  if (formerIndex >= 0 && !mItemControls.empty()) {
-    const uint32_t removed = static_cast<uint32_t>(formerIndex);
-    mItemControls.erase(std::remove(mItemControls.begin(), mItemControls.end(), removed), mItemControls.end());
-    // Every later child moved down by one, whatever kind the removed one was.
-    for (uint32_t &position : mItemControls) {
-      if (position > removed)
-        --position;
-    }
-  }
+  if (formerIndex >= 0)
+    std::erase_if(mItemControls, [&](const LListBoxItem *row) { return row == child.Get(); });
   LScrollView::OnChildRemoved(child, formerIndex);
 }
 

@@ -272,8 +272,9 @@ protected:
   int32_t mItemTextMargin = 0;
   int32_t mWidestItemWidth = 0;
   std::vector<ItemRecord> mItems;
-  // Child-list positions (insertion order) of the rows, first row first.
-  std::vector<uint32_t> mItemControls;
+  // The rows, first row first; the child list holds them, and a row leaves here when it leaves
+  // the children (OnChildRemoved).
+  std::vector<LListBoxItem *> mItemControls;
   RCPtr<LControlDescriptor> mTemplateDescriptor;
   int32_t mAnchor = -1;
   int32_t mCaret = -1;

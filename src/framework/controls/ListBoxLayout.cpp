@@ -158,8 +158,9 @@ BVRESULT LListBox::AddItemControl() {
     DebugLog::Write(std::string("LListBox: no row from the template: ") + error.what() + "\n");
   }
   const RCPtr<LListBoxItem> row = RCPtr<LListBoxItem>::DynamicCast(created);
-  if (!row) {
-    // Something else than a row: it must not stay among the children.
+  if (!row || row->GetParent().Get() != this) {
+    // Something else than a row must not stay among the children; a row that did not become a
+    // child (its name was taken) is no row of the list.
     if (created)
       created->Teardown();
     return E_FAIL;
@@ -167,7 +168,7 @@ BVRESULT LListBox::AddItemControl() {
   BindItemControl(row);
   row->SetPlacedBelowRow(static_cast<bool>(previous));
   row->SetUseParentToolTip(true);
-  mItemControls.push_back(static_cast<uint32_t>(FindChildIndex(row, kInsertionOrder)));
+  mItemControls.push_back(row.Get());
   int32_t bound = -1;
   UpdateItemControl(GetItemIndexOfControl(row), bound);
   return S_OK;
@@ -240,9 +241,8 @@ int32_t LListBox::GetItemControlIndex(int32_t index) {
 int32_t LListBox::GetItemIndexOfControl(const RCPtr<LControl> &itemControl) {
   if (!itemControl)
     return -1;
-  const int32_t position = FindChildIndex(itemControl, kInsertionOrder);
-  const auto found = std::find(mItemControls.begin(), mItemControls.end(), static_cast<uint32_t>(position));
-  if (position < 0 || found == mItemControls.end())
+  const auto found = std::find(mItemControls.begin(), mItemControls.end(), itemControl.Get());
+  if (found == mItemControls.end())
     return -1;
   const int32_t row = static_cast<int32_t>(found - mItemControls.begin());
   const int32_t count = static_cast<int32_t>(GetItemCount());
@@ -456,7 +456,11 @@ void LListBox::CheckClientRectChange() {
 
 bool LListBox::InvalidateCachedChild(const RCPtr<LControl> &child) {
   const bool result = LScrollView::InvalidateCachedChild(child);
-  EnsureItemControls();
+  // Rows are placed one below the other: a row that moves or grows moves the last row too, whose
+  // change is the one that can leave room for more rows.
+  const auto row = std::find(mItemControls.begin(), mItemControls.end(), child.Get());
+  if (row == mItemControls.end() || row + 1 == mItemControls.end())
+    EnsureItemControls();
   return result;
 }
 

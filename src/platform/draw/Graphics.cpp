@@ -77,8 +77,8 @@ Graphics::Graphics(cairo_t *cr) {
   cairo_matrix_t base;
   cairo_get_matrix(cr, &base);
   mBaseMatrix = {base.xx, base.yx, base.xy, base.yy, base.x0, base.y0};
-  mOnPixelGrid = base.xx == 1 && base.yx == 0 && base.xy == 0 && base.yy == 1 && base.x0 == std::floor(base.x0) &&
-                 base.y0 == std::floor(base.y0);
+  mBaseOnlyMoves = base.xx == 1 && base.yx == 0 && base.xy == 0 && base.yy == 1;
+  mOnPixelGrid = mBaseOnlyMoves && base.x0 == std::floor(base.x0) && base.y0 == std::floor(base.y0);
 }
 
 Graphics::~Graphics() {
@@ -128,7 +128,11 @@ Status Graphics::SetClip(std::span<const RectF> region, CombineMode mode) {
 
 void Graphics::ResetClip() { mClipped = false; }
 
-bool Graphics::Begin(Status &status, const Box *pixels) {
+bool Graphics::OwnsTranslation() const {
+  return mBaseOnlyMoves && mDx == std::floor(mDx) && mDy == std::floor(mDy);
+}
+
+bool Graphics::Begin(Status &status, const Box *pixels, bool ownTranslation) {
   status = Status::Ok;
   if (!mCr) status = Status::InvalidParameter;
   else if (mTarget && mTarget->IsLocked()) status = Status::ObjectBusy;
@@ -145,14 +149,16 @@ bool Graphics::Begin(Status &status, const Box *pixels) {
       return false;
     }
   }
-  if (!mContextTranslated || mContextDx != mDx || mContextDy != mDy) {
+  const double dx = ownTranslation ? 0.0 : mDx;
+  const double dy = ownTranslation ? 0.0 : mDy;
+  if (!mContextTranslated || mContextDx != dx || mContextDy != dy) {
     // The base moved by the translation, as cairo_translate would compute it, set in one call.
     const auto [xx, yx, xy, yy, x0, y0] = mBaseMatrix;
-    const cairo_matrix_t moved{xx, yx, xy, yy, mDx * xx + mDy * xy + x0, mDx * yx + mDy * yy + y0};
+    const cairo_matrix_t moved{xx, yx, xy, yy, dx * xx + dy * xy + x0, dx * yx + dy * yy + y0};
     cairo_set_matrix(cr, &moved);
     mContextTranslated = true;
-    mContextDx = mDx;
-    mContextDy = mDy;
+    mContextDx = dx;
+    mContextDy = dy;
   }
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   cairo_set_operator(cr, mCompositing == CompositingMode::SourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
@@ -217,8 +223,10 @@ Status Graphics::Flush() {
 template <class AddPath>
 Status Graphics::Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPath add, const Box *pixels) {
   if ((pen && !(pen->mWidth >= 0)) || (brush && !brush->mPattern)) return Keep(Status::InvalidParameter);
+  // Textures are laid from the translated origin: only solid colours leave the context unmoved.
+  const bool own = OwnsTranslation() && (!brush || cairo_pattern_get_type(brush->mPattern.get()) == CAIRO_PATTERN_TYPE_SOLID);
   Status status;
-  if (!Begin(status, pixels)) return status;
+  if (!Begin(status, pixels, own)) return status;
   cairo_t *cr = mCr.get();
   if (brush) {
     cairo_pattern_t *pattern = brush->mPattern.get();
@@ -231,7 +239,7 @@ Status Graphics::Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPat
     SetColor(cr, pen->mColor);
   }
   cairo_new_path(cr);
-  add(cr, kShapeShift);
+  add(cr, kShapeShift + (own ? mDx : 0.0), kShapeShift + (own ? mDy : 0.0));
   if (brush) {
     cairo_set_fill_rule(cr, fill == FillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
@@ -244,16 +252,16 @@ Status Graphics::Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPat
 
 namespace {
 
-void AddRect(cairo_t *cr, const RectF &rect, double shift = 0) {
-  cairo_rectangle(cr, rect.x + shift, rect.y + shift, rect.width, rect.height);
+void AddRect(cairo_t *cr, const RectF &rect, double dx = 0, double dy = 0) {
+  cairo_rectangle(cr, rect.x + dx, rect.y + dy, rect.width, rect.height);
 }
 
-void AddFigures(cairo_t *cr, const Path &path, double shift) {
+void AddFigures(cairo_t *cr, const Path &path, double dx, double dy) {
   for (const Path::Figure &figure : path.Figures()) {
     if (figure.points.empty()) continue;
-    cairo_move_to(cr, figure.points[0].x + shift, figure.points[0].y + shift);
+    cairo_move_to(cr, figure.points[0].x + dx, figure.points[0].y + dy);
     for (size_t i = 1; i < figure.points.size(); ++i)
-      cairo_line_to(cr, figure.points[i].x + shift, figure.points[i].y + shift);
+      cairo_line_to(cr, figure.points[i].x + dx, figure.points[i].y + dy);
     if (figure.closed) cairo_close_path(cr);
   }
 }
@@ -263,26 +271,28 @@ void AddFigures(cairo_t *cr, const Path &path, double shift) {
 Status Graphics::FillRectangle(const Brush &brush, const RectF &rect) {
   const Box pixels = CoveredPixels(rect.x + kShapeShift, rect.y + kShapeShift, rect.width, rect.height);
   return Shape(
-      nullptr, &brush, FillMode::Winding, [&](cairo_t *cr, double shift) { AddRect(cr, rect, shift); }, &pixels);
+      nullptr, &brush, FillMode::Winding, [&](cairo_t *cr, double dx, double dy) { AddRect(cr, rect, dx, dy); }, &pixels);
 }
 
 Status Graphics::DrawRectangle(const Pen &pen, const RectF &rect) {
-  return Shape(&pen, nullptr, FillMode::Winding, [&](cairo_t *cr, double shift) { AddRect(cr, rect, shift); });
+  return Shape(&pen, nullptr, FillMode::Winding, [&](cairo_t *cr, double dx, double dy) { AddRect(cr, rect, dx, dy); });
 }
 
 Status Graphics::DrawLine(const Pen &pen, PointF from, PointF to) {
-  return Shape(&pen, nullptr, FillMode::Winding, [&](cairo_t *cr, double shift) {
-    cairo_move_to(cr, from.x + shift, from.y + shift);
-    cairo_line_to(cr, to.x + shift, to.y + shift);
+  return Shape(&pen, nullptr, FillMode::Winding, [&](cairo_t *cr, double dx, double dy) {
+    cairo_move_to(cr, from.x + dx, from.y + dy);
+    cairo_line_to(cr, to.x + dx, to.y + dy);
   });
 }
 
 Status Graphics::DrawPath(const Pen &pen, const Path &path) {
-  return Shape(&pen, nullptr, path.GetFillMode(), [&](cairo_t *cr, double shift) { AddFigures(cr, path, shift); });
+  return Shape(&pen, nullptr, path.GetFillMode(),
+               [&](cairo_t *cr, double dx, double dy) { AddFigures(cr, path, dx, dy); });
 }
 
 Status Graphics::FillPath(const Brush &brush, const Path &path) {
-  return Shape(nullptr, &brush, path.GetFillMode(), [&](cairo_t *cr, double shift) { AddFigures(cr, path, shift); });
+  return Shape(nullptr, &brush, path.GetFillMode(),
+               [&](cairo_t *cr, double dx, double dy) { AddFigures(cr, path, dx, dy); });
 }
 
 Status Graphics::DrawImage(const Bitmap &bitmap, const RectF &destination, const RectI &source) {
@@ -382,15 +392,26 @@ Status Graphics::DrawString(std::u16string_view text, const Font &font, PointF o
   if (!brush.mPattern || !font.mScaledFont) return Keep(Status::InvalidParameter);
   try {
     Status status = Keep(LayOut(text, font, origin));
-    if (status != Status::Ok) return status;
+    if (status != Status::Ok || mLayout->glyphs.empty()) return status;
     Box pixels;
-    if (!Begin(status, TextPixels(font, pixels) ? &pixels : nullptr)) return status;
+    const bool own = OwnsTranslation();
+    if (!Begin(status, TextPixels(font, pixels) ? &pixels : nullptr, own)) return status;
     cairo_t *cr = mCr.get();
     cairo_set_source(cr, brush.mPattern.get());
     cairo_set_scaled_font(cr, font.mScaledFont.get());
     const Detail::FontFace &face = *font.mFace;
     double unit = font.EmPixels() / face.emHeight;
-    const TextLayout &layout = *mLayout;
+    TextLayout &layout = *mLayout;
+    if (own) {
+      for (cairo_glyph_t &glyph : layout.glyphs) {
+        glyph.x += mDx;
+        glyph.y += mDy;
+      }
+      for (TextLine &line : layout.lines) {
+        line.x += mDx;
+        line.baseline += mDy;
+      }
+    }
     for (const TextLine &line : layout.lines) {
       cairo_show_glyphs(cr, layout.Glyphs(line), int(line.count));
       // A rule across the line whose middle is centre design units above the baseline.
@@ -410,17 +431,26 @@ Status Graphics::DrawString(std::u16string_view text, const Font &font, PointF o
   }
 }
 
-// Glyph images are placed at their positions rounded to whole pixels, so that their ink may
-// move by half a pixel either way. Underlines and strikeouts are not told.
+// Glyph images are placed at their positions rounded to whole pixels, so that the ink of a glyph
+// whose origin lies between pixels may move by half a pixel either way. Underlines and
+// strikeouts are not told.
 bool Graphics::TextPixels(const Font &font, Box &pixels) const {
   if (font.mStyle & (FontStyleUnderline | FontStyleStrikeout)) return false;
   const TextLayout &layout = *mLayout;
   cairo_text_extents_t ink;
   cairo_scaled_font_glyph_extents(font.mScaledFont.get(), layout.glyphs.data(), int(layout.glyphs.size()), &ink);
   if (cairo_scaled_font_status(font.mScaledFont.get()) != CAIRO_STATUS_SUCCESS) return false;
-  const double x0 = ink.x_bearing + mDx - 0.5;
-  const double y0 = ink.y_bearing + mDy - 0.5;
-  pixels = {std::floor(x0), std::floor(y0), std::ceil(x0 + ink.width + 1), std::ceil(y0 + ink.height + 1)};
+  // Glyph positions are far inside the 64-bit range.
+  const auto whole = [](double v) { return v == static_cast<double>(static_cast<int64_t>(v)); };
+  bool onPixels = whole(mDx) && whole(mDy);
+  for (size_t i = 0; onPixels && i < layout.glyphs.size(); ++i)
+    onPixels = whole(layout.glyphs[i].x) && whole(layout.glyphs[i].y);
+  const double slack = onPixels ? 0.0 : 0.5;
+  // The bearings are measured from the first glyph's origin.
+  const double x0 = layout.glyphs.front().x + ink.x_bearing + mDx;
+  const double y0 = layout.glyphs.front().y + ink.y_bearing + mDy;
+  pixels = {std::floor(x0 - slack), std::floor(y0 - slack), std::ceil(x0 + ink.width + slack),
+            std::ceil(y0 + ink.height + slack)};
   return true;
 }
 

@@ -104,7 +104,14 @@ private:
   // (status says which). `pixels`, when given, holds every pixel the call can touch (surface
   // pixels, whole numbers): when one clip rectangle holds them all, the clip cannot change the
   // result and the context is left unclipped, which spares Cairo its clipped paths.
-  bool Begin(Status &status, const Box *pixels = nullptr);
+  // With `ownTranslation` the call adds the translation to its coordinates itself and the context
+  // is left without it.
+  bool Begin(Status &status, const Box *pixels = nullptr, bool ownTranslation = false);
+  // Whether a call may add the translation to its coordinates itself and get the same pixels:
+  // whole-pixel translations over a context that only moves. Solid fills, outlines and text do
+  // so, which keeps the context's transform while controls are drawn one after another (a new
+  // transform makes Cairo look the font up again for every text).
+  bool OwnsTranslation() const;
   // Whether the clip is needed for a call that touches only `pixels`.
   bool ClipMatters(const Box *pixels) const;
   // Puts the clip (or none) on the context, which resets its transform.
@@ -113,8 +120,8 @@ private:
   Box CoveredPixels(double x, double y, double width, double height) const;
   // The pixels the laid-out text touches; false when that cannot be told.
   bool TextPixels(const Font &font, Box &pixels) const;
-  // Outlines with the pen, or fills with the brush, the path that add(cr, shift) makes with
-  // every point moved by shift on both axes (defined and used in the source file only).
+  // Outlines with the pen, or fills with the brush, the path that add(cr, dx, dy) makes with
+  // every point moved by (dx, dy) (defined and used in the source file only).
   template <class AddPath>
   Status Shape(const Pen *pen, const Brush *brush, FillMode fill, AddPath add, const Box *pixels = nullptr);
   // Lays the text out into mLayout.
@@ -142,6 +149,7 @@ private:
   // bounds can tell when a clip matters.
   std::array<double, 6> mBaseMatrix{1, 0, 0, 1, 0, 0};
   bool mOnPixelGrid = true;
+  bool mBaseOnlyMoves = true;  // the base transform is a translation
   SmoothingMode mSmoothing = SmoothingMode::Default;
   InterpolationMode mInterpolation = InterpolationMode::Default;
   CompositingMode mCompositing = CompositingMode::SourceOver;

@@ -199,6 +199,25 @@ TEST_F(ListBoxTest, ScrollingByOneRowRebindsTheRows) {
   EXPECT_EQ(mList->GetItemControl(last)->GetPositionInParent().y, 4 + last * kRowHeight);
 }
 
+TEST_F(ListBoxTest, ChildrenThatLeaveTheListLeaveTheOtherRowsBound) {
+  Build();
+  for (int32_t i = 0; i < 20; ++i)
+    mList->InsertItem(i, MakeStringTag(WString::Format(u"item %d", i)));
+  const int32_t rows = mList->GetItemControlCount();
+  ASSERT_GT(rows, 3);
+  const RCPtr<LListBoxItem> third = mList->GetItemControl(2);
+  // A child that is no row, then a row.
+  ASSERT_TRUE(mList->FindChild(u"vBar"));
+  EXPECT_EQ(mList->FindChild(u"vBar")->Teardown(), S_OK);
+  EXPECT_EQ(mList->GetItemControl(1)->Teardown(), S_OK);
+  EXPECT_EQ(mList->GetItemControlCount(), rows - 1);
+  EXPECT_EQ(mList->GetItemControl(1), third);
+  EXPECT_EQ(mList->GetItemIndexOfControl(third), 1);
+  mList->SetScrollOffset({0.0, double(kRowHeight)});
+  EXPECT_EQ(Narrow(mList->GetItemControl(0)->GetText()), "item 1");
+  EXPECT_EQ(Narrow(third->GetText()), "item 2");
+}
+
 TEST_F(ListBoxTest, ATemplateThatCannotMakeRowsLeavesTheRowsThatWereMade) {
   struct Case {
     const char *rowClass;

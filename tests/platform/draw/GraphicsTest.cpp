@@ -421,6 +421,15 @@ protected:
     return x1 < 0 ? RectI{} : RectI{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   }
 
+  // Every pixel of the surface, row by row.
+  std::vector<Argb> Pixels() {
+    std::vector<Argb> pixels(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) surface.GetPixel(x, y, pixels[y * kWidth + x]);
+    }
+    return pixels;
+  }
+
   RectF Measure(std::u16string_view text, const Font &font, bool trailingSpaces = false) {
     RectF bounds;
     EXPECT_EQ(graphics.MeasureString(text, font, origin, StringFormat{trailingSpaces}, bounds), Status::Ok);
@@ -509,7 +518,8 @@ TEST_F(TextTest, UnderlineAndStrikeoutAddRules) {
 
 // A drawing that fits its clip is drawn without Cairo's clip; one that does not must still be
 // cut exactly. Each drawing is compared, pixel for pixel, with itself drawn unclipped and cut
-// afterwards: clipped to its own ink, and to its ink less one pixel on each side in turn.
+// afterwards: clipped to its own ink, to its ink less one pixel on each side in turn, and to a
+// large clip reaching far above and left of the ink that misses its last column or row.
 TEST_F(TextTest, ClipCutsExactlyWhereTheDrawingSticksOut) {
   Font plain(arial, 12);
   Font italic(arial, 12, FontStyleItalic);
@@ -534,11 +544,7 @@ TEST_F(TextTest, ClipCutsExactlyWhereTheDrawingSticksOut) {
     g.TranslateTransform(drawing.shift.x, drawing.shift.y);
     drawing.draw(g);
     g.Flush();
-    std::vector<Argb> pixels(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) surface.GetPixel(x, y, pixels[y * kWidth + x]);
-    }
-    return pixels;
+    return Pixels();
   };
   for (const Drawing &drawing : drawings) {
     SCOPED_TRACE(drawing.name);
@@ -549,7 +555,9 @@ TEST_F(TextTest, ClipCutsExactlyWhereTheDrawingSticksOut) {
                            {ink.x + 1, ink.y, ink.width - 1, ink.height},
                            {ink.x, ink.y + 1, ink.width, ink.height - 1},
                            {ink.x, ink.y, ink.width - 1, ink.height},
-                           {ink.x, ink.y, ink.width, ink.height - 1}};
+                           {ink.x, ink.y, ink.width, ink.height - 1},
+                           {-100, -100, ink.x + ink.width + 99, ink.y + ink.height + 100},
+                           {-100, -100, ink.x + ink.width + 100, ink.y + ink.height + 99}};
     for (const RectI &clip : clips) {
       SCOPED_TRACE(testing::PrintToString(clip));
       const std::vector<Argb> clipped = paint(drawing, &clip);
@@ -561,6 +569,72 @@ TEST_F(TextTest, ClipCutsExactlyWhereTheDrawingSticksOut) {
         }
       }
       EXPECT_EQ(differences, 0);
+    }
+  }
+}
+
+// Calls under a translation draw what the same calls draw at moved coordinates (solid drawing and
+// text move their own coordinates while the context keeps its transform), and textures drawn
+// between them are still laid from the translated origin.
+TEST_F(TextTest, TranslatedCallsDrawWhatMovedCoordinatesDraw) {
+  Font underlined(arial, 12, FontStyleUnderline);
+  Font plain(arial, 12);
+  SolidBrush grey(0xFF808080);
+  Pen pen(0xFF0000FF, 1);
+  Bitmap image = Quadrants();
+  TextureBrush tiles(image, {0, 0, 2, 2});
+  Path triangle;
+  triangle.AddLines(std::vector<PointF>{{0, 0}, {12, 0}, {6, 9}});
+  struct Call {
+    const char *name;
+    std::function<void(Graphics &, float, float)> draw;  // at an offset
+  };
+  const Call calls[] = {
+      {"fill", [&](Graphics &g, float x, float y) { g.FillRectangle(grey, {x + 2, y + 3, 20, 9}); }},
+      {"outline", [&](Graphics &g, float x, float y) { g.DrawRectangle(pen, {x + 1, y + 1, 15, 6}); }},
+      {"line", [&](Graphics &g, float x, float y) { g.DrawLine(pen, {x, y + 4}, {x + 30, y + 20}); }},
+      {"path", [&](Graphics &g, float x, float y) {
+         g.TranslateTransform(x, y);
+         g.FillPath(grey, triangle);
+         g.TranslateTransform(-x, -y);
+       }},
+      {"text", [&](Graphics &g, float x, float y) { g.DrawString(u"Wg{|}", plain, {x + 3, y + 2}, black); }},
+      {"underlined text", [&](Graphics &g, float x, float y) { g.DrawString(u"a b", underlined, {x, y}, black); }},
+  };
+  auto paint = [&](const Call &call, bool translated) {
+    Graphics g(surface);
+    g.Clear(0);
+    g.SetInterpolationMode(InterpolationMode::NearestNeighbor);
+    g.SetClip(RectF{0, 0, float(kWidth), float(kHeight)});
+    if (translated) {
+      g.TranslateTransform(17, 23);
+      call.draw(g, 0, 0);
+    } else {
+      call.draw(g, 17, 23);
+    }
+    g.Flush();
+    return Pixels();
+  };
+  for (const Call &call : calls) {
+    SCOPED_TRACE(call.name);
+    const std::vector<Argb> moved = paint(call, false);
+    EXPECT_GT(std::count_if(moved.begin(), moved.end(), [](Argb pixel) { return pixel != 0; }), 0);
+    EXPECT_EQ(paint(call, true), moved);
+  }
+  // Between two texts, tiles start at the translated origin.
+  graphics.Clear(0);
+  graphics.SetInterpolationMode(InterpolationMode::NearestNeighbor);
+  graphics.TranslateTransform(17, 23);
+  graphics.DrawString(u"Ag", plain, {60, 0}, black);
+  graphics.FillRectangle(tiles, {0, 0, 6, 4});
+  graphics.DrawString(u"yW", plain, {90, 0}, black);
+  graphics.Flush();
+  const Argb colors[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFFFF}};
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      Argb color = 0;
+      surface.GetPixel(17 + x, 23 + y, color);
+      EXPECT_EQ(color, colors[y % 2][x % 2]) << x << "," << y;
     }
   }
 }
