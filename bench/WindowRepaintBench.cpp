@@ -1,10 +1,12 @@
 // A control tree in a real window, against the same work done without the framework:
 // - a full repaint of 300 bordered controls through the root window and the 2D back-end, beside
-//   the same fills drawn straight through the 2D renderer into a window: at most 1.5 times. Both
-//   benchmarks first check that the two windows show the same pixels;
+//   the same fills drawn straight through the 2D renderer into a second window, both timed in
+//   every iteration: tree_over_straight at most 1.5. The benchmark first checks that the two
+//   windows show the same pixels;
 // - a press sent through XTest until the paint that shows it has ended, through the root window
 //   to a control that repaints itself, beside a bare window of the window layer repainting the
-//   same rectangle on its press: at most 1.5 times. Both wait through the same message loop.
+//   same rectangle on its press, in blocks that take turns: tree_over_bare at most 1.5. Both
+//   wait through the same message loop.
 // Needs an X display with XTest (DISPLAY); each benchmark reports an error without one.
 
 #include <benchmark/benchmark.h>
@@ -157,10 +159,10 @@ std::vector<Bench::Fill> TreeFills() {
 // only the pressed rectangle, with Cairo, on a press.
 class BareWindow : public Platform::WindowEvents {
 public:
-  explicit BareWindow(bool throughRenderer) : mThroughRenderer(throughRenderer) {
+  explicit BareWindow(bool throughRenderer, int left = kLeft) : mThroughRenderer(throughRenderer) {
     Platform::WindowOptions options;
     options.title = "bare";
-    options.clientRect = {kLeft, kTop, kWidth, kHeight};
+    options.clientRect = {left, kTop, kWidth, kHeight};
     mWindow = std::make_unique<Platform::Window>(options, *this);
     // The same 33 ms timer as the tree's window, which keeps the loop turning.
     mWindow->StartTimer(OSWindow::kTimerPeriodMs);
@@ -249,33 +251,37 @@ bool SameWindows() {
   return tree == Shown();
 }
 
-// A press and release on the first cell; the time until the paint that shows the press is done.
-// Both wait in the same message loop, which runs the application's idle passes when there is
-// an application.
-template <class PaintCount>
-void PressUntilPainted(benchmark::State &state, XTestInput &input, PaintCount paints) {
-  // The pointer comes in from outside, as a user's does, with no button held.
-  input.Button(1, false);
-  input.MoveTo(1270, 1010);
-  XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-  input.MoveTo(kLeft + 10, kTop + 10);
-  XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-  for (auto _ : state) {
+// Presses on the first cell of a window that is made active first, the pointer resting on the
+// cell; the total time from each press until the paint that shows it has ended. Making the window
+// active, moving and releasing are not timed. The wait runs the same message loop, with the
+// application's idle passes when there is an application.
+constexpr int kPressesPerBlock = 10;
+
+template <class Activate, class PaintCount>
+double PressBlock(XTestInput &input, Activate activate, int x, int y, PaintCount paints) {
+  if (!activate())
+    return -1.0;
+  input.MoveTo(x, y);
+  XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(20));
+  double seconds = 0.0;
+  for (int press = 0; press < kPressesPerBlock; ++press) {
     const int before = paints();
+    const auto start = std::chrono::steady_clock::now();
     input.Button(1, true);
     if (!RunUntil([&] { return paints() > before; })) {
       input.Button(1, false);
-      state.SkipWithError("no paint followed the press");
-      break;
+      return -1.0;
     }
-    state.PauseTiming();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     input.Button(1, false);
     XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(1));
-    state.ResumeTiming();
   }
+  return seconds;
 }
 
-void BM_FullRepaintThroughRootWindow(benchmark::State &state) {
+// Both windows side by side, each repainted whole in every iteration, so that the ratio does not
+// depend on how fast the machine happens to be while one benchmark or the other runs.
+void BM_FullRepaint(benchmark::State &state) {
   if (!DisplayReady(state))
     return;
   if (!SameWindows()) {
@@ -283,43 +289,67 @@ void BM_FullRepaintThroughRootWindow(benchmark::State &state) {
     return;
   }
   TreeWindow tree;
+  BareWindow bare(true, kLeft + kWidth + kLeft);
   const RCPtr<LRootWindow> root = tree.window->GetRootWindow();
-  for (auto _ : state)
-    root->RedrawAll();
-}
-BENCHMARK(BM_FullRepaintThroughRootWindow)->Unit(benchmark::kMicrosecond);
-
-void BM_FullRepaintStraightThroughRenderer(benchmark::State &state) {
-  if (!DisplayReady(state))
-    return;
-  if (!SameWindows()) {
-    state.SkipWithError("the baseline does not paint the tree's pixels");
-    return;
-  }
-  BareWindow bare(true);
+  double treeSeconds = 0.0;
+  double straightSeconds = 0.0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    root->RedrawAll();
+    const auto middle = std::chrono::steady_clock::now();
     bare.Get().Invalidate();
     bare.Get().RedrawNow();
+    const auto end = std::chrono::steady_clock::now();
+    treeSeconds += std::chrono::duration<double>(middle - start).count();
+    straightSeconds += std::chrono::duration<double>(end - middle).count();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
   }
+  const double steps = static_cast<double>(state.iterations());
+  state.counters["tree_us"] = treeSeconds / steps * 1e6;
+  state.counters["straight_us"] = straightSeconds / steps * 1e6;
+  state.counters["tree_over_straight"] = treeSeconds / straightSeconds;
 }
-BENCHMARK(BM_FullRepaintStraightThroughRenderer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_PressToRepaintThroughRootWindow(benchmark::State &state) {
+// Blocks of presses on the tree's window and on a bare window beside it take turns, so that the
+// ratio does not depend on how fast the machine happens to be while one or the other is measured.
+void BM_PressToRepaint(benchmark::State &state) {
   if (!DisplayReady(state))
     return;
   XTestInput input;
   TreeWindow tree;
-  PressUntilPainted(state, input, [] { return gCellPaints; });
+  BareWindow bare(false, kLeft + kWidth + kLeft);
+  // The pointer comes in from outside, as a user's does, with no button held.
+  input.Button(1, false);
+  input.MoveTo(2500, 1500);
+  XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  auto activateTree = [&] {
+    tree.window->SetFocus();
+    return RunUntil([&] { return tree.window->IsActive(); });
+  };
+  auto activateBare = [&] {
+    bare.Get().SetFocus();
+    return RunUntil([&] { return bare.Get().IsActive(); });
+  };
+  double treeSeconds = 0.0;
+  double bareSeconds = 0.0;
+  for (auto _ : state) {
+    const double onTree = PressBlock(input, activateTree, kLeft + 10, kTop + 10, [] { return gCellPaints; });
+    const double onBare =
+        PressBlock(input, activateBare, kLeft + kWidth + kLeft + 10, kTop + 10, [&] { return bare.paints; });
+    if (onTree < 0 || onBare < 0) {
+      state.SkipWithError("no paint followed a press");
+      break;
+    }
+    treeSeconds += onTree;
+    bareSeconds += onBare;
+    state.SetIterationTime(onTree + onBare);
+  }
+  const double presses = static_cast<double>(state.iterations()) * kPressesPerBlock;
+  state.counters["tree_us"] = treeSeconds / presses * 1e6;
+  state.counters["bare_us"] = bareSeconds / presses * 1e6;
+  state.counters["tree_over_bare"] = bareSeconds > 0 ? treeSeconds / bareSeconds : 0.0;
 }
-BENCHMARK(BM_PressToRepaintThroughRootWindow)->Unit(benchmark::kMicrosecond);
-
-void BM_PressToRepaintBareWindow(benchmark::State &state) {
-  if (!DisplayReady(state))
-    return;
-  XTestInput input;
-  BareWindow bare(false);
-  PressUntilPainted(state, input, [&] { return bare.paints; });
-}
-BENCHMARK(BM_PressToRepaintBareWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressToRepaint)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

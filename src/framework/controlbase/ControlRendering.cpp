@@ -156,7 +156,7 @@ void LControl::DrawChildrenForLook(const RCPtr<LRenderer> &renderer, const LRegi
                                     client.y + client.height - origin.y};
   RectT<double> overlap;
   const bool clientShows = HasArea(client) && ClipToState(*renderer->GetRenderState(), client, overlap);
-  const bool prefetch = clientShows && MostOfAreaIsDirty(*renderer->GetRenderState(), updateRegion, overlap);
+  const bool prefetch = clientShows && MostOfAreaIsDirty(*renderer->GetRenderState(), updateRegion, client);
   uint32_t i = 0;
   // Children cut at the client area: clipping children docked on at most one axis.
   {

@@ -303,6 +303,22 @@ Status Graphics::DrawImage(const Bitmap &bitmap, const RectF &destination, const
     return Keep(Status::InvalidParameter);
   cairo_surface_t *surface = store->SurfaceForReading(status);
   if (!surface) return Keep(status);
+  const double left = destination.x + mDx;
+  const double top = destination.y + mDy;
+  if (mOnPixelGrid && destination.width == float(source.width) && destination.height == float(source.height) &&
+      left == std::floor(left) && top == std::floor(top)) {
+    // At its own size on whole pixels each pixel of the rectangle lands on one pixel: it is drawn
+    // straight from the image (a window's back buffer shown after a paint, for one).
+    const Box pixels{left, top, left + source.width, top + source.height};
+    if (!Begin(status, &pixels)) return status;
+    cairo_t *cr = mCr.get();
+    cairo_set_source_surface(cr, surface, destination.x - source.x, destination.y - source.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    AddRect(cr, destination);
+    cairo_fill(cr);
+    return Keep(cairo_status(cr) == CAIRO_STATUS_SUCCESS ? Status::Ok : Status::GenericError);
+  }
   if (!Begin(status)) return status;
   cairo_t *cr = mCr.get();
 

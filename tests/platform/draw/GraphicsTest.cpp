@@ -296,6 +296,26 @@ TEST_F(GraphicsTest, ImageAtItsOwnSizeAtAPoint) {
   ExpectPainted(kWhite, {25, 8, 1, 1});
 }
 
+// Copied at its own size to whole pixels, a rectangle of an image lands pixel for pixel,
+// translucent and clear pixels too, and nothing around it is read.
+TEST_F(GraphicsTest, ImageAtItsOwnSizeCopiesItsPixels) {
+  Bitmap image(4, 2);
+  const Argb pixels[2][4] = {{kRed, 0x80404040, 0, kBlue}, {kBlue, kWhite, 0xFF00FF00, kRed}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) image.SetPixel(x, y, pixels[y][x]);
+  }
+  graphics.TranslateTransform(20, 3);
+  ASSERT_EQ(graphics.DrawImage(image, PointF{5, 7}, RectI{1, 0, 2, 2}), Status::Ok);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) {
+      Argb expected = 0;
+      image.GetPixel(1 + x, y, expected);
+      EXPECT_EQ(At(25 + x, 10 + y), expected) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Where([](Argb c) { return c != 0; }).count, 3);
+}
+
 TEST_F(GraphicsTest, ImageCentredInALargerRectangle) {
   Bitmap image = Quadrants();
   // 2 x 2 centred in 10 x 10 at (10, 10).
