@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 
 #include "framework/controlbase/ConditionsParam.h"
@@ -863,6 +864,8 @@ private:
   int32_t ResolveLookIndex(int32_t index) const;
   // The look GetLook hands out, for its geometry only: its text may be older than the control's.
   const LLook *LookForGeometry(int32_t index) const;
+  // Look i's weight at [i], for the looks that have one: GetLookWeight for a walk over the looks.
+  std::span<const float> LookWeights() const;
 
   RCPtrArray<LLook> mLooks;
   // Bit i set: look i still shows an older text than mText. A new text reaches a look when the

@@ -74,6 +74,10 @@ int32_t LControl::GetFirstWeightedLookIndex() const {
   return mFirstWeightedLook;
 }
 
+std::span<const float> LControl::LookWeights() const {
+  return {mLookWeights.GetData(), std::min(mLooks.GetCount(), mLookWeights.GetCount())};
+}
+
 float LControl::GetLookWeight(int32_t index) const {
   if (index < 0 || static_cast<uint32_t>(index) >= mLookWeights.GetCount())
     return 0.0f;

@@ -94,8 +94,9 @@ BVRESULT LControl::Render(const RCPtr<LRenderer> &renderer, const LRegion &updat
 }
 
 void LControl::RenderLooks(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion, bool nonClient) {
-  for (uint32_t i = 0; i < mLooks.GetCount(); ++i) {
-    const float weight = GetLookWeight(static_cast<int32_t>(i));
+  const std::span<const float> weights = LookWeights();
+  for (uint32_t i = 0; i < weights.size(); ++i) {
+    const float weight = weights[i];
     if (!(weight > 0.0f))
       continue;
     const RCPtr<LLook> &look = LookAt(i);
@@ -132,8 +133,9 @@ void LControl::RenderPerDirtyRect(const RCPtr<LRenderer> &renderer, const LRegio
 void LControl::RenderLabelsAndChildren(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion,
                                        RCPtrArray<LControl> &deferred) {
   const PointT<double> textOffset = mTextFollowsScroll ? mScrollOffset : PointT<double>{};
-  for (uint32_t i = 0; i < mLooks.GetCount(); ++i) {
-    const float weight = GetLookWeight(static_cast<int32_t>(i));
+  const std::span<const float> weights = LookWeights();
+  for (uint32_t i = 0; i < weights.size(); ++i) {
+    const float weight = weights[i];
     if (!(weight > 0.0f))
       continue;
     const WeightScope scope(renderer, weight);
@@ -219,15 +221,17 @@ void LControl::PrefetchPointees() const {
 
 // Only the looks that are drawn: a list row has fourteen looks and shows one of them.
 void LControl::PrefetchLooks() const {
-  for (uint32_t i = 0; i < mLooks.GetCount(); ++i)
-    if (GetLookWeight(static_cast<int32_t>(i)) > 0.0f)
+  const std::span<const float> weights = LookWeights();
+  for (uint32_t i = 0; i < weights.size(); ++i)
+    if (weights[i] > 0.0f)
       __builtin_prefetch(mLooks.GetData()[i].Get());
 }
 
 void LControl::PrefetchLookPointees() const {
-  for (uint32_t i = 0; i < mLooks.GetCount(); ++i) {
+  const std::span<const float> weights = LookWeights();
+  for (uint32_t i = 0; i < weights.size(); ++i) {
     const LLook *look = mLooks.GetData()[i].Get();
-    if (look && GetLookWeight(static_cast<int32_t>(i)) > 0.0f)
+    if (look && weights[i] > 0.0f)
       look->Prefetch();
   }
 }

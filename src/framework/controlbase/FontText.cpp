@@ -47,16 +47,9 @@ bool LFontText::SetText(const WString &text) {
 }
 
 bool LFontText::SameText(const WString &text) const {
+  // Most new texts differ before their first zero, which settles it without counting lengths.
   const char16_t *chars = text.GetChars();
-  const char16_t *own = mText.GetChars();
-  if (chars == own)
-    return true;
-  // A list re-binding its rows hands every look a new text: most differ before their first zero,
-  // which settles it without counting lengths.
-  uint32_t i = 0;
-  while (chars[i] != 0 && chars[i] == own[i])
-    ++i;
-  return chars[i] == own[i] && text.Equals(mText);
+  return chars == mText.GetChars() || (mText.Equals(chars) && text.Equals(mText));
 }
 
 bool LFontText::SetFont(const RCPtr<LFont> &font) {

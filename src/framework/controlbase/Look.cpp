@@ -215,7 +215,8 @@ BVRESULT LLook::DrawLabelText(const RCPtr<LRenderer> &renderer, const LRegion &u
   if (!mLabelText)
     return S_FALSE;
   const RenderState *state = renderer->GetRenderState();
-  if (!state || !CanPaintText())
+  // An empty label has nothing to draw (a list's own look, for one, under its rows).
+  if (!state || mLabelText->GetText().IsEmpty() || !CanPaintText())
     return S_OK;
   const RectT<int32_t> textArea{mTextOrigin.x, mTextOrigin.y, mLabelText->GetBoxWidth(), mLabelText->GetBoxHeight()};
   const RectT<double> look{0.0, 0.0, static_cast<double>(mWidth), static_cast<double>(mHeight)};

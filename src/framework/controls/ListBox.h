@@ -288,7 +288,8 @@ protected:
   int32_t mSelectedCount = 0;
   int32_t mItemDragThreshold = 1;
   int32_t mTopItem = 0;
-  // How many items are hidden: while none is, rows and items count alike without a walk.
+  // How many items are hidden, or more (a tree view erasing a subtree takes its hidden items
+  // along uncounted): while it is 0, rows and items count alike without a walk.
   int32_t mHiddenCount = 0;
   bool mGrowing = false;
   bool mApplyingDescriptor = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "platform/draw/FontFace.h"
@@ -17,6 +18,11 @@ namespace {
 // centres on halves). A shade under half a pixel keeps whole-coordinate edges off pixel centres,
 // so that no edge depends on how the rasteriser breaks ties.
 constexpr double kShapeShift = 0.5 - 1.0 / 256;
+
+// Whether v is a whole number; every double from 2^52 on is, infinities and NaN are not.
+bool Whole(double v) {
+  return std::fabs(v) < 4503599627370496.0 ? v == static_cast<double>(static_cast<int64_t>(v)) : std::isfinite(v);
+}
 
 void SetColor(cairo_t *cr, Argb color) {
   cairo_set_source_rgba(cr, (color >> 16 & 0xFF) / 255.0, (color >> 8 & 0xFF) / 255.0, (color & 0xFF) / 255.0,
@@ -78,7 +84,7 @@ Graphics::Graphics(cairo_t *cr) {
   cairo_get_matrix(cr, &base);
   mBaseMatrix = {base.xx, base.yx, base.xy, base.yy, base.x0, base.y0};
   mBaseOnlyMoves = base.xx == 1 && base.yx == 0 && base.xy == 0 && base.yy == 1;
-  mOnPixelGrid = mBaseOnlyMoves && base.x0 == std::floor(base.x0) && base.y0 == std::floor(base.y0);
+  mOnPixelGrid = mBaseOnlyMoves && Whole(base.x0) && Whole(base.y0);
 }
 
 Graphics::~Graphics() {
@@ -129,7 +135,7 @@ Status Graphics::SetClip(std::span<const RectF> region, CombineMode mode) {
 void Graphics::ResetClip() { mClipped = false; }
 
 bool Graphics::OwnsTranslation() const {
-  return mBaseOnlyMoves && mDx == std::floor(mDx) && mDy == std::floor(mDy);
+  return mBaseOnlyMoves && Whole(mDx) && Whole(mDy);
 }
 
 bool Graphics::Begin(Status &status, const Box *pixels, bool ownTranslation) {
@@ -306,7 +312,7 @@ Status Graphics::DrawImage(const Bitmap &bitmap, const RectF &destination, const
   const double left = destination.x + mDx;
   const double top = destination.y + mDy;
   if (mOnPixelGrid && destination.width == float(source.width) && destination.height == float(source.height) &&
-      left == std::floor(left) && top == std::floor(top)) {
+      Whole(left) && Whole(top)) {
     // At its own size on whole pixels each pixel of the rectangle lands on one pixel: it is drawn
     // straight from the image (a window's back buffer shown after a paint, for one).
     const Box pixels{left, top, left + source.width, top + source.height};
@@ -411,7 +417,9 @@ Status Graphics::DrawString(std::u16string_view text, const Font &font, PointF o
     if (status != Status::Ok || mLayout->glyphs.empty()) return status;
     Box pixels;
     const bool own = OwnsTranslation();
-    if (!Begin(status, TextPixels(font, pixels) ? &pixels : nullptr, own)) return status;
+    // The text's pixels tell only whether a clip matters (ClipMatters).
+    const bool measured = mClipped && mOnPixelGrid && TextPixels(font, pixels);
+    if (!Begin(status, measured ? &pixels : nullptr, own)) return status;
     cairo_t *cr = mCr.get();
     cairo_set_source(cr, brush.mPattern.get());
     cairo_set_scaled_font(cr, font.mScaledFont.get());
@@ -456,11 +464,9 @@ bool Graphics::TextPixels(const Font &font, Box &pixels) const {
   cairo_text_extents_t ink;
   cairo_scaled_font_glyph_extents(font.mScaledFont.get(), layout.glyphs.data(), int(layout.glyphs.size()), &ink);
   if (cairo_scaled_font_status(font.mScaledFont.get()) != CAIRO_STATUS_SUCCESS) return false;
-  // Glyph positions are far inside the 64-bit range.
-  const auto whole = [](double v) { return v == static_cast<double>(static_cast<int64_t>(v)); };
-  bool onPixels = whole(mDx) && whole(mDy);
+  bool onPixels = Whole(mDx) && Whole(mDy);
   for (size_t i = 0; onPixels && i < layout.glyphs.size(); ++i)
-    onPixels = whole(layout.glyphs[i].x) && whole(layout.glyphs[i].y);
+    onPixels = Whole(layout.glyphs[i].x) && Whole(layout.glyphs[i].y);
   const double slack = onPixels ? 0.0 : 0.5;
   // The bearings are measured from the first glyph's origin.
   const double x0 = layout.glyphs.front().x + ink.x_bearing + mDx;
