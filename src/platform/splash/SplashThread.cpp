@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -62,6 +63,44 @@ using Detail::SplashRequest;
 using Detail::SplashState;
 
 using Clock = std::chrono::steady_clock;
+
+// The splash threads that have not ended yet, also those their owners stopped waiting for. A
+// process that ends while one of them is still inside Xlib crashes as the libraries unload, so the
+// end of the process waits for them, up to a second. Never destroyed: a thread that outlives even
+// that wait still finds it.
+class RunningThreads {
+public:
+  static RunningThreads &Get() {
+    static RunningThreads *const threads = [] {
+      auto *created = new RunningThreads;
+      std::atexit([] { Get().WaitForAll(std::chrono::seconds(1)); });
+      return created;
+    }();
+    return *threads;
+  }
+
+  void Add() {
+    const std::lock_guard lock(mMutex);
+    ++mCount;
+  }
+  void Remove() {
+    {
+      const std::lock_guard lock(mMutex);
+      --mCount;
+    }
+    mEnded.notify_all();
+  }
+
+private:
+  void WaitForAll(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mMutex);
+    mEnded.wait_for(lock, wait, [this] { return mCount == 0; });
+  }
+
+  std::mutex mMutex;
+  std::condition_variable mEnded;
+  int mCount = 0;
+};
 
 struct Rect {
   int x = 0;
@@ -314,7 +353,7 @@ void RunWindow(SplashState &state, Display *display) {
   }
 }
 
-void ThreadMain(const std::shared_ptr<SplashState> &state) {
+void ThreadMain(std::shared_ptr<SplashState> state) {
   std::string error;
   if (Display *display = XOpenDisplay(nullptr)) {
     try {
@@ -332,6 +371,8 @@ void ThreadMain(const std::shared_ptr<SplashState> &state) {
     state->ended = true;
   }
   state->changed.notify_all();
+  state.reset();
+  RunningThreads::Get().Remove();
 }
 
 }  // namespace
@@ -353,6 +394,7 @@ SplashThread::StartResult SplashThread::Start(SplashImage image, std::string &er
     mState.reset();
     return StartResult::Failed;
   }
+  RunningThreads::Get().Add();
   mThread = std::thread(ThreadMain, mState);
   std::unique_lock lock(mState->mutex);
   if (!mState->changed.wait_for(lock, mTiming.startWait, [this] { return mState->started || mState->ended; }))

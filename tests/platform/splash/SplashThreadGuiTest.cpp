@@ -154,4 +154,23 @@ TEST_F(SplashThreadGui, TheThreadOutlivesAnOwnerThatStopsWaitingForIt) {
   EXPECT_TRUE(mProbe->WaitShown(false));
 }
 
+// A program may end right after letting go of a thread that still closes its window: the thread
+// must not be inside Xlib while the process unloads it.
+TEST_F(SplashThreadGui, AProcessEndingRightAfterItsOwnerLetGoExitsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_EXIT(
+        {
+          SplashThread thread(SplashTiming{10ms, 5000ms, 0ms});
+          std::string error;
+          if (thread.Start(TestImage(), error) != SplashThread::StartResult::Started)
+            std::_Exit(3);
+          thread.Stop();
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), "")
+        << "round " << round;
+  }
+}
+
 }  // namespace
