@@ -1,8 +1,8 @@
 // A control tree in a real window, against the same work done without the framework:
 // - a full repaint of 300 bordered controls through the root window and the 2D back-end, beside
 //   the same fills drawn straight through the 2D renderer into a second window, both timed in
-//   every iteration: tree_over_straight at most 1.5. The benchmark first checks that the two
-//   windows show the same pixels;
+//   every iteration, each from an idle X server until its pixels are sent: tree_over_straight at
+//   most 1.5. The benchmark first checks that the two windows show the same pixels;
 // - a press sent through XTest until the paint that shows it has ended, through the root window
 //   to a control that repaints itself, beside a bare window of the window layer repainting the
 //   same rectangle on its press, in blocks that take turns: tree_over_bare at most 1.5. Both
@@ -266,6 +266,9 @@ double PressBlock(XTestInput &input, Activate activate, int x, int y, PaintCount
   double seconds = 0.0;
   for (int press = 0; press < kPressesPerBlock; ++press) {
     const int before = paints();
+    // The X server is done with the last paint first, so that its work on those pixels does not
+    // hold up this press.
+    input.Sync();
     const auto start = std::chrono::steady_clock::now();
     input.Button(1, true);
     if (!RunUntil([&] { return paints() > before; })) {
@@ -290,19 +293,27 @@ void BM_FullRepaint(benchmark::State &state) {
   }
   TreeWindow tree;
   BareWindow bare(true, kLeft + kWidth + kLeft);
+  const XTestInput server;
   const RCPtr<LRootWindow> root = tree.window->GetRootWindow();
   double treeSeconds = 0.0;
   double straightSeconds = 0.0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    // Each repaint starts with the X server idle and is timed until its pixels are sent, not
+    // while the server puts them on the screen: the server's work on one window's pixels would
+    // otherwise be paid by whichever window next waits for the server (its shared-memory images
+    // come back to the client only when the server is done with them).
+    server.Sync();
+    const auto treeStart = std::chrono::steady_clock::now();
     root->RedrawAll();
-    const auto middle = std::chrono::steady_clock::now();
+    const auto treeEnd = std::chrono::steady_clock::now();
+    server.Sync();
+    const auto straightStart = std::chrono::steady_clock::now();
     bare.Get().Invalidate();
     bare.Get().RedrawNow();
-    const auto end = std::chrono::steady_clock::now();
-    treeSeconds += std::chrono::duration<double>(middle - start).count();
-    straightSeconds += std::chrono::duration<double>(end - middle).count();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    const auto straightEnd = std::chrono::steady_clock::now();
+    treeSeconds += std::chrono::duration<double>(treeEnd - treeStart).count();
+    straightSeconds += std::chrono::duration<double>(straightEnd - straightStart).count();
+    state.SetIterationTime(std::chrono::duration<double>(treeEnd - treeStart + straightEnd - straightStart).count());
   }
   const double steps = static_cast<double>(state.iterations());
   state.counters["tree_us"] = treeSeconds / steps * 1e6;

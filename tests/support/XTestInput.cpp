@@ -68,10 +68,12 @@ void XTestInput::Tap(unsigned long keysym) {
   Key(keysym, false);
 }
 
+void XTestInput::Sync() const { XSync(XOf(mDisplay), False); }
+
 std::vector<uint32_t> XTestInput::Capture(int x, int y, int width, int height) const {
   std::vector<uint32_t> pixels;
   Display *display = XOf(mDisplay);
-  XSync(display, False);
+  Sync();
   XImage *image =
       XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
   if (image == nullptr) return pixels;

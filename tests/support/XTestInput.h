@@ -28,6 +28,9 @@ public:
   void Key(unsigned long keysym, bool press);
   void Tap(unsigned long keysym);
 
+  // Waits until the X server has carried out every request sent so far.
+  void Sync() const;
+
   // What the screen shows in the rectangle, row by row from the top, as 0xRRGGBB.
   std::vector<uint32_t> Capture(int x, int y, int width, int height) const;
 
