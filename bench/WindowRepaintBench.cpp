@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FramedFills.h"
+#include "OffscreenSkinScene.h"
 
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/ControlFactory.h"
@@ -303,17 +304,15 @@ void BM_FullRepaint(benchmark::State &state) {
     // otherwise be paid by whichever window next waits for the server (its shared-memory images
     // come back to the client only when the server is done with them).
     server.Sync();
-    const auto treeStart = std::chrono::steady_clock::now();
-    root->RedrawAll();
-    const auto treeEnd = std::chrono::steady_clock::now();
+    const double treeTime = benchscene::SecondsOf([&] { root->RedrawAll(); });
     server.Sync();
-    const auto straightStart = std::chrono::steady_clock::now();
-    bare.Get().Invalidate();
-    bare.Get().RedrawNow();
-    const auto straightEnd = std::chrono::steady_clock::now();
-    treeSeconds += std::chrono::duration<double>(treeEnd - treeStart).count();
-    straightSeconds += std::chrono::duration<double>(straightEnd - straightStart).count();
-    state.SetIterationTime(std::chrono::duration<double>(treeEnd - treeStart + straightEnd - straightStart).count());
+    const double straightTime = benchscene::SecondsOf([&] {
+      bare.Get().Invalidate();
+      bare.Get().RedrawNow();
+    });
+    treeSeconds += treeTime;
+    straightSeconds += straightTime;
+    state.SetIterationTime(treeTime + straightTime);
   }
   const double steps = static_cast<double>(state.iterations());
   state.counters["tree_us"] = treeSeconds / steps * 1e6;

@@ -311,36 +311,31 @@ Status Graphics::DrawImage(const Bitmap &bitmap, const RectF &destination, const
   if (!surface) return Keep(status);
   const double left = destination.x + mDx;
   const double top = destination.y + mDy;
-  if (mOnPixelGrid && destination.width == float(source.width) && destination.height == float(source.height) &&
-      Whole(left) && Whole(top)) {
-    // At its own size on whole pixels each pixel of the rectangle lands on one pixel: it is drawn
-    // straight from the image (a window's back buffer shown after a paint, for one).
-    const Box pixels{left, top, left + source.width, top + source.height};
-    if (!Begin(status, &pixels)) return status;
-    cairo_t *cr = mCr.get();
+  // At its own size on whole pixels each pixel of the rectangle lands on one pixel: it is drawn
+  // straight from the image (a window's back buffer shown after a paint, for one).
+  const bool straight = mOnPixelGrid && destination.width == float(source.width) &&
+                        destination.height == float(source.height) && Whole(left) && Whole(top);
+  const Box pixels{left, top, left + source.width, top + source.height};
+  if (!Begin(status, straight ? &pixels : nullptr)) return status;
+  cairo_t *cr = mCr.get();
+  if (straight) {
     cairo_set_source_surface(cr, surface, destination.x - source.x, destination.y - source.y);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    AddRect(cr, destination);
-    cairo_fill(cr);
-    return Keep(cairo_status(cr) == CAIRO_STATUS_SUCCESS ? Status::Ok : Status::GenericError);
+  } else {
+    // A view of the source rectangle, padded at its edges, so that sampling never reads the
+    // pixels around it (neighbouring parts of an image strip).
+    Detail::CairoPtr<cairo_surface_t> part(
+        cairo_surface_create_for_rectangle(surface, source.x, source.y, source.width, source.height));
+    Detail::CairoPtr<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(part.get()));
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, source.width / double(destination.width), source.height / double(destination.height));
+    cairo_matrix_translate(&matrix, -destination.x, -destination.y);
+    cairo_pattern_set_matrix(pattern.get(), &matrix);
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern.get(), mInterpolation == InterpolationMode::NearestNeighbor ? CAIRO_FILTER_NEAREST
+                                                                                                 : CAIRO_FILTER_BILINEAR);
+    cairo_set_source(cr, pattern.get());
   }
-  if (!Begin(status)) return status;
-  cairo_t *cr = mCr.get();
-
-  // A view of the source rectangle, padded at its edges, so that sampling never reads the
-  // pixels around it (neighbouring parts of an image strip).
-  Detail::CairoPtr<cairo_surface_t> part(
-      cairo_surface_create_for_rectangle(surface, source.x, source.y, source.width, source.height));
-  Detail::CairoPtr<cairo_pattern_t> pattern(cairo_pattern_create_for_surface(part.get()));
-  cairo_matrix_t matrix;
-  cairo_matrix_init_scale(&matrix, source.width / double(destination.width), source.height / double(destination.height));
-  cairo_matrix_translate(&matrix, -destination.x, -destination.y);
-  cairo_pattern_set_matrix(pattern.get(), &matrix);
-  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(pattern.get(), mInterpolation == InterpolationMode::NearestNeighbor ? CAIRO_FILTER_NEAREST
-                                                                                               : CAIRO_FILTER_BILINEAR);
-  cairo_set_source(cr, pattern.get());
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   AddRect(cr, destination);
   cairo_fill(cr);
