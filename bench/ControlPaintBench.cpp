@@ -185,6 +185,6 @@ void BM_ControlTreeRepaint(benchmark::State &state) {
   state.counters["controls"] = page.ControlCount();
   state.counters["tree_ns_per_control"] = sides.ProjectSecondsPerStep() / page.ControlCount() * 1e9;
 }
-BENCHMARK(BM_ControlTreeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->RangeMultiplier(2)->Range(500, 8000);
+BENCHMARK(BM_ControlTreeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000);
 
 }  // namespace
