@@ -14,13 +14,12 @@
 // its time.
 #include <benchmark/benchmark.h>
 
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "PlainQueue.h"
 #include "SideBySide.h"
 #include "framework/notification/Notification.h"
 #include "framework/notification/NotificationClient.h"
@@ -72,27 +71,6 @@ struct Setup {
   std::vector<BV::RCPtr<Receiver>> receivers;
 };
 
-// What both baselines use: a std::mutex guarding a std::deque of std::shared_ptr, each item
-// pushed and popped under the lock once.
-template <class Item>
-class PlainQueue {
-public:
-  void Push(std::shared_ptr<Item> item) {
-    const std::lock_guard<std::mutex> guard(mMutex);
-    mItems.push_back(std::move(item));
-  }
-  std::shared_ptr<Item> Pop() {
-    const std::lock_guard<std::mutex> guard(mMutex);
-    std::shared_ptr<Item> taken = std::move(mItems.front());
-    mItems.pop_front();
-    return taken;
-  }
-
-private:
-  std::mutex mMutex;
-  std::deque<std::shared_ptr<Item>> mItems;
-};
-
 struct PlainNotification {
   explicit PlainNotification(const char16_t *name) : id(name) {}
   const char16_t *id;
@@ -112,7 +90,7 @@ public:
 void NotificationPostDrain(benchmark::State &state) {
   Setup setup(0);
   const BV::RCPtr<BV::LNotification> notification = BV::LNotification::Create(kName);
-  PlainQueue<PlainNotification> plain;
+  BV::Bench::PlainQueue<PlainNotification> plain;
   const auto item = std::make_shared<PlainNotification>(kName);
   BV::Bench::SideBySide sides("queue", "deque");
   for (auto _ : state) {
@@ -126,8 +104,8 @@ void NotificationPostDrain(benchmark::State &state) {
         },
         [&] {
           for (int i = 0; i < kBatch; ++i) {
-            plain.Push(item);
-            benchmark::DoNotOptimize(plain.Pop().get());
+            plain.Enqueue(item);
+            benchmark::DoNotOptimize(plain.Dequeue().get());
           }
         });
   }
@@ -145,7 +123,7 @@ void NotificationCreatePostDrainToOne(benchmark::State &state) {
   {
     Setup setup(1);
     const BV::NotificationID id = BV::NotificationNameToID(kName);
-    PlainQueue<PlainNotification> plain;
+    BV::Bench::PlainQueue<PlainNotification> plain;
     const std::unique_ptr<PlainReceiver> receiver = std::make_unique<PlainReceiver>();
     BV::Bench::SideBySide sides("queue", "deque");
     for (auto _ : state) {
@@ -159,8 +137,8 @@ void NotificationCreatePostDrainToOne(benchmark::State &state) {
           },
           [&] {
             for (int i = 0; i < kBatch; ++i) {
-              plain.Push(std::make_shared<PlainNotification>(id));
-              receiver->OnNotification(*plain.Pop());
+              plain.Enqueue(std::make_shared<PlainNotification>(id));
+              receiver->OnNotification(*plain.Dequeue());
             }
           });
     }

@@ -2,11 +2,10 @@
 // std::deque of std::shared_ptr, in the same run (rcptr_queue_over_deque).
 #include <benchmark/benchmark.h>
 
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <thread>
 
+#include "PlainQueue.h"
 #include "SideBySide.h"
 #include "framework/core/Mutex.h"
 #include "framework/core/RCPtrQueue.h"
@@ -24,25 +23,6 @@ struct PlainItem {
   int value = 0;
 };
 
-// The same as RCPtrQueue's use: a lock around each single operation.
-class StdQueue {
-public:
-  void Enqueue(const std::shared_ptr<PlainItem> &item) {
-    std::lock_guard<std::mutex> guard(mMutex);
-    mItems.push_back(item);
-  }
-  std::shared_ptr<PlainItem> Dequeue() {
-    std::lock_guard<std::mutex> guard(mMutex);
-    std::shared_ptr<PlainItem> item = std::move(mItems.front());
-    mItems.pop_front();
-    return item;
-  }
-
-private:
-  std::mutex mMutex;
-  std::deque<std::shared_ptr<PlainItem>> mItems;
-};
-
 // Each side queues `batch` items and takes them out again, a hundred times a step; both sides
 // in every iteration.
 void EnqueueDequeue(benchmark::State &state) {
@@ -52,7 +32,7 @@ void EnqueueDequeue(benchmark::State &state) {
   BV::Mutex mutex;
   BV::RCPtrQueue<Item> queue(&mutex);
   const BV::RCPtr<Item> item(new Item);
-  StdQueue plain;
+  BV::Bench::PlainQueue<PlainItem> plain;
   const auto plainItem = std::make_shared<PlainItem>();
   BV::Bench::SideBySide sides("rcptr_queue", "deque");
   for (auto _ : state) {
