@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "SideBySide.h"
@@ -118,10 +117,14 @@ void XMLCALL IgnoreStart(void *, const XML_Char *, const XML_Char **) {}
 void XMLCALL IgnoreEnd(void *, const XML_Char *) {}
 void XMLCALL IgnoreText(void *, const XML_Char *, int) {}
 
-// The file read whole and parsed with callbacks that do nothing; false when either failed.
+// The file read whole in one call and parsed with callbacks that do nothing; false when either
+// failed.
 bool BareExpatParse(const std::filesystem::path &file) {
   std::ifstream stream(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  std::string bytes(static_cast<size_t>(std::filesystem::file_size(file)), '\0');
+  stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!stream)
+    return false;
   XML_Parser parser = XML_ParserCreate(nullptr);
   XML_SetElementHandler(parser, IgnoreStart, IgnoreEnd);
   XML_SetCharacterDataHandler(parser, IgnoreText);
