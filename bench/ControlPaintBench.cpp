@@ -1,13 +1,16 @@
-// A full repaint of a 1000 x 700 offscreen frame through the 2D back-end, holding about 2,000
-// controls (an editor page has a few hundred): 40 bordered panels of 50 bordered controls, half
-// of them with a one-line label. The baseline draws the same rectangles and texts straight
+// A full repaint of an offscreen frame 1000 pixels wide through the 2D back-end, holding the
+// number of controls the argument gives (an editor page has a few hundred): bordered panels of
+// 50 bordered controls, half of them with a one-line label, eight panels to a row of 140 pixels,
+// the frame as tall as its rows. The baseline draws the same rectangles and texts straight
 // through the back-end, without the control tree, each text clipped to its text rectangle as a
-// label is; both benchmarks first check that the baseline's frame is the tree's, pixel for
-// pixel. The tree's pass adds its walk, its clips and the looks' per-part clipping, and should
-// stay within 1.5 times the baseline.
+// label is; the benchmark first checks that the baseline's frame is the tree's, pixel for pixel,
+// then paints one frame of each in every iteration. The tree's pass adds its walk, its clips and
+// the looks' per-part clipping, and should stay within 1.5 times the baseline
+// (tree_over_straight) at every size; tree_ns_per_control shows the cost per control.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "framework/renderer/Font.h"
 #include "framework/renderer/gdi/GDIRenderContextInfo.h"
 #include "framework/renderer/gdi/GDIRenderer.h"
+#include "FramePixels.h"
+#include "SideBySide.h"
 #include "FramedFills.h"
 #include "support/FakeRootWindow.h"
 #include "support/MeasuringApplication.h"
@@ -34,11 +39,9 @@ using controltest::FramedLook;
 using controltest::MakeSkinnedControl;
 
 constexpr int32_t kWidth = 1000;
-constexpr int32_t kHeight = 700;
 constexpr int32_t kPanelColumns = 8;
-constexpr int32_t kPanelRows = 5;
 constexpr int32_t kPanelWidth = kWidth / kPanelColumns;
-constexpr int32_t kPanelHeight = kHeight / kPanelRows;
+constexpr int32_t kPanelHeight = 140;
 constexpr int32_t kControlColumns = 5;
 constexpr int32_t kControlRows = 10;
 constexpr int32_t kControlWidth = 24;
@@ -70,13 +73,16 @@ RCPtr<BV::LLookDescriptor> LabelLook() {
 
 // The page as a control tree and as the flat lists of what it paints.
 struct Page {
-  Page() {
-    window->mWindowRect = {0, 0, kWidth, kHeight};
+  explicit Page(int32_t panelCount)
+      : panels(panelCount), height((panelCount + kPanelColumns - 1) / kPanelColumns * kPanelHeight) {
+    window->mWindowRect = {0, 0, kWidth, height};
     window->SetRootControl(root);
-    fills.push_back({{0, 0, kWidth, kHeight}, kBackground});
-    for (int32_t p = 0; p < kPanelColumns * kPanelRows; ++p)
+    fills.push_back({{0, 0, kWidth, height}, kBackground});
+    for (int32_t p = 0; p < panels; ++p)
       AddPanel(p);
   }
+
+  int32_t ControlCount() const { return 1 + panels * (1 + kControlColumns * kControlRows); }
 
   void AddPanel(int32_t p) {
     const RectT<int32_t> panelRect{p % kPanelColumns * kPanelWidth, p / kPanelColumns * kPanelHeight, kPanelWidth,
@@ -105,18 +111,20 @@ struct Page {
     }
   }
 
+  const int32_t panels;
+  const int32_t height;
   RCPtr<BV::LGDIRenderer> renderer = BV::LGDIRenderer::Create([] { return 0u; });
   const RCPtr<BV::Test::MeasuringApplication> application = BV::Test::MeasuringApplication::Create(renderer);
   const RCPtr<BV::Test::FakeRootWindow> window = BV::Test::FakeRootWindow::Create();
   const RCPtr<controltest::TestControl> root =
-      MakeSkinnedControl(RCPtr<BV::LControl>(), u"root", At(0, 0, kWidth, kHeight), {controltest::SolidLook(kBackground)});
+      MakeSkinnedControl(RCPtr<BV::LControl>(), u"root", At(0, 0, kWidth, height), {controltest::SolidLook(kBackground)});
   std::vector<Fill> fills;
   std::vector<Text> texts;
 };
 
-RCPtr<BV::LRenderContextInfo> MakeContext(const RCPtr<BV::LGDIRenderer> &renderer) {
+RCPtr<BV::LRenderContextInfo> MakeContext(const Page &page) {
   RCPtr<BV::LRenderContextInfo> context;
-  renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, context);
+  page.renderer->InitRenderContextInfo({0, 0, kWidth, page.height}, nullptr, 1, context);
   return context;
 }
 
@@ -126,8 +134,8 @@ void Flush(const RCPtr<BV::LRenderContextInfo> &context) {
 
 void PaintTree(Page &page, const RCPtr<BV::LRenderContextInfo> &context) {
   BV::LRegion update;
-  update.AddRect({0, 0, kWidth, kHeight});
-  const RectT<double> frame{0, 0, kWidth, kHeight};
+  update.AddRect({0, 0, kWidth, page.height});
+  const RectT<double> frame{0, 0, kWidth, double(page.height)};
   page.renderer->RenderStart(context);
   {
     BV::RCPtrArray<BV::LControl> deferred;
@@ -152,44 +160,31 @@ void PaintStraight(Page &page, const RCPtr<BV::LRenderContextInfo> &context, con
 
 // True when the tree and the baseline paint the same frame.
 bool SameFrames(Page &page, const RCPtr<BV::LFont> &font) {
-  const RCPtr<BV::LRenderContextInfo> tree = MakeContext(page.renderer);
-  const RCPtr<BV::LRenderContextInfo> straight = MakeContext(page.renderer);
+  const RCPtr<BV::LRenderContextInfo> tree = MakeContext(page);
+  const RCPtr<BV::LRenderContextInfo> straight = MakeContext(page);
   PaintTree(page, tree);
   PaintStraight(page, straight, font);
-  BV::Platform::Bitmap &a = RCPtr<BV::LGDIRenderContextInfo>::DynamicCast(tree)->GetCurrentSurface()->GetBitmap();
-  BV::Platform::Bitmap &b = RCPtr<BV::LGDIRenderContextInfo>::DynamicCast(straight)->GetCurrentSurface()->GetBitmap();
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x) {
-      BV::Platform::Argb pa = 0, pb = 1;
-      a.GetPixel(x, y, pa);
-      b.GetPixel(x, y, pb);
-      if (pa != pb)
-        return false;
-    }
-  }
-  return true;
+  return BV::Bench::SamePixels(tree, straight, kWidth, page.height);
 }
 
+// The argument is the number of controls; whole panels are made, as near to it as there can be.
 void BM_ControlTreeRepaint(benchmark::State &state) {
-  Page page;
-  if (!SameFrames(page, page.application->GetAppDefaultFont()))
-    state.SkipWithError("the baseline does not paint the tree's frame");
-  const RCPtr<BV::LRenderContextInfo> context = MakeContext(page.renderer);
-  for (auto _ : state)
-    PaintTree(page, context);
-  state.counters["controls"] = static_cast<double>(1 + kPanelColumns * kPanelRows * (1 + kControlColumns * kControlRows));
-}
-BENCHMARK(BM_ControlTreeRepaint)->Unit(benchmark::kMillisecond);
-
-void BM_StraightThroughBaseline(benchmark::State &state) {
-  Page page;
+  const int32_t perPanel = 1 + kControlColumns * kControlRows;
+  Page page(std::max<int32_t>(1, int32_t((state.range(0) + perPanel / 2) / perPanel)));
   const RCPtr<BV::LFont> font = page.application->GetAppDefaultFont();
-  if (!SameFrames(page, font))
+  if (!SameFrames(page, font)) {
     state.SkipWithError("the baseline does not paint the tree's frame");
-  const RCPtr<BV::LRenderContextInfo> context = MakeContext(page.renderer);
+    return;
+  }
+  const RCPtr<BV::LRenderContextInfo> treeContext = MakeContext(page);
+  const RCPtr<BV::LRenderContextInfo> straightContext = MakeContext(page);
+  BV::Bench::SideBySide sides("tree", "straight");
   for (auto _ : state)
-    PaintStraight(page, context, font);
+    sides.Step(state, [&] { PaintTree(page, treeContext); }, [&] { PaintStraight(page, straightContext, font); });
+  sides.Report(state);
+  state.counters["controls"] = page.ControlCount();
+  state.counters["tree_ns_per_control"] = sides.ProjectSecondsPerStep() / page.ControlCount() * 1e9;
 }
-BENCHMARK(BM_StraightThroughBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlTreeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000);
 
 }  // namespace

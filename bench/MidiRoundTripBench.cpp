@@ -1,6 +1,11 @@
-// Fetching the keyboard's whole setting through the MIDI manager, compared with the bare cost of a
-// SysEx message of the same size going out and coming back through RtMidi on the same JACK
-// server. The JACK period bounds both; the manager should add little on top of the transport.
+// Fetching the keyboard's whole setting through the MIDI manager, beside a bare RtMidi client
+// doing the same exchange (the same preset request out, the 142-byte reply back) with a
+// simulated keyboard of its own on the same JACK server, taking turns in the same run. Both
+// keyboards answer within the JACK cycle that brings the request, so both sides wait the same
+// periods, and manager_over_bare shows what the manager adds to the exchange. The JACK period
+// bounds the wall time; the process's CPU time per exchange (manager_cpu_us, bare_cpu_us; both
+// include the keyboard's share, the same on both sides) shows the manager's own cost, and
+// manager_own_cpu_us is the difference.
 #include <benchmark/benchmark.h>
 
 #include <rtmidi/RtMidi.h>
@@ -8,13 +13,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "editor/midi/MidiManager.h"
+#include "editor/midi/SysExProtocol.h"
 #include "editor/model/RootModuleEngine.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "platform/midi/MidiDevices.h"
@@ -22,7 +30,9 @@
 
 namespace {
 
-constexpr size_t kMessageSize = BV::Test::SimulatedKeyboard::kPresetMessageSize;
+constexpr size_t kReplySize = BV::Test::SimulatedKeyboard::kPresetMessageSize;
+// The manager looks for the S; the bare client talks to an M, which answers the same way.
+constexpr BV::Test::KeyboardModel kBareModel = BV::Test::KeyboardModel::M;
 
 bool SkippedWithoutJack(benchmark::State &state) {
   const char *jack = std::getenv("FERROS_TEST_JACK");
@@ -32,60 +42,17 @@ bool SkippedWithoutJack(benchmark::State &state) {
   return true;
 }
 
-void ManagerGetSettings(benchmark::State &state) {
-  if (SkippedWithoutJack(state))
-    return;
-  BV::Platform::SetMidiApiChoice(BV::Platform::MidiApiChoice::Jack);
-  const auto notifications = BV::LNotificationCenterManager::GetInstance();
-  BV::Test::SimulatedKeyboard keyboard(BV::Test::KeyboardModel::S);
-  if (!keyboard.Plug()) {
-    state.SkipWithError("the simulated keyboard could not join the JACK server");
-    return;
-  }
-  BV::RCPtr<LRootModuleEngine> engine = BV::LPresetEditorAppEngine::Create();
-  engine->Initialize(0);
-  auto manager = BV::LMidiManager::Create([engine] { return engine; });
-  manager->ResumeStatusPolling();
-  if (!manager->IsConnected()) {
-    state.SkipWithError("the MIDI manager did not find the simulated keyboard");
-  } else {
-    for (auto _ : state) {
-      if (manager->GetPresetFromMidiDevice(0) != 0) {
-        state.SkipWithError("the keyboard did not answer");
-        break;
-      }
-      // The UI thread drains what storing the reply posted.
-      notifications->DispatchAll(false);
-    }
-  }
-  manager = BV::RCPtr<BV::LMidiManager>();
-  engine->ReleaseInternalReferences();
-  notifications->DispatchAll(false);
-  BV::Platform::SetMidiApiChoice(BV::Platform::MidiApiChoice::Automatic);
-}
-BENCHMARK(ManagerGetSettings)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Counts the messages that came back, for the sending side to wait on.
+// Counts the complete replies that came back, for the sending side to wait on.
 struct Arrivals {
   std::mutex mutex;
   std::condition_variable changed;
   uint64_t count = 0;
 };
 
-// Sends every message it receives straight back, from RtMidi's callback as the keyboard does.
-struct Echo {
-  RtMidiOut *out;
-};
-
-void OnEchoInput(double, std::vector<unsigned char> *message, void *data) {
+void OnReply(double, std::vector<unsigned char> *message, void *data) {
   try {
-    static_cast<Echo *>(data)->out->sendMessage(message);
-  } catch (...) {
-  }
-}
-
-void OnReturned(double, std::vector<unsigned char> *, void *data) {
-  try {
+    if (message->size() != kReplySize)
+      return;
     auto *arrivals = static_cast<Arrivals *>(data);
     {
       std::lock_guard<std::mutex> lock(arrivals->mutex);
@@ -107,48 +74,102 @@ bool OpenPortNamed(RtMidi &midi, const std::string &name) {
   return false;
 }
 
-void RtMidiEcho(benchmark::State &state) {
+// A JACK client of its own connected to the keyboard's protocol ports, sending the request the
+// manager sends and waiting for the reply, nothing more.
+class BareClient {
+public:
+  explicit BareClient(const BV::Test::SimulatedKeyboard &keyboard)
+      : mOut(RtMidi::UNIX_JACK, "FerrosBenchBareOut"), mIn(RtMidi::UNIX_JACK, "FerrosBenchBareIn") {
+    mIn.ignoreTypes(false, true, true);
+    mIn.setCallback(OnReply, &mArrivals);
+    mConnected = OpenPortNamed(mOut, keyboard.Name() + ":midi_in_2") && OpenPortNamed(mIn, keyboard.Name() + ":midi_out_2");
+    mRequest = BV::SysEx::BuildPresetRequest(keyboard.ModelByte());
+    mConnected = mConnected && BV::SysEx::FrameSysEx(mRequest) == S_OK;
+  }
+  ~BareClient() { mIn.cancelCallback(); }
+
+  bool IsConnected() const { return mConnected; }
+
+  // One request and its reply; false when no reply came within three seconds.
+  bool Exchange() {
+    std::unique_lock<std::mutex> lock(mArrivals.mutex);
+    const uint64_t expected = mArrivals.count + 1;
+    lock.unlock();
+    mOut.sendMessage(mRequest.data(), mRequest.size());
+    lock.lock();
+    return mArrivals.changed.wait_for(lock, std::chrono::seconds(3), [&] { return mArrivals.count >= expected; });
+  }
+
+private:
+  RtMidiOut mOut;
+  RtMidiIn mIn;
+  Arrivals mArrivals;
+  std::vector<uint8_t> mRequest;
+  bool mConnected = false;
+};
+
+double ProcessCpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+void ManagerGetSettings(benchmark::State &state) {
   if (SkippedWithoutJack(state))
     return;
+  BV::Platform::SetMidiApiChoice(BV::Platform::MidiApiChoice::Jack);
+  const auto notifications = BV::LNotificationCenterManager::GetInstance();
+  BV::Test::SimulatedKeyboard keyboard(BV::Test::KeyboardModel::S);
+  BV::Test::SimulatedKeyboard bareKeyboard(kBareModel);
+  if (!keyboard.Plug() || !bareKeyboard.Plug()) {
+    state.SkipWithError("the simulated keyboards could not join the JACK server");
+    return;
+  }
+  BV::RCPtr<LRootModuleEngine> engine = BV::LPresetEditorAppEngine::Create();
+  engine->Initialize(0);
+  auto manager = BV::LMidiManager::Create([engine] { return engine; });
+  manager->ResumeStatusPolling();
   try {
-    RtMidiOut echoOut(RtMidi::UNIX_JACK, "FerrosBenchEchoOut");
-    RtMidiIn echoIn(RtMidi::UNIX_JACK, "FerrosBenchEchoIn");
-    Echo echo{&echoOut};
-    echoIn.ignoreTypes(false, true, true);
-    echoIn.setCallback(OnEchoInput, &echo);
-    echoIn.openVirtualPort("in");
-    echoOut.openVirtualPort("out");
-
-    Arrivals arrivals;
-    RtMidiOut senderOut(RtMidi::UNIX_JACK, "FerrosBenchSenderOut");
-    RtMidiIn senderIn(RtMidi::UNIX_JACK, "FerrosBenchSenderIn");
-    senderIn.ignoreTypes(false, true, true);
-    senderIn.setCallback(OnReturned, &arrivals);
-    if (!OpenPortNamed(senderOut, "FerrosBenchEchoIn:in") || !OpenPortNamed(senderIn, "FerrosBenchEchoOut:out")) {
-      state.SkipWithError("the echo client's ports are not on the JACK server");
-      return;
-    }
-
-    std::vector<unsigned char> message(kMessageSize, 0x11);
-    message.front() = 0xF0;
-    message.back() = 0xF7;
-    for (auto _ : state) {
-      std::unique_lock<std::mutex> lock(arrivals.mutex);
-      const uint64_t expected = arrivals.count + 1;
-      lock.unlock();
-      senderOut.sendMessage(&message);
-      lock.lock();
-      if (!arrivals.changed.wait_for(lock, std::chrono::seconds(3), [&] { return arrivals.count >= expected; })) {
-        state.SkipWithError("the echo did not come back");
-        break;
+    BareClient bare(bareKeyboard);
+    if (!manager->IsConnected()) {
+      state.SkipWithError("the MIDI manager did not find the simulated keyboard");
+    } else if (!bare.IsConnected()) {
+      state.SkipWithError("the bare client did not find its simulated keyboard");
+    } else {
+      BV::Bench::SideBySide sides("manager", "bare");
+      double managerCpu = 0.0;
+      double bareCpu = 0.0;
+      bool answered = true;
+      for (auto _ : state) {
+        sides.Step(
+            state,
+            [&] {
+              const double start = ProcessCpuSeconds();
+              answered &= manager->GetPresetFromMidiDevice(0) == 0;
+              // The UI thread drains what storing the reply posted.
+              notifications->DispatchAll(false);
+              managerCpu += ProcessCpuSeconds() - start;
+            },
+            [&] {
+              const double start = ProcessCpuSeconds();
+              answered &= bare.Exchange();
+              bareCpu += ProcessCpuSeconds() - start;
+            });
+        if (!answered) {
+          state.SkipWithError("a keyboard did not answer");
+          break;
+        }
       }
+      const double exchanges = double(state.iterations());
+      sides.Report(state);
+      state.counters["manager_cpu_us"] = managerCpu / exchanges * 1e6;
+      state.counters["bare_cpu_us"] = bareCpu / exchanges * 1e6;
+      state.counters["manager_own_cpu_us"] = (managerCpu - bareCpu) / exchanges * 1e6;
     }
-    senderIn.cancelCallback();
-    echoIn.cancelCallback();
   } catch (const RtMidiError &error) {
     state.SkipWithError(error.getMessage().c_str());
   }
+  manager = BV::RCPtr<BV::LMidiManager>();
+  engine->ReleaseInternalReferences();
+  notifications->DispatchAll(false);
+  BV::Platform::SetMidiApiChoice(BV::Platform::MidiApiChoice::Automatic);
 }
-BENCHMARK(RtMidiEcho)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ManagerGetSettings)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <string>
 
 #include "framework/controlbase/Control.h"
@@ -83,11 +81,5 @@ struct OffscreenSkinScene {
   int32_t width = 0;
   int32_t height = 0;
 };
-
-inline double SecondsOf(const std::function<void()> &work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 }  // namespace benchscene

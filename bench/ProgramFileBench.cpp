@@ -1,8 +1,9 @@
-// Saving and loading a program file, each beside its baseline in the same run: a plain write of
-// the same bytes to a new file renamed over the old one, and a plain read of the file into memory
-// followed by the same decoding of its records. Both sides of the save flush the new file before
-// the rename and the folder after it. The files live in /dev/shm where it exists: there a flush
-// costs next to nothing, so the disk's time, the same on both sides, does not hide the code's.
+// Saving and loading a program file, each beside its baseline in the same run (save_over_plain
+// and load_over_plain, each at most 2): a plain write of the same bytes to a new file renamed
+// over the old one, and a plain read of the file into memory followed by the same decoding of
+// its records. Both sides of the save flush the new file before the rename and the folder after
+// it. The files live in /dev/shm where it exists: there a flush costs next to nothing, so the
+// disk's time, the same on both sides, does not hide the code's.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "editor/model/PresetManager.h"
 #include "editor/model/RootModuleEngine.h"
 
@@ -59,87 +61,96 @@ struct ProgramFileSetup {
   std::string folder;
 };
 
-void SaveProgramFile(benchmark::State &state) {
-  ProgramFileSetup setup;
-  for (auto _ : state) {
-    if (setup.manager->SavePresetFile(setup.path) != S_OK)
-      state.SkipWithError("the program file could not be saved");
-  }
+// The same bytes written to a new file, flushed, renamed over the old one, and the folder flushed;
+// false when any step failed.
+bool PlainWriteAndRename(const ProgramFileSetup &setup, const std::vector<uint8_t> &bytes) {
+  const std::string temporary = setup.systemPath + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const bool written =
+      fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  const int folder = ::open(setup.folder.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool renamed = written && std::rename(temporary.c_str(), setup.systemPath.c_str()) == 0 && ::fsync(folder) == 0;
+  ::close(folder);
+  return renamed;
 }
-BENCHMARK(SaveProgramFile)->Unit(benchmark::kMicrosecond);
 
-// The same bytes written to a new file, flushed, renamed over the old one, and the folder flushed.
-void PlainWriteAndRename(benchmark::State &state) {
+void SaveProgramFile(benchmark::State &state) {
   ProgramFileSetup setup;
   const std::vector<uint8_t> bytes = setup.SavedBytes();
   if (bytes.empty()) {
     state.SkipWithError("the program file could not be saved");
     return;
   }
-  const std::string temporary = setup.systemPath + ".tmp";
+  bool failed = false;
+  BV::Bench::SideBySide sides("save", "plain");
   for (auto _ : state) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-                         ::fsync(fd) == 0;
-    ::close(fd);
-    const int folder = ::open(setup.folder.c_str(), O_RDONLY | O_CLOEXEC);
-    if (!written || std::rename(temporary.c_str(), setup.systemPath.c_str()) != 0 || ::fsync(folder) != 0)
-      state.SkipWithError("the file could not be written");
-    ::close(folder);
+    sides.Step(
+        state, [&] { failed |= setup.manager->SavePresetFile(setup.path) != S_OK; },
+        [&] { failed |= !PlainWriteAndRename(setup, bytes); });
   }
+  if (failed)
+    state.SkipWithError("the file could not be written");
+  sides.Report(state);
 }
-BENCHMARK(PlainWriteAndRename)->Unit(benchmark::kMicrosecond);
-
-void LoadProgramFile(benchmark::State &state) {
-  ProgramFileSetup setup;
-  if (setup.manager->SavePresetFile(setup.path) != S_OK) {
-    state.SkipWithError("the program file could not be saved");
-    return;
-  }
-  for (auto _ : state) {
-    if (setup.manager->LoadPresetFile(setup.path) != kPresetFileLoaded)
-      state.SkipWithError("the program file could not be loaded");
-  }
-}
-BENCHMARK(LoadProgramFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveProgramFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The file read whole into memory, and every record decoded as the loader decodes it; with
-// `apply`, each value is also handed to the engine as the loader hands it, which shows how much of
-// a load is the engine's own work.
-template <bool apply>
-void PlainReadAndDecode(benchmark::State &state) {
+// `apply`, each value is also handed to the engine as the loader hands it. False when any step
+// failed.
+bool PlainReadAndDecode(const ProgramFileSetup &setup, bool apply) {
+  const RCPtr<LIBuffer> file = LPresetManager::FileBuffer::Create();
+  const int fd = ::open(setup.systemPath.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    ::close(fd);
+    return false;
+  }
+  file->SetSize(static_cast<uint32_t>(info.st_size));
+  const bool read = ::read(fd, file->GetData(), file->GetSize()) == info.st_size;
+  ::close(fd);
+  if (!read)
+    return false;
+  uint32_t index = 0;
+  uint32_t type = 0;
+  Variant value;
+  for (uint32_t offset = 12; offset < file->GetSize();) {
+    const int32_t length = LPresetManager::DecodePresetRecord(*file, offset, index, value, type);
+    if (length < 0)
+      return false;
+    if (apply)
+      setup.engine->SetParamValue(ParamDescriptor(static_cast<int32_t>(index)), value);
+    offset += static_cast<uint32_t>(length);
+  }
+  benchmark::DoNotOptimize(value);
+  return true;
+}
+
+// Loading beside a plain read and decode of the same file (load_over_plain), and beside the same
+// with every value handed to the engine (load_over_apply): how much of a load is the engine's
+// own work.
+void LoadProgramFile(benchmark::State &state) {
   ProgramFileSetup setup;
   if (setup.SavedBytes().empty()) {
     state.SkipWithError("the program file could not be saved");
     return;
   }
+  bool failed = false;
+  BV::Bench::SideBySide sides("load", "plain");
+  double applySeconds = 0.0;
+  double loadSeconds = 0.0;
   for (auto _ : state) {
-    const RCPtr<LIBuffer> file = LPresetManager::FileBuffer::Create();
-    const int fd = ::open(setup.systemPath.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0)
-      state.SkipWithError("the file could not be opened");
-    file->SetSize(static_cast<uint32_t>(info.st_size));
-    if (::read(fd, file->GetData(), file->GetSize()) != info.st_size)
-      state.SkipWithError("the file could not be read");
-    ::close(fd);
-    uint32_t index = 0;
-    uint32_t type = 0;
-    Variant value;
-    for (uint32_t offset = 12; offset < file->GetSize();) {
-      const int32_t length = LPresetManager::DecodePresetRecord(*file, offset, index, value, type);
-      if (length < 0) {
-        state.SkipWithError("a record did not decode");
-        break;
-      }
-      if (apply)
-        setup.engine->SetParamValue(ParamDescriptor(static_cast<int32_t>(index)), value);
-      offset += static_cast<uint32_t>(length);
-    }
-    benchmark::DoNotOptimize(value);
+    sides.Step(
+        state, [&] { failed |= setup.manager->LoadPresetFile(setup.path) != kPresetFileLoaded; },
+        [&] { failed |= !PlainReadAndDecode(setup, false); });
+    applySeconds += BV::Bench::SecondsOf([&] { failed |= !PlainReadAndDecode(setup, true); });
+    loadSeconds += BV::Bench::SecondsOf([&] { failed |= setup.manager->LoadPresetFile(setup.path) != kPresetFileLoaded; });
   }
+  if (failed)
+    state.SkipWithError("the program file could not be loaded");
+  sides.Report(state);
+  state.counters["load_over_apply"] = applySeconds > 0 ? loadSeconds / applySeconds : 0.0;
 }
-BENCHMARK(PlainReadAndDecode<false>)->Name("PlainReadAndDecode")->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainReadAndDecode<true>)->Name("PlainReadDecodeAndApply")->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadProgramFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Copying and releasing a counted pointer against the same with std::shared_ptr.
+// Copying and releasing a counted pointer beside the same with std::shared_ptr in the same run
+// (rcptr_over_shared_ptr).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "SideBySide.h"
 #include "framework/core/RCPtr.h"
 
 namespace {
@@ -23,23 +25,33 @@ const std::shared_ptr<Plain> &SharedPlain() {
   return held;
 }
 
-void RCPtrCopyRelease(benchmark::State &state) {
-  const BV::RCPtr<Counted> &held = SharedCounted();
-  for (auto _ : state) {
-    BV::RCPtr<Counted> copy = held;
-    benchmark::DoNotOptimize(copy);
-  }
-}
+// Copies per timed step: a step must be long beside the clock's own cost.
+constexpr int kBatch = 1000;
 
-void SharedPtrCopyRelease(benchmark::State &state) {
-  const std::shared_ptr<Plain> &held = SharedPlain();
+// Both copies in every iteration, on one thread and on four at once.
+void CopyRelease(benchmark::State &state) {
+  const BV::RCPtr<Counted> &counted = SharedCounted();
+  const std::shared_ptr<Plain> &plain = SharedPlain();
+  BV::Bench::SideBySide sides("rcptr", "shared_ptr");
   for (auto _ : state) {
-    std::shared_ptr<Plain> copy = held;
-    benchmark::DoNotOptimize(copy);
+    sides.Step(
+        state,
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            BV::RCPtr<Counted> copy = counted;
+            benchmark::DoNotOptimize(copy);
+          }
+        },
+        [&] {
+          for (int i = 0; i < kBatch; ++i) {
+            std::shared_ptr<Plain> copy = plain;
+            benchmark::DoNotOptimize(copy);
+          }
+        });
   }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+  sides.Report(state);
 }
-
-BENCHMARK(RCPtrCopyRelease)->Threads(1)->Threads(4);
-BENCHMARK(SharedPtrCopyRelease)->Threads(1)->Threads(4);
+BENCHMARK(CopyRelease)->UseManualTime()->Threads(1)->Threads(4);
 
 }  // namespace

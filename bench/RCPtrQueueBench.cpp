@@ -1,12 +1,12 @@
-// Passing counted pointers through the locked ring queue against a std::mutex guarding a
-// std::deque of std::shared_ptr.
+// Passing counted pointers through the locked ring queue beside a std::mutex guarding a
+// std::deque of std::shared_ptr, in the same run (rcptr_queue_over_deque).
 #include <benchmark/benchmark.h>
 
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <thread>
 
+#include "PlainQueue.h"
+#include "SideBySide.h"
 #include "framework/core/Mutex.h"
 #include "framework/core/RCPtrQueue.h"
 
@@ -23,55 +23,41 @@ struct PlainItem {
   int value = 0;
 };
 
-// The same as RCPtrQueue's use: a lock around each single operation.
-class StdQueue {
-public:
-  void Enqueue(const std::shared_ptr<PlainItem> &item) {
-    std::lock_guard<std::mutex> guard(mMutex);
-    mItems.push_back(item);
-  }
-  std::shared_ptr<PlainItem> Dequeue() {
-    std::lock_guard<std::mutex> guard(mMutex);
-    std::shared_ptr<PlainItem> item = std::move(mItems.front());
-    mItems.pop_front();
-    return item;
-  }
-
-private:
-  std::mutex mMutex;
-  std::deque<std::shared_ptr<PlainItem>> mItems;
-};
-
-// Each iteration queues `batch` items and takes them out again.
-void RCPtrQueueEnqueueDequeue(benchmark::State &state) {
+// Each side queues `batch` items and takes them out again, a hundred times a step; both sides
+// in every iteration.
+void EnqueueDequeue(benchmark::State &state) {
+  benchmark::DoNotOptimize(kThreadsStarted);
   const int batch = static_cast<int>(state.range(0));
+  constexpr int kRounds = 100;
   BV::Mutex mutex;
   BV::RCPtrQueue<Item> queue(&mutex);
   const BV::RCPtr<Item> item(new Item);
+  BV::Bench::PlainQueue<PlainItem> plain;
+  const auto plainItem = std::make_shared<PlainItem>();
+  BV::Bench::SideBySide sides("rcptr_queue", "deque");
   for (auto _ : state) {
-    for (int i = 0; i < batch; ++i)
-      queue.Enqueue(item);
-    for (int i = 0; i < batch; ++i)
-      benchmark::DoNotOptimize(queue.Dequeue());
+    sides.Step(
+        state,
+        [&] {
+          for (int round = 0; round < kRounds; ++round) {
+            for (int i = 0; i < batch; ++i)
+              queue.Enqueue(item);
+            for (int i = 0; i < batch; ++i)
+              benchmark::DoNotOptimize(queue.Dequeue());
+          }
+        },
+        [&] {
+          for (int round = 0; round < kRounds; ++round) {
+            for (int i = 0; i < batch; ++i)
+              plain.Enqueue(plainItem);
+            for (int i = 0; i < batch; ++i)
+              benchmark::DoNotOptimize(plain.Dequeue());
+          }
+        });
   }
-  state.SetItemsProcessed(state.iterations() * batch);
+  state.SetItemsProcessed(state.iterations() * batch * kRounds);
+  sides.Report(state);
 }
-
-void StdDequeEnqueueDequeue(benchmark::State &state) {
-  benchmark::DoNotOptimize(kThreadsStarted);
-  const int batch = static_cast<int>(state.range(0));
-  StdQueue queue;
-  const auto item = std::make_shared<PlainItem>();
-  for (auto _ : state) {
-    for (int i = 0; i < batch; ++i)
-      queue.Enqueue(item);
-    for (int i = 0; i < batch; ++i)
-      benchmark::DoNotOptimize(queue.Dequeue());
-  }
-  state.SetItemsProcessed(state.iterations() * batch);
-}
-
-BENCHMARK(RCPtrQueueEnqueueDequeue)->Arg(1)->Arg(64)->Arg(200);
-BENCHMARK(StdDequeEnqueueDequeue)->Arg(1)->Arg(64)->Arg(200);
+BENCHMARK(EnqueueDequeue)->UseManualTime()->Arg(1)->Arg(64)->Arg(200);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // One editor-sized frame (1000 x 700: 300 rectangles, 100 bitmaps, 100 text runs) drawn through
-// the GDI+ back-end, against the same drawing made with plain Cairo calls. The back-end should
-// take at most 1.3 times as long as plain Cairo.
+// the 2D back-end, beside the same drawing made with plain Cairo calls in the same run. The
+// back-end should take at most 1.3 times as long as plain Cairo (renderer_over_cairo).
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "framework/renderer/AutoClip.h"
 #include "framework/renderer/Bitmap.h"
 #include "framework/renderer/Font.h"
@@ -70,81 +71,104 @@ BV::RGBAColor Color(uint32_t argb) {
   return color;
 }
 
-void RendererFrame(benchmark::State &state) {
-  const Scene &scene = TheScene();
-  BV::RCPtr<BV::LGDIRenderer> renderer = BV::LGDIRenderer::Create([] { return 0u; });
-  BV::RCPtr<BV::LRenderContextInfo> context;
-  renderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, context);
-  BV::RCPtr<BV::LBitmap> bitmap = BV::LBitmap::CreateFilledBitmap(kBitmapSide, kBitmapSide, Color(0xC03080F0));
-  BV::RCPtr<BV::LFont> font = BV::LFont::Get(kFace, kFontSize, 0);
+// The frame through the 2D back-end.
+class RendererScene {
+public:
+  RendererScene() { mRenderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, nullptr, 1, mContext); }
 
-  for (auto _ : state) {
-    renderer->RenderStart(context);
+  void DrawFrame() {
+    const Scene &scene = TheScene();
+    mRenderer->RenderStart(mContext);
     for (const Item &r : scene.rects)
-      renderer->FillRect({r.x, r.y, r.width, r.height}, Color(r.argb), true);
+      mRenderer->FillRect({r.x, r.y, r.width, r.height}, Color(r.argb), true);
     for (const Item &b : scene.bitmaps)
-      renderer->DrawBitmap(bitmap, {b.x, b.y, b.width, b.height}, BV::LRenderer::kResizeStretch);
+      mRenderer->DrawBitmap(mBitmap, {b.x, b.y, b.width, b.height}, BV::LRenderer::kResizeStretch);
     for (size_t i = 0; i < scene.texts.size(); ++i) {
       const Item &t = scene.texts[i];
-      renderer->DrawText(BV::WString(scene.words[i].c_str()), font, {t.x, t.y}, Color(t.argb));
+      mRenderer->DrawText(BV::WString(scene.words[i].c_str()), mFont, {t.x, t.y}, Color(t.argb));
     }
-    renderer->RenderFinish(context);
+    mRenderer->RenderFinish(mContext);
   }
-}
-BENCHMARK(RendererFrame)->Unit(benchmark::kMicrosecond);
+
+private:
+  BV::RCPtr<BV::LGDIRenderer> mRenderer = BV::LGDIRenderer::Create([] { return 0u; });
+  BV::RCPtr<BV::LRenderContextInfo> mContext;
+  BV::RCPtr<BV::LBitmap> mBitmap = BV::LBitmap::CreateFilledBitmap(kBitmapSide, kBitmapSide, Color(0xC03080F0));
+  BV::RCPtr<BV::LFont> mFont = BV::LFont::Get(kFace, kFontSize, 0);
+};
 
 void SetColor(cairo_t *cr, uint32_t argb) {
   cairo_set_source_rgba(cr, (argb >> 16 & 0xFF) / 255.0, (argb >> 8 & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                         (argb >> 24) / 255.0);
 }
 
+cairo_surface_t *FilledSurface(int side) {
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+  cairo_t *paint = cairo_create(surface);
+  SetColor(paint, 0xC03080F0);
+  cairo_paint(paint);
+  cairo_destroy(paint);
+  return surface;
+}
+
 // The same frame with Cairo alone: a premultiplied image surface, the bitmaps prepared once at
 // each size they are drawn at, text through Cairo's own text call.
-void PlainCairoFrame(benchmark::State &state) {
-  const Scene &scene = TheScene();
-  cairo_surface_t *target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-  cairo_t *cr = cairo_create(target);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  auto prepared = [](int side) {
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-    cairo_t *paint = cairo_create(surface);
-    SetColor(paint, 0xC03080F0);
-    cairo_paint(paint);
-    cairo_destroy(paint);
-    return surface;
-  };
-  cairo_surface_t *small = prepared(kBitmapSide);
-  cairo_surface_t *large = prepared(2 * kBitmapSide);
-  cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize * 96.0 / 72.0);
-  std::vector<std::string> words;
-  for (const std::u16string &word : scene.words)
-    words.emplace_back(word.begin(), word.end());  // the labels are ASCII
+class CairoScene {
+public:
+  CairoScene() {
+    cairo_set_antialias(mCairo, CAIRO_ANTIALIAS_NONE);
+    cairo_select_font_face(mCairo, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(mCairo, kFontSize * 96.0 / 72.0);
+    for (const std::u16string &word : TheScene().words)
+      mWords.emplace_back(word.begin(), word.end());  // the labels are ASCII
+  }
+  ~CairoScene() {
+    cairo_surface_destroy(mSmall);
+    cairo_surface_destroy(mLarge);
+    cairo_destroy(mCairo);
+    cairo_surface_destroy(mTarget);
+  }
+  CairoScene(const CairoScene &) = delete;
+  CairoScene &operator=(const CairoScene &) = delete;
 
-  for (auto _ : state) {
+  void DrawFrame() {
+    const Scene &scene = TheScene();
     for (const Item &r : scene.rects) {
-      SetColor(cr, r.argb);
-      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-      cairo_fill(cr);
+      SetColor(mCairo, r.argb);
+      cairo_rectangle(mCairo, r.x, r.y, r.width, r.height);
+      cairo_fill(mCairo);
     }
     for (const Item &b : scene.bitmaps) {
-      cairo_set_source_surface(cr, b.width == kBitmapSide ? small : large, b.x, b.y);
-      cairo_rectangle(cr, b.x, b.y, b.width, b.height);
-      cairo_fill(cr);
+      cairo_set_source_surface(mCairo, b.width == kBitmapSide ? mSmall : mLarge, b.x, b.y);
+      cairo_rectangle(mCairo, b.x, b.y, b.width, b.height);
+      cairo_fill(mCairo);
     }
     for (size_t i = 0; i < scene.texts.size(); ++i) {
       const Item &t = scene.texts[i];
-      SetColor(cr, t.argb);
-      cairo_move_to(cr, t.x + 2, t.y + 11);
-      cairo_show_text(cr, words[i].c_str());
+      SetColor(mCairo, t.argb);
+      cairo_move_to(mCairo, t.x + 2, t.y + 11);
+      cairo_show_text(mCairo, mWords[i].c_str());
     }
-    cairo_surface_flush(target);
+    cairo_surface_flush(mTarget);
   }
-  cairo_surface_destroy(small);
-  cairo_surface_destroy(large);
-  cairo_destroy(cr);
-  cairo_surface_destroy(target);
+
+private:
+  cairo_surface_t *mTarget = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  cairo_t *mCairo = cairo_create(mTarget);
+  cairo_surface_t *mSmall = FilledSurface(kBitmapSide);
+  cairo_surface_t *mLarge = FilledSurface(2 * kBitmapSide);
+  std::vector<std::string> mWords;
+};
+
+// A frame of each in every iteration: renderer_over_cairo at most 1.3.
+void RendererFrame(benchmark::State &state) {
+  RendererScene renderer;
+  CairoScene cairo;
+  BV::Bench::SideBySide sides("renderer", "cairo");
+  for (auto _ : state)
+    sides.Step(state, [&] { renderer.DrawFrame(); }, [&] { cairo.DrawFrame(); });
+  sides.Report(state);
 }
-BENCHMARK(PlainCairoFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RendererFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

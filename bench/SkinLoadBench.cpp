@@ -1,15 +1,19 @@
-// Reading a skin of the shipped size (32 colorizers, 535 parts, 484 looks, 90 look lists and two
-// skin roots with 3,244 "SubControl" elements in all) with the skin reader that loading the skin
-// goes through, beside its baseline in the same run: a bare Expat parse of the same bytes with
-// callbacks that do nothing. The reader builds every descriptor; its target is at most three
-// times the bare parse.
+// Loading a skin file as the program does at start: a control factory made and the skin read
+// through it from its file, with every descriptor built (32 colorizers, 535 parts, 484 looks, 90
+// look lists and two skin roots). The argument is the number of "SubControl" elements in all
+// (the shipped skin has 3,244). Beside it in the same run, the baseline reads the same file into
+// memory and parses it with a bare Expat parser whose callbacks do nothing. load_over_expat
+// should be at most 3 at every size; releasing the descriptors afterwards is not timed.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
-#include <memory>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
-#include "framework/controlbase/SkinReader.h"
+#include "SideBySide.h"
+#include "framework/controlbase/ControlFactory.h"
+#include "support/TestFolders.h"
 
 namespace {
 
@@ -19,7 +23,6 @@ constexpr int kColorizers = 32;
 constexpr int kParts = 535;
 constexpr int kLooks = 484;
 constexpr int kLookLists = 90;
-constexpr int kControlsPerSkin = 3244 / 2;
 
 std::string Number(int value) { return std::to_string(value); }
 
@@ -46,21 +49,21 @@ std::string Control(int index, const std::string &name, const std::string &inden
 std::string ControlEnd(const std::string &indent) { return indent + "  </Skin>\n" + indent + "</SubControl>\n"; }
 
 // One skin root: a main control holding panels of groups of controls, and two more top-level
-// controls, `kControlsPerSkin` controls in all.
-std::string SkinRoot(const std::string &name, int fontSize) {
+// controls, `controlsPerSkin` controls in all.
+std::string SkinRoot(const std::string &name, int fontSize, int controlsPerSkin) {
   std::string text = "    <Skin Name=\"" + name + "\" FontName=\"Arial\" FontSize=\"" + Number(fontSize) +
                      "\" FontStyle=\"0\">\n";
   int made = 0;
   text += Control(made++, "toolTip", "      ", false) + "      </SubControl>\n";
   text += Control(made++, "contextMenu", "      ", false) + "      </SubControl>\n";
   text += Control(made++, "mainControl", "      ", true);
-  while (made < kControlsPerSkin) {
+  while (made < controlsPerSkin) {
     text += Control(made, "panel" + Number(made), "        ", true);
     ++made;
-    for (int group = 0; group < 7 && made < kControlsPerSkin; ++group) {
+    for (int group = 0; group < 7 && made < controlsPerSkin; ++group) {
       text += Control(made, "group" + Number(group), "          ", true);
       ++made;
-      for (int control = 0; control < 11 && made < kControlsPerSkin; ++control, ++made)
+      for (int control = 0; control < 11 && made < controlsPerSkin; ++control, ++made)
         text += Control(made, "control" + Number(control), "            ", false) + "            </SubControl>\n";
       text += ControlEnd("          ");
     }
@@ -69,7 +72,7 @@ std::string SkinRoot(const std::string &name, int fontSize) {
   return text + ControlEnd("      ") + "    </Skin>\n";
 }
 
-std::string GeneratedSkin() {
+std::string GeneratedSkin(int controls) {
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Brenvo_Skin_Definitions>\n"
                      "  <Application Name=\"PresetEditor\">\n  <Colorizers>\n";
   for (int i = 0; i < kColorizers; ++i)
@@ -105,50 +108,57 @@ std::string GeneratedSkin() {
       text += "      <Look Name=\"look" + Number((i * 6 + entry) % kLooks) + "\" Index=\"" + Number(entry) + "\"/>\n";
     text += "    </LookList>\n";
   }
-  text += "  </LookLists>\n  <Skins>\n" + SkinRoot("FerrosRev2_HighDPI", 18) + SkinRoot("FerrosRev2_StandardDPI", 9);
+  text += "  </LookLists>\n  <Skins>\n" + SkinRoot("FerrosRev2_HighDPI", 18, controls / 2) +
+          SkinRoot("FerrosRev2_StandardDPI", 9, controls - controls / 2);
   return text + "  </Skins>\n  </Application>\n</Brenvo_Skin_Definitions>\n";
 }
-
-const std::string &Skin() {
-  static const std::string skin = GeneratedSkin();
-  return skin;
-}
-
-void BM_SkinReader(benchmark::State &state) {
-  const std::string &skin = Skin();
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto reader = std::make_unique<SkinReader>();
-    reader->SetResourceLocation(u"::");
-    WString applicationName = u"PresetEditor";
-    state.ResumeTiming();
-    if (reader->Read(skin.data(), skin.size(), u"::APP_SKINS", applicationName) != S_OK ||
-        reader->GetSkins().GetCount() != 2)
-      state.SkipWithError("the generated skin did not read");
-    state.PauseTiming();
-    reader.reset();  // releasing the descriptors is not part of loading
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * skin.size()));
-}
-BENCHMARK(BM_SkinReader)->Unit(benchmark::kMillisecond);
 
 void XMLCALL IgnoreStart(void *, const XML_Char *, const XML_Char **) {}
 void XMLCALL IgnoreEnd(void *, const XML_Char *) {}
 void XMLCALL IgnoreText(void *, const XML_Char *, int) {}
 
-void BM_BareExpatParse(benchmark::State &state) {
-  const std::string &skin = Skin();
-  for (auto _ : state) {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    XML_SetElementHandler(parser, IgnoreStart, IgnoreEnd);
-    XML_SetCharacterDataHandler(parser, IgnoreText);
-    if (XML_Parse(parser, skin.data(), static_cast<int>(skin.size()), XML_TRUE) != XML_STATUS_OK)
-      state.SkipWithError("the generated skin did not parse");
-    XML_ParserFree(parser);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * skin.size()));
+// The file read whole in one call and parsed with callbacks that do nothing; false when either
+// failed.
+bool BareExpatParse(const std::filesystem::path &file) {
+  std::ifstream stream(file, std::ios::binary);
+  std::string bytes(static_cast<size_t>(std::filesystem::file_size(file)), '\0');
+  stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!stream)
+    return false;
+  XML_Parser parser = XML_ParserCreate(nullptr);
+  XML_SetElementHandler(parser, IgnoreStart, IgnoreEnd);
+  XML_SetCharacterDataHandler(parser, IgnoreText);
+  const bool parsed = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+  XML_ParserFree(parser);
+  return parsed && !bytes.empty();
 }
-BENCHMARK(BM_BareExpatParse)->Unit(benchmark::kMillisecond);
+
+void BM_SkinLoad(benchmark::State &state) {
+  const int controls = static_cast<int>(state.range(0));
+  const BV::Test::TemporaryFolder folder;
+  const std::filesystem::path file = folder / "Skins.xml";
+  BV::Test::WriteTextFile(file, GeneratedSkin(controls));
+  const WString source(file.c_str());
+  bool failed = false;
+  BV::Bench::SideBySide sides("load", "expat");
+  for (auto _ : state) {
+    RCPtr<LControlFactory> factory;
+    sides.Step(
+        state,
+        [&] {
+          factory = LControlFactory::Create(u"PresetEditor");
+          failed |= factory->LoadSkins(source) != S_OK || factory->GetSkinCount() != 2;
+        },
+        [&] { failed |= !BareExpatParse(file); });
+    factory.Reset();  // releasing the descriptors is not part of loading
+  }
+  if (failed)
+    state.SkipWithError("the generated skin did not load");
+  sides.Report(state);
+  state.counters["controls"] = controls;
+  state.counters["load_ns_per_control"] = sides.ProjectSecondsPerStep() / controls * 1e9;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(std::filesystem::file_size(file)));
+}
+BENCHMARK(BM_SkinLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(800)->Arg(1600)->Arg(3244)->Arg(6488)->Arg(12976);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "OffscreenSkinScene.h"
+#include "SideBySide.h"
 #include "framework/controls/TextBox.h"
 
 namespace {
@@ -72,21 +73,13 @@ void Keystroke(benchmark::State &state) {
   Scene scene;
   const WString shortText = Digits(kShortLength);
   const WString longText = Digits(kLongLength);
-  double shortSeconds = 0.0;
-  double longSeconds = 0.0;
+  BV::Bench::SideBySide sides("long", "short");
   for (auto _ : state) {
     Scene::Reset(scene.shortBox, shortText);
     Scene::Reset(scene.longBox, longText);
-    const double shortTime = benchscene::SecondsOf([&] { scene.Keystroke(scene.shortBox); });
-    const double longTime = benchscene::SecondsOf([&] { scene.Keystroke(scene.longBox); });
-    shortSeconds += shortTime;
-    longSeconds += longTime;
-    state.SetIterationTime(shortTime + longTime);
+    sides.Step(state, [&] { scene.Keystroke(scene.longBox); }, [&] { scene.Keystroke(scene.shortBox); });
   }
-  const double keystrokes = static_cast<double>(state.iterations());
-  state.counters["short_us"] = shortSeconds / keystrokes * 1e6;
-  state.counters["long_us"] = longSeconds / keystrokes * 1e6;
-  state.counters["long_over_short"] = longSeconds / shortSeconds;
+  sides.Report(state);
 }
 BENCHMARK(Keystroke)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -3,18 +3,18 @@
 // frame drawn through the GDI+ back-end into an offscreen context. Both go through the same
 // renderer calls. GLTextFrame draws one frame of each in every iteration and reports the OpenGL
 // frame's time over the 2D one's as gl_over_gdi, which should be at most 3 under Mesa's software
-// renderer. It needs an X display (one started with -noreset, which does not reset between
+// renderer, on a loaded machine too. It needs an X display (one started with -noreset, which does not reset between
 // repetitions) and is skipped without one.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "SideBySide.h"
 #include "framework/renderer/Font.h"
 #include "framework/renderer/fonts/FreeTypeFontRenderer.h"
 #include "framework/renderer/gdi/GDIRenderContextInfo.h"
@@ -114,10 +114,6 @@ int InkedPixels(const BV::Test::GLTestWindow &window) {
   return inked;
 }
 
-double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
-
 void GLTextFrame(benchmark::State &state) {
   if (std::getenv("DISPLAY") == nullptr) {
     state.SkipWithError("needs an X display");
@@ -171,21 +167,12 @@ void GLTextFrame(benchmark::State &state) {
   // One frame of each back-end per iteration, so that both see the same load of the machine.
   GDITextScene baseline;
   baseline.DrawFrame();
-  double glSeconds = 0;
-  double gdiSeconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    Frame(*renderer, context, [&] { DrawLabels(*renderer, font); });
-    const auto drawn = std::chrono::steady_clock::now();
-    baseline.DrawFrame();
-    const auto end = std::chrono::steady_clock::now();
-    glSeconds += SecondsBetween(start, drawn);
-    gdiSeconds += SecondsBetween(drawn, end);
-    state.SetIterationTime(SecondsBetween(start, drawn));
-  }
-  const double frames = double(state.iterations());
-  state.counters["gdi_us"] = gdiSeconds / frames * 1e6;
-  state.counters["gl_over_gdi"] = glSeconds / gdiSeconds;
+  BV::Bench::SideBySide sides("gl", "gdi");
+  for (auto _ : state)
+    sides.Step(
+        state, [&] { Frame(*renderer, context, [&] { DrawLabels(*renderer, font); }); },
+        [&] { baseline.DrawFrame(); });
+  sides.Report(state);
 }
 BENCHMARK(GLTextFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

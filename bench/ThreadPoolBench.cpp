@@ -2,7 +2,8 @@
 // (the path of every MIDI message in steady delivery), and a burst of jobs queued faster than the
 // worker takes them. Each is measured beside the same jobs run by a plain worker thread that waits
 // on a std::condition_variable for a std::deque of jobs, the least a hand-off to another thread
-// costs. The jobs and the way the benchmark waits for them are the same on both sides.
+// costs, both in every iteration (pool_over_plain). The jobs and the way the benchmark waits for
+// them are the same on both sides.
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "SideBySide.h"
 #include "framework/core/StringT.h"
 #include "framework/core/ThreadPool.h"
 
@@ -125,39 +127,57 @@ struct PlainRunner {
   PlainWorkerThread thread;
 };
 
-// Queue one job on an idle worker and wait until it has run.
-template <class Runner>
-void HandOff(benchmark::State &state) {
-  Runner runner;
-  const RCPtr<SignallingWorker> worker(new SignallingWorker);
-  const RCPtr<LRefCountedObject> params(new Payload);
-  for (auto _ : state) {
-    runner.Queue(worker, params);
-    if (worker->ran->Wait(BV::kInfinite) != BV::kWaitSignalled)
-      state.SkipWithError("the job did not run");
-  }
-}
-BENCHMARK(HandOff<PoolRunner>)->Name("ThreadPoolHandOff")->UseRealTime();
-BENCHMARK(HandOff<PlainRunner>)->Name("PlainWorkerHandOff")->UseRealTime();
+// A wait that cannot hang the benchmark: a job that has not run within this time has failed.
+constexpr uint32_t kWaitMs = 3000;
 
-// Queue a burst of jobs at once and wait for the last; time per burst.
-template <class Runner>
+// One job queued on an idle worker, waited for until it has run; the pool and the plain worker
+// in every iteration (pool_over_plain).
+void HandOff(benchmark::State &state) {
+  PoolRunner pool;
+  PlainRunner plain;
+  const RCPtr<SignallingWorker> poolWorker(new SignallingWorker);
+  const RCPtr<SignallingWorker> plainWorker(new SignallingWorker);
+  const RCPtr<LRefCountedObject> params(new Payload);
+  bool failed = false;
+  auto handOff = [&](auto &runner, const RCPtr<SignallingWorker> &worker) {
+    runner.Queue(worker, params);
+    failed |= worker->ran->Wait(kWaitMs) != BV::kWaitSignalled;
+  };
+  BV::Bench::SideBySide sides("pool", "plain");
+  for (auto _ : state)
+    sides.Step(state, [&] { handOff(pool, poolWorker); }, [&] { handOff(plain, plainWorker); });
+  if (failed)
+    state.SkipWithError("a job did not run");
+  sides.Report(state);
+}
+BENCHMARK(HandOff)->Name("ThreadPoolHandOff")->UseManualTime();
+
+// A burst of jobs queued at once, waited for until the last has run; time per burst, the pool
+// and the plain worker in every iteration.
 void Burst(benchmark::State &state) {
   const int burst = static_cast<int>(state.range(0));
-  Runner runner;
-  const RCPtr<CountingWorker> worker(new CountingWorker);
+  PoolRunner pool;
+  PlainRunner plain;
+  const RCPtr<CountingWorker> poolWorker(new CountingWorker);
+  const RCPtr<CountingWorker> plainWorker(new CountingWorker);
   const RCPtr<LRefCountedObject> params(new Payload);
-  worker->burst = burst;
-  for (auto _ : state) {
+  poolWorker->burst = burst;
+  plainWorker->burst = burst;
+  bool failed = false;
+  auto run = [&](auto &runner, const RCPtr<CountingWorker> &worker) {
     for (int i = 0; i < burst; ++i)
       runner.Queue(worker, params);
-    if (worker->done->Wait(BV::kInfinite) != BV::kWaitSignalled)
-      state.SkipWithError("the burst did not run");
+    failed |= worker->done->Wait(kWaitMs) != BV::kWaitSignalled;
     worker->runs = 0;
-  }
+  };
+  BV::Bench::SideBySide sides("pool", "plain");
+  for (auto _ : state)
+    sides.Step(state, [&] { run(pool, poolWorker); }, [&] { run(plain, plainWorker); });
+  if (failed)
+    state.SkipWithError("a burst did not run");
+  sides.Report(state);
   state.SetItemsProcessed(state.iterations() * burst);
 }
-BENCHMARK(Burst<PoolRunner>)->Name("ThreadPoolBurst")->Arg(64)->UseRealTime();
-BENCHMARK(Burst<PlainRunner>)->Name("PlainWorkerBurst")->Arg(64)->UseRealTime();
+BENCHMARK(Burst)->Name("ThreadPoolBurst")->Arg(64)->UseManualTime();
 
 }  // namespace

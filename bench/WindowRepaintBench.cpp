@@ -4,9 +4,9 @@
 //   every iteration, each from an idle X server until its pixels are sent: tree_over_straight at
 //   most 1.5. The benchmark first checks that the two windows show the same pixels;
 // - a press sent through XTest until the paint that shows it has ended, through the root window
-//   to a control that repaints itself, beside a bare window of the window layer repainting the
-//   same rectangle on its press, in blocks that take turns: tree_over_bare at most 1.5. Both
-//   wait through the same message loop.
+//   to a control that repaints itself, beside a bare GTK window (no window layer of ours)
+//   repainting the same rectangle on its press, in blocks that take turns: tree_over_bare at
+//   most 1.5. Both wait through the same GTK main loop.
 // Needs an X display with XTest (DISPLAY); each benchmark reports an error without one.
 
 #include <benchmark/benchmark.h>
@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "BareGtkPressWindow.h"
 #include "FramedFills.h"
 #include "OffscreenSkinScene.h"
+#include "SideBySide.h"
 
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/ControlFactory.h"
@@ -28,7 +30,6 @@
 #include "framework/renderer/gdi/GDIRenderContextInfo.h"
 #include "framework/renderer/gdi/GDIRenderer.h"
 #include "framework/window/OSWindow.h"
-#include "platform/draw/Brush.h"
 #include "platform/draw/Graphics.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Window.h"
@@ -55,7 +56,7 @@ constexpr uint32_t kGrey = 0xFF808080;
 constexpr uint32_t kCellClient = 0xFF6080A0;
 constexpr uint32_t kCellBorder = 0xFFC0C0C0;
 // The rectangle a press repaints: the first cell.
-constexpr Platform::RectI kPressed{2, 2, kCell - 4, kCell - 4};
+constexpr Bench::BareGtkPressWindow::Rect kPressed{2, 2, kCell - 4, kCell - 4};
 
 bool RunUntil(const std::function<bool()> &condition) { return BV::Test::RunIdleLoopUntil(condition); }
 
@@ -156,22 +157,19 @@ std::vector<Bench::Fill> TreeFills() {
   return fills;
 }
 
-// A window of the layer alone: it draws the tree's fills straight through the 2D renderer, or
-// only the pressed rectangle, with Cairo, on a press.
+// A window of the layer alone: it draws the tree's fills straight through the 2D renderer.
 class BareWindow : public Platform::WindowEvents {
 public:
-  explicit BareWindow(bool throughRenderer, int left = kLeft) : mThroughRenderer(throughRenderer) {
+  explicit BareWindow(int left = kLeft) {
     Platform::WindowOptions options;
     options.title = "bare";
     options.clientRect = {left, kTop, kWidth, kHeight};
     mWindow = std::make_unique<Platform::Window>(options, *this);
     // The same 33 ms timer as the tree's window, which keeps the loop turning.
     mWindow->StartTimer(OSWindow::kTimerPeriodMs);
-    if (throughRenderer) {
-      RegisterGdiRenderer();
-      mRenderer = LRenderer::Create(LRenderer::kTypeGdiPlus, {0, 0, kWidth, kHeight}, mWindow.get());
-      mRenderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, mWindow.get(), 0, mContext);
-    }
+    RegisterGdiRenderer();
+    mRenderer = LRenderer::Create(LRenderer::kTypeGdiPlus, {0, 0, kWidth, kHeight}, mWindow.get());
+    mRenderer->InitRenderContextInfo({0, 0, kWidth, kHeight}, mWindow.get(), 0, mContext);
     mWindow->Show(Platform::kShowNormal);
     mWindow->SetFocus();
     RunUntil([&] { return mWindow->IsActive() && paints > 0; });
@@ -185,12 +183,6 @@ public:
 
   void OnPaint(const Platform::PaintRequest &request) override {
     ++paints;
-    if (!mThroughRenderer) {
-      const Platform::SolidBrush grey(kGrey);
-      request.graphics->FillRectangle(grey, {float(request.updateRect.x), float(request.updateRect.y),
-                                             float(request.updateRect.width), float(request.updateRect.height)});
-      return;
-    }
     LRegion &region = mContext->GetRegion();
     region.Clear();
     region.AddRect({0, 0, kWidth, kHeight});
@@ -205,10 +197,7 @@ public:
     mRenderer->RenderFinish(mContext);
     gdi->SetWindowTarget(nullptr);
   }
-  void OnMouseButton(Platform::MouseAction action, uint32_t, Platform::WindowPoint, uint32_t) override {
-    if (action != Platform::MouseAction::Release)
-      mWindow->InvalidateRect(kPressed);
-  }
+  void OnMouseButton(Platform::MouseAction, uint32_t, Platform::WindowPoint, uint32_t) override {}
   void OnKey(const Platform::KeyStroke &) override {}
   void OnCharacter(char16_t, uint32_t) override {}
   void OnMouseMove(Platform::WindowPoint, uint32_t) override {}
@@ -230,7 +219,6 @@ public:
   int paints = 0;
 
 private:
-  bool mThroughRenderer;
   std::unique_ptr<Platform::Window> mWindow;
   RCPtr<LRenderer> mRenderer;
   RCPtr<LRenderContextInfo> mContext;
@@ -247,7 +235,7 @@ bool SameWindows() {
     TreeWindow window;
     tree = Shown();
   }
-  BareWindow bare(true);
+  BareWindow bare;
   RunFor(100);
   return tree == Shown();
 }
@@ -293,7 +281,7 @@ void BM_FullRepaint(benchmark::State &state) {
     return;
   }
   TreeWindow tree;
-  BareWindow bare(true, kLeft + kWidth + kLeft);
+  BareWindow bare(kLeft + kWidth + kLeft);
   const XTestInput server;
   const RCPtr<LRootWindow> root = tree.window->GetRootWindow();
   double treeSeconds = 0.0;
@@ -304,9 +292,9 @@ void BM_FullRepaint(benchmark::State &state) {
     // otherwise be paid by whichever window next waits for the server (its shared-memory images
     // come back to the client only when the server is done with them).
     server.Sync();
-    const double treeTime = benchscene::SecondsOf([&] { root->RedrawAll(); });
+    const double treeTime = Bench::SecondsOf([&] { root->RedrawAll(); });
     server.Sync();
-    const double straightTime = benchscene::SecondsOf([&] {
+    const double straightTime = Bench::SecondsOf([&] {
       bare.Get().Invalidate();
       bare.Get().RedrawNow();
     });
@@ -328,7 +316,7 @@ void BM_PressToRepaint(benchmark::State &state) {
     return;
   XTestInput input;
   TreeWindow tree;
-  BareWindow bare(false, kLeft + kWidth + kLeft);
+  Bench::BareGtkPressWindow bare(kLeft + kWidth + kLeft, kTop, kWidth, kHeight, kPressed);
   // The pointer comes in from outside, as a user's does, with no button held.
   input.Button(1, false);
   input.MoveTo(2500, 1500);
@@ -338,15 +326,15 @@ void BM_PressToRepaint(benchmark::State &state) {
     return RunUntil([&] { return tree.window->IsActive(); });
   };
   auto activateBare = [&] {
-    bare.Get().SetFocus();
-    return RunUntil([&] { return bare.Get().IsActive(); });
+    bare.Activate();
+    return RunUntil([&] { return bare.IsActive(); });
   };
   double treeSeconds = 0.0;
   double bareSeconds = 0.0;
   for (auto _ : state) {
     const double onTree = PressBlock(input, activateTree, kLeft + 10, kTop + 10, [] { return gCellPaints; });
     const double onBare =
-        PressBlock(input, activateBare, kLeft + kWidth + kLeft + 10, kTop + 10, [&] { return bare.paints; });
+        PressBlock(input, activateBare, kLeft + kWidth + kLeft + 10, kTop + 10, [&] { return bare.Paints(); });
     if (onTree < 0 || onBare < 0) {
       state.SkipWithError("no paint followed a press");
       break;

@@ -111,12 +111,12 @@ int32_t LRootModule::SetCachedParamValue(const ParamDescriptor &descriptor, cons
     return -1;
   if (!mCache)
     return E_FAIL;
-  Variant cached;
-  mCache->GetParamValue(cacheDescriptor, cached);
-  if (!value.Equals(cached) && value.GetType() != kVariantEmpty) {
-    mCache->SetParamValue(cacheDescriptor, value, true);
+  if (value.GetType() == kVariantEmpty)
+    return 0;
+  // The cache compares in place (1: the value it holds already), so that a write that changes
+  // nothing, as most of a program file's are, copies no value.
+  if (mCache->SetParamValue(cacheDescriptor, value, true) != 1)
     ParamValueChanged(descriptor, value, 0);
-  }
   return 0;
 }
 

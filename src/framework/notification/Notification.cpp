@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include "framework/core/OptionalLock.h"
 #include "framework/core/RCPtrArray.h"
 
 namespace BV {
 
 namespace {
+
+using NameLock = OptionalLock<EventLock>;
 
 // The free notification objects, used as a stack. The pool is built on first use and never
 // destroyed (like the mutex and the name table), so that the application object may switch
@@ -24,9 +27,9 @@ NotificationPool &Pool() {
 
 }  // namespace
 
-Mutex &NotificationMutex() {
-  static Mutex *const mutex = new Mutex;
-  return *mutex;
+EventLock &NotificationMutex() {
+  static EventLock *const lock = new EventLock;
+  return *lock;
 }
 
 StringArrayT<char16_t, char> &GetNotificationNameTable() {
@@ -34,10 +37,10 @@ StringArrayT<char16_t, char> &GetNotificationNameTable() {
   return *table;
 }
 
-NotificationID NotificationNameToID(const char16_t *name) {
-  if (!name || name[0] == 0)
-    return nullptr;
-  MutexLock lock(&NotificationMutex());
+namespace {
+
+// The id of a non-empty name, interned on first use; NotificationMutex is held.
+NotificationID InternName(const char16_t *name) {
   StringArrayT<char16_t, char> &table = GetNotificationNameTable();
   // Senders that pass an id on find it here at once: the newest names are the likeliest.
   if (table.FindByTextPointer(name) >= 0)
@@ -51,24 +54,36 @@ NotificationID NotificationNameToID(const char16_t *name) {
   return table.GetData()[index].GetChars();
 }
 
+}  // namespace
+
+NotificationID NotificationNameToID(const char16_t *name) {
+  if (!name || name[0] == 0)
+    return nullptr;
+  const NameLock lock(&NotificationMutex());
+  return InternName(name);
+}
+
 WString NotificationIDToName(NotificationID id) {
   if (!id)
     return WString();
-  MutexLock lock(&NotificationMutex());
+  const NameLock lock(&NotificationMutex());
   const StringArrayT<char16_t, char> &table = GetNotificationNameTable();
   const int32_t index = table.FindByTextPointer(id);
   return index < 0 ? WString() : table.GetData()[index];
 }
 
 RCPtr<LNotification> LNotification::Create(const char16_t *name, const RCPtr<LRefCountedObject> &data) {
-  const NotificationID id = NotificationNameToID(name);
-  if (!id)
+  if (!name || name[0] == 0)
     return RCPtr<LNotification>();
-  RCPtr<LNotification> notification;
   NotificationPool &pool = Pool();
-  if (pool.mEnabled.load()) {
-    MutexLock lock(&NotificationMutex());
-    pool.mFree.RemoveLastItem(notification);
+  NotificationID id = nullptr;
+  RCPtr<LNotification> notification;
+  {
+    // One lock for the id and the pooled object: every post goes through here.
+    const NameLock lock(&NotificationMutex());
+    id = InternName(name);
+    if (pool.mEnabled.load())
+      pool.mFree.RemoveLastItem(notification);
   }
   if (!notification)
     return RCPtr<LNotification>(new LNotification(id, data));
@@ -85,7 +100,7 @@ void LNotification::SetPoolingEnabled(bool enabled) {
     return;
   // Released outside the lock; with pooling off each of them is destroyed.
   RCPtrArray<LNotification> released;
-  MutexLock lock(&NotificationMutex());
+  const NameLock lock(&NotificationMutex());
   const uint32_t count = pool.mFree.GetCount();
   released.SetCount(count);
   for (uint32_t i = 0; i < count; ++i)
@@ -109,7 +124,7 @@ void LNotification::Recycle() {
   NotificationPool &pool = Pool();
   if (!pool.mEnabled.load())
     return;
-  MutexLock lock(&NotificationMutex());
+  const NameLock lock(&NotificationMutex());
   // Checked again under the lock, so that nothing lands in the pool after it was emptied.
   if (pool.mEnabled.load())
     pool.mFree.AddItem(RCPtr<LNotification>(this));

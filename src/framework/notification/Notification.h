@@ -16,9 +16,10 @@ namespace BV {
 using NotificationID = const char16_t *;
 
 // The lock that guards the name table and the pool of notification objects. It is a leaf lock:
-// nothing else is locked while it is held. Built on first use and never destroyed, so static
-// objects may notify while they are built or torn down.
-Mutex &NotificationMutex();
+// nothing else is locked while it is held, and no thread takes it twice; a cheap lock, since
+// every notification made and released takes it. Built on first use and never destroyed, so
+// static objects may notify while they are built or torn down.
+EventLock &NotificationMutex();
 // Every name interned so far, in the order of first use. Read it under NotificationMutex.
 StringArrayT<char16_t, char> &GetNotificationNameTable();
 

@@ -2,9 +2,13 @@
 
 #include <utility>
 
+#include "framework/core/OptionalLock.h"
+
 namespace BV {
 
 namespace {
+
+using PoolLock = OptionalLock<EventLock>;
 
 // The distributors that hold at least one registration, each holding one reference that the
 // distributor counts as internal. Built on first use and never destroyed.
@@ -32,7 +36,7 @@ public:
   // Detaches a walk left early (by an exception).
   ~Walk() {
     if (mAttached) {
-      MutexLock lock(&mPool.mLock);
+      const PoolLock lock(&mPool.mLock);
       Detach();
     }
   }
@@ -206,8 +210,8 @@ BVRESULT LNotificationDistributor::GetClientFlags(const RCPtr<LNotificationRecei
   const RCPtr<LNotificationClientPool> pool = FindClientPool(NotificationNameToID(name));
   if (!pool)
     return E_FAIL;
-  MutexLock lock(&pool->mLock);
-  const int32_t index = pool->IndexOfClient(client);
+  const PoolLock lock(&pool->mLock);
+  const int32_t index = pool->IndexOfClientLocked(client);
   if (index < 0)
     return E_FAIL;
   *flags = pool->mClients.GetData()[index]->mFlags;
@@ -258,8 +262,8 @@ BVRESULT LNotificationDistributor::LNotificationClientPool::AddClient(const RCPt
                                                                       int32_t flags) {
   if (!receiver)
     return E_INVALIDARG;
-  MutexLock lock(&mLock);
-  const int32_t index = IndexOfClient(receiver);
+  const PoolLock lock(&mLock);
+  const int32_t index = IndexOfClientLocked(receiver);
   if (index < 0) {
     mClients.AddItem(LNotificationRegisteredClientInfo::Create(receiver, flags));
     mFlags |= flags;
@@ -276,7 +280,12 @@ BVRESULT LNotificationDistributor::LNotificationClientPool::AddClient(const RCPt
 }
 
 int32_t LNotificationDistributor::LNotificationClientPool::IndexOfClient(const RCPtr<LNotificationReceiver> &receiver) {
-  MutexLock lock(&mLock);
+  const PoolLock lock(&mLock);
+  return IndexOfClientLocked(receiver);
+}
+
+int32_t LNotificationDistributor::LNotificationClientPool::IndexOfClientLocked(
+    const RCPtr<LNotificationReceiver> &receiver) const {
   for (uint32_t i = mClients.GetCount(); i-- > 0;)
     if (mClients.GetData()[i]->mReceiver == receiver)
       return static_cast<int32_t>(i);
@@ -290,8 +299,8 @@ BVRESULT LNotificationDistributor::LNotificationClientPool::RemoveClient(const R
 
 BVRESULT LNotificationDistributor::LNotificationClientPool::TakeClient(
     const RCPtr<LNotificationReceiver> &receiver, RCPtr<LNotificationRegisteredClientInfo> &removed) {
-  MutexLock lock(&mLock);
-  const int32_t index = IndexOfClient(receiver);
+  const PoolLock lock(&mLock);
+  const int32_t index = IndexOfClientLocked(receiver);
   if (index < 0)
     return S_FALSE;
   mClients.RemoveItem(static_cast<uint32_t>(index), removed);
@@ -322,7 +331,7 @@ int32_t LNotificationDistributor::LNotificationClientPool::NotifyClientAt(const 
   Walk walk(*this);
   RCPtr<LNotificationReceiver> receiver;
   {
-    MutexLock lock(&mLock);
+    const PoolLock lock(&mLock);
     const int32_t count = static_cast<int32_t>(mClients.GetCount());
     if (index < 0 || index >= count || !notification)
       return count;
@@ -334,14 +343,14 @@ int32_t LNotificationDistributor::LNotificationClientPool::NotifyClientAt(const 
   }
   if (receiver)
     receiver->OnNotification(sender, notification);
-  MutexLock lock(&mLock);
+  const PoolLock lock(&mLock);
   walk.Detach();
   return walk.mNext + 1;
 }
 
 void LNotificationDistributor::LNotificationClientPool::StampQueuedOnly(const RCPtr<LNotification> &notification) {
   RCPtrArray<LNotification> replaced;  // released after the lock
-  MutexLock lock(&mLock);
+  const PoolLock lock(&mLock);
   if ((mFlags & kNotifyQueuedOnly) == 0)
     return;
   for (uint32_t i = mClients.GetCount(); i-- > 0;) {
@@ -357,7 +366,7 @@ void LNotificationDistributor::LNotificationClientPool::StampQueuedOnly(const RC
 
 RCPtr<LNotificationReceiver> LNotificationDistributor::LNotificationClientPool::TakeNext(Walk &walk,
                                                                                        const LNotification *notification) {
-  MutexLock lock(&mLock);
+  const PoolLock lock(&mLock);
   if (!walk.mStarted)
     walk.Attach(static_cast<int32_t>(mClients.GetCount()) - 1);
   while (walk.mNext >= 0) {
@@ -371,17 +380,17 @@ RCPtr<LNotificationReceiver> LNotificationDistributor::LNotificationClientPool::
 }
 
 int32_t LNotificationDistributor::LNotificationClientPool::GetFlags() {
-  MutexLock lock(&mLock);
+  const PoolLock lock(&mLock);
   return mFlags;
 }
 
 uint32_t LNotificationDistributor::LNotificationClientPool::GetClientCount() {
-  MutexLock lock(&mLock);
+  const PoolLock lock(&mLock);
   return mClients.GetCount();
 }
 
 RCPtr<LNotificationReceiver> LNotificationDistributor::LNotificationClientPool::GetReceiverAt(uint32_t index) {
-  MutexLock lock(&mLock);
+  const PoolLock lock(&mLock);
   return index < mClients.GetCount() ? mClients.GetData()[index]->mReceiver : RCPtr<LNotificationReceiver>();
 }
 

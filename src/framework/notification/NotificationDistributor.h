@@ -126,6 +126,9 @@ private:
   explicit LNotificationClientPool(NotificationID id) : mID(id) {}
   ~LNotificationClientPool() override = default;
 
+  // IndexOfClient with mLock held.
+  int32_t IndexOfClientLocked(const RCPtr<LNotificationReceiver> &receiver) const;
+
   // Takes the receiver's registration out into `removed`; 0, or 1 when there was none.
   BVRESULT TakeClient(const RCPtr<LNotificationReceiver> &receiver, RCPtr<LNotificationRegisteredClientInfo> &removed);
   // The receiver to call next on `walk`, or null at the end. The first call starts the walk at
@@ -133,7 +136,9 @@ private:
   // kNotifyQueuedOnly registrations not stamped with it, and clears the stamp of the one taken.
   RCPtr<LNotificationReceiver> TakeNext(Walk &walk, const LNotification *notification);
 
-  Mutex mLock;
+  // Held only for single steps that call nobody, never twice by one thread: a cheap lock, since
+  // every delivery takes it.
+  EventLock mLock;
   int32_t mFlags = 0;
   NotificationID mID;
   RCPtrArray<LNotificationRegisteredClientInfo> mClients;

@@ -2,9 +2,13 @@
 
 #include <utility>
 
+#include "framework/core/OptionalLock.h"
+
 namespace BV {
 
 namespace {
+
+using QueueLock = OptionalLock<EventLock>;
 
 // Clears a flag when the scope ends, also by an exception.
 class ClearOnExit {
@@ -20,9 +24,9 @@ private:
 
 }  // namespace
 
-Mutex &NotificationQueueMutex() {
-  static Mutex *const mutex = new Mutex;
-  return *mutex;
+EventLock &NotificationQueueMutex() {
+  static EventLock *const lock = new EventLock;
+  return *lock;
 }
 
 RCPtr<LNotificationQueue> LNotificationQueue::Create() { return RCPtr<LNotificationQueue>(new LNotificationQueue); }
@@ -38,7 +42,7 @@ LNotificationQueue::LNotificationQueue()
 LNotificationQueue::~LNotificationQueue() { Clear(); }
 
 BVRESULT LNotificationQueue::SetDistributor(const RCPtr<LNotificationDistributor> &distributor) {
-  MutexLock lock(&NotificationQueueMutex());
+  const QueueLock lock(&NotificationQueueMutex());
   if (mDistributor || !mPostingReceiver)
     return E_FAIL;
   if (distributor)
@@ -62,7 +66,7 @@ BVRESULT LNotificationQueue::Post(const RCPtr<LNotification> &notification) {
 
 BVRESULT LNotificationQueue::Enqueue(const RCPtr<LNotification> &notification,
                                      RCPtr<LNotificationDistributor> *stamping) {
-  MutexLock lock(&NotificationQueueMutex());
+  const QueueLock lock(&NotificationQueueMutex());
   if (!mDistributor) {
     notification->mPosted.store(false);
     return E_FAIL;
@@ -82,7 +86,7 @@ bool LNotificationQueue::DispatchPending(bool deliverIdle) {
 
 bool LNotificationQueue::DispatchThrough(RCPtr<LNotificationDistributor> distributor, bool deliverIdle) {
   if (!distributor) {
-    MutexLock lock(&NotificationQueueMutex());
+    const QueueLock lock(&NotificationQueueMutex());
     distributor = mDistributor;
   }
   if (!mDispatching.exchange(true)) {
@@ -118,7 +122,7 @@ void LNotificationQueue::Disconnect() {
   RCPtr<LPostingReceiver> receiver;
   RCPtr<LNotificationQueue> link;
   {
-    MutexLock lock(&NotificationQueueMutex());
+    const QueueLock lock(&NotificationQueueMutex());
     distributor = std::move(mDistributor);
     receiver = std::move(mPostingReceiver);
     if (receiver)
@@ -131,12 +135,12 @@ void LNotificationQueue::Disconnect() {
 }
 
 RCPtr<LNotificationReceiver> LNotificationQueue::GetPostingReceiver() {
-  MutexLock lock(&NotificationQueueMutex());
+  const QueueLock lock(&NotificationQueueMutex());
   return mPostingReceiver;
 }
 
 RCPtr<LNotification> LNotificationQueue::TakeOldest() {
-  MutexLock lock(&NotificationQueueMutex());
+  const QueueLock lock(&NotificationQueueMutex());
   const uint32_t count = mRing.GetCount();
   if (count == 0)
     return RCPtr<LNotification>();
@@ -150,7 +154,7 @@ BVRESULT LNotificationQueue::LPostingReceiver::OnNotification(const RCPtr<LNotif
     return E_INVALIDARG;
   RCPtr<LNotificationQueue> queue;
   {
-    MutexLock lock(&NotificationQueueMutex());
+    const QueueLock lock(&NotificationQueueMutex());
     queue = mQueue;
   }
   if (!queue)

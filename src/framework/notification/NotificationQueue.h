@@ -14,8 +14,9 @@
 namespace BV {
 
 // The one lock of every queue's ring and links. It is held only for single operations and is
-// the innermost lock of all. Built on first use and never destroyed.
-Mutex &NotificationQueueMutex();
+// the innermost lock of all, never taken twice by one thread: a cheap lock, since every post and
+// every delivery takes it. Built on first use and never destroyed.
+EventLock &NotificationQueueMutex();
 
 // Notifications posted from any thread and delivered later, in posting order, through a
 // distributor by the thread that drains the queue (the UI thread, on idle). The ring grows when

@@ -19,14 +19,15 @@ GLXContext AsGlx(GlContext context) { return reinterpret_cast<GLXContext>(contex
 
 GlError Failure(GlFailure failure, std::string text) { return {failure, 0, std::move(text)}; }
 
-// The trap's error, if the server refused one of the requests.
-GlError TrapResult(XErrorTrap &trap) {
-  const int code = trap.Finish();
+GlError ErrorOf(const XErrorTrap &trap, int code) {
   if (code == 0) {
     return {};
   }
   return {GlFailure::XError, code, trap.ErrorText()};
 }
+
+// The trap's error, if the server refused one of the requests.
+GlError TrapResult(XErrorTrap &trap) { return ErrorOf(trap, trap.Finish()); }
 
 bool HasWord(std::string_view list, std::string_view word) {
   if (word.empty()) {
@@ -293,7 +294,9 @@ GlError GlDisplay::MakeCurrent(GlDrawable drawable, GlContext context) const {
   unsigned int border = 0;
   unsigned int depth = 0;
   XGetGeometry(display, drawable, &root, &x, &y, &width, &height, &border, &depth);
-  if (GlError error = TrapResult(trap)) {
+  // The call waited for its reply, so the server's answer to every request before it is in: a
+  // frame needs no second round trip to the server here.
+  if (GlError error = ErrorOf(trap, trap.Received())) {
     return error;
   }
   const Bool made = glXMakeCurrent(display, drawable, AsGlx(context));

@@ -19,6 +19,9 @@ public:
   // Waits until the server has handled every request sent so far and gives the X error code of
   // the first one it refused since the trap was set, 0 when none.
   int Finish();
+  // The X error code of the first refused request seen so far, without waiting: complete right
+  // after a call that waited for a reply of the server, since the server answers in order.
+  int Received() const { return mError.error_code; }
   // The first error in words, with the request that caused it.
   std::string ErrorText() const;
 

@@ -50,7 +50,8 @@ jack_client_t *JackDiscovery::Client() {
     jack_client_close(mClient);
     mClient = nullptr;
   }
-  if (!mClient) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!mClient && now >= mRetryAfter) {
     mServerGone = false;
     jack_status_t status;
     const std::string name(kMidiClientName);
@@ -64,6 +65,8 @@ jack_client_t *JackDiscovery::Client() {
         mClient = nullptr;
       }
     }
+    if (!mClient)
+      mRetryAfter = now + kRetryPause;
   }
   return mClient;
 }

@@ -14,7 +14,9 @@ namespace BV::Platform {
 // The process's one JACK client for finding out what the server offers: whether a server runs,
 // its MIDI ports and their connections. Opening a JACK client takes tens of milliseconds, too
 // long to do on every listing, so the client stays open and is opened anew after the server went
-// away. The server is the one JACK_DEFAULT_SERVER names. Safe to use from any thread.
+// away; after an attempt that found no server the next one waits a moment (kRetryPause), so that
+// the many listings of a start-up without a server cost one attempt, not one each. The server is
+// the one JACK_DEFAULT_SERVER names. Safe to use from any thread.
 class JackDiscovery {
  public:
   static JackDiscovery &Instance();
@@ -40,8 +42,11 @@ class JackDiscovery {
   static void OnShutdown(void *self);
   static int OnProcess(jack_nframes_t frames, void *self);
 
+  static constexpr std::chrono::milliseconds kRetryPause{200};
+
   std::mutex mMutex;
   jack_client_t *mClient = nullptr;
+  std::chrono::steady_clock::time_point mRetryAfter;
   std::atomic<bool> mServerGone{false};
   std::atomic<uint64_t> mCycles{0};
 };

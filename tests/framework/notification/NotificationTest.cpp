@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestObjects.h"
+#include "framework/core/OptionalLock.h"
 #include "framework/core/StringT.h"
 
 namespace notificationtest {
@@ -56,7 +57,7 @@ TEST(NotificationNameTest, ThreadsInterningTheSameNamesAgreeOnTheIds) {
     for (int t = 1; t < kThreads; ++t)
       EXPECT_EQ(ids[t][n], ids[0][n]) << n;
   }
-  BV::MutexLock lock(&BV::NotificationMutex());
+  const BV::OptionalLock<BV::EventLock> lock(&BV::NotificationMutex());
   const auto &table = BV::GetNotificationNameTable();
   EXPECT_EQ(table.Find(WString(u"NID_THREADED_7"), true), table.FindByTextPointer(ids[0][7]));
 }
