@@ -64,6 +64,41 @@ TEST_F(EditPanelsTest, EngineValuesShowInTheEditorOfTheirId) {
   }
 }
 
+// A byte that no item of a box stands for shows an empty box, whatever it showed before, and
+// changes nothing but the echo of the value being applied; a byte with an item shows it again.
+TEST_F(EditPanelsTest, AValueWithNoItemShowsAnEmptyBox) {
+  struct Row {
+    int32_t offset;
+    uint8_t byte;
+    Path panel;
+    const char *shownBefore;
+  };
+  const Row rows[] = {
+      {29, 96, Page(u"pads1to4", {u"pad1", u"midiChannel"}), "5"},
+      {1, 16, Page(u"keybed", {u"midiChannel"}), "5"},
+      {0, 25, Page(u"keybed", {u"transpose"}), "-8"},
+      {30, 7, Page(u"pads1to4", {u"pad1", u"messageType"}), "CC Toggle"},
+      {2, 10, Page(u"keybed", {u"keybedCurve"}), "Curve 5"},
+      {3, 8, {u"globalPads", u"velocityCurve"}, "Curve 5"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE("offset " + std::to_string(row.offset) + ", byte " + std::to_string(row.byte));
+    const int32_t id = kFirstId + row.offset;
+    const uint8_t withItem = row.offset == 30 ? 1 : 4;
+    mRoot->Apply(id, Byte(withItem));
+    ASSERT_EQ(Shown(At(row.panel)), row.shownBefore);
+    mRoot->mReports.clear();
+    mRoot->Apply(id, Byte(row.byte));
+    EXPECT_EQ(Shown(At(row.panel)), "");
+    if (const RCPtr<LComboBox> combo = RCPtr<LComboBox>::DynamicCast(At(row.panel)->FindChild(u"comboBox")))
+      EXPECT_EQ(combo->GetSelectedIndex(), -1);
+    for (const Report &report : mRoot->mReports)
+      EXPECT_TRUE(report.whileApplying) << "a value reported that is not the engine's: " << report;
+    mRoot->Apply(id, Byte(withItem));
+    EXPECT_EQ(Shown(At(row.panel)), row.shownBefore);
+  }
+}
+
 // A value of another length, or for an id next to a module's own, changes no editor.
 TEST_F(EditPanelsTest, ValuesOfAnotherLengthOrIdChangeNothing) {
   const Path transpose = Page(u"keybed", {u"transpose"});
@@ -127,8 +162,7 @@ TEST_F(EditPanelsTest, AUserChangeIsReportedOnceAsTheByteOfItsId) {
       case Action::kType: {
         const RCPtr<LNumericUpDown> number = RCPtr<LNumericUpDown>::DynamicCast(editor);
         ASSERT_TRUE(number);
-        number->GetTextBox()->SetText(WString::Format(u"%d", row.argument));
-        number->GetTextBox()->Validate();
+        TypeNumber(number, row.argument);
         break;
       }
       case Action::kCurve:
