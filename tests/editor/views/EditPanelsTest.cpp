@@ -68,34 +68,35 @@ TEST_F(EditPanelsTest, EngineValuesShowInTheEditorOfTheirId) {
 // changes nothing but the echo of the value being applied; a byte with an item shows it again.
 TEST_F(EditPanelsTest, AValueWithNoItemShowsAnEmptyBox) {
   struct Row {
-    int32_t offset;
-    uint8_t byte;
     Path panel;
-    const char *shownBefore;
+    int32_t offset;
+    uint8_t withItem;
+    const char *itemText;
+    uint8_t withoutItem;
   };
   const Row rows[] = {
-      {29, 96, Page(u"pads1to4", {u"pad1", u"midiChannel"}), "5"},
-      {1, 16, Page(u"keybed", {u"midiChannel"}), "5"},
-      {0, 25, Page(u"keybed", {u"transpose"}), "-8"},
-      {30, 7, Page(u"pads1to4", {u"pad1", u"messageType"}), "CC Toggle"},
-      {2, 10, Page(u"keybed", {u"keybedCurve"}), "Curve 5"},
-      {3, 8, {u"globalPads", u"velocityCurve"}, "Curve 5"},
+      {Page(u"pads1to4", {u"pad1", u"midiChannel"}), 29, 4, "5", 96},
+      {Page(u"keybed", {u"midiChannel"}), 1, 4, "5", 16},
+      {Page(u"keybed", {u"transpose"}), 0, 4, "-8", 25},
+      {Page(u"pads1to4", {u"pad1", u"messageType"}), 30, 1, "CC Toggle", 7},
+      {Page(u"keybed", {u"keybedCurve"}), 2, 4, "Curve 5", 10},
+      {{u"globalPads", u"velocityCurve"}, 3, 4, "Curve 5", 8},
   };
   for (const Row &row : rows) {
-    SCOPED_TRACE("offset " + std::to_string(row.offset) + ", byte " + std::to_string(row.byte));
+    SCOPED_TRACE("offset " + std::to_string(row.offset) + ", byte " + std::to_string(row.withoutItem));
     const int32_t id = kFirstId + row.offset;
-    const uint8_t withItem = row.offset == 30 ? 1 : 4;
-    mRoot->Apply(id, Byte(withItem));
-    ASSERT_EQ(Shown(At(row.panel)), row.shownBefore);
+    mRoot->Apply(id, Byte(row.withItem));
+    ASSERT_EQ(Shown(At(row.panel)), row.itemText);
     mRoot->mReports.clear();
-    mRoot->Apply(id, Byte(row.byte));
+    mRoot->Apply(id, Byte(row.withoutItem));
     EXPECT_EQ(Shown(At(row.panel)), "");
-    if (const RCPtr<LComboBox> combo = RCPtr<LComboBox>::DynamicCast(At(row.panel)->FindChild(u"comboBox")))
+    if (const RCPtr<LComboBox> combo = RCPtr<LComboBox>::DynamicCast(At(row.panel)->FindChild(u"comboBox"))) {
       EXPECT_EQ(combo->GetSelectedIndex(), -1);
+    }
     for (const Report &report : mRoot->mReports)
       EXPECT_TRUE(report.whileApplying) << "a value reported that is not the engine's: " << report;
-    mRoot->Apply(id, Byte(withItem));
-    EXPECT_EQ(Shown(At(row.panel)), row.shownBefore);
+    mRoot->Apply(id, Byte(row.withItem));
+    EXPECT_EQ(Shown(At(row.panel)), row.itemText);
   }
 }
 
