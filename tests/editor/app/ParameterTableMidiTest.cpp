@@ -183,7 +183,8 @@ TEST_F(ParameterTable, EveryByteShowsInItsEditorAndIsSentAsChanged) {
   }
   const Parameters sent = Send();
   for (const Row &row : rows)
-    EXPECT_EQ(int(sent[size_t(row.id)]), int(expected[size_t(row.id)])) << "id " << row.id << " (" << row.kind->name << ")";
+    EXPECT_EQ(int(sent[size_t(row.id)]), int(expected[size_t(row.id)]))
+        << "id " << row.id << " (" << row.kind->name << ")";
 }
 
 // A keyboard byte that no item of a box stands for shows an empty box in place of the last

@@ -26,8 +26,8 @@ inline std::string Shown(const RCPtr<LControl> &panel) {
   if (const RCPtr<LNumericUpDown> number = RCPtr<LNumericUpDown>::DynamicCast(control))
     return Narrow(number->GetTextBox()->GetText());
   if (const RCPtr<LMidiNoteSelector> note = RCPtr<LMidiNoteSelector>::DynamicCast(control))
-    return Narrow(note->GetNumericUpDown()->GetTextBox()->GetText()) + " " + Narrow(note->GetNoteNameLabel()->GetText()) +
-           " " + Narrow(note->GetOctaveNameLabel()->GetText());
+    return Narrow(note->GetNumericUpDown()->GetTextBox()->GetText()) + " " +
+           Narrow(note->GetNoteNameLabel()->GetText()) + " " + Narrow(note->GetOctaveNameLabel()->GetText());
   return control ? Narrow(control->GetText()) : "(no editor)";
 }
 
@@ -55,7 +55,8 @@ inline bool Choose(const RCPtr<LControl> &panel, int32_t value) {
     return true;
   }
   const RCPtr<LControl> view = control ? control->FindChild(u"view") : RCPtr<LControl>();
-  const RCPtr<LControl> button = view ? view->FindChild(WString::Format(u"curve%dButton", value + 1)) : RCPtr<LControl>();
+  const RCPtr<LControl> button =
+      view ? view->FindChild(WString::Format(u"curve%dButton", value + 1)) : RCPtr<LControl>();
   if (!button)
     return false;
   button->SetNormalizedValue(1.0);
