@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,8 @@
 
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/ControlFactory.h"
+#include "framework/controlbase/Look.h"
+#include "framework/controlbase/MenuItemDescriptor.h"
 #include "framework/controls/Button.h"
 #include "framework/controls/Clipboard.h"
 #include "framework/controls/ComboMenu.h"
@@ -21,6 +24,7 @@
 #include "framework/controls/TextBox.h"
 #include "framework/core/WrapperStringable.h"
 #include "framework/renderer/Font.h"
+#include "framework/renderer/MeasurementRenderer.h"
 #include "framework/renderer/Renderer.h"
 #include "framework/window/OSWindow.h"
 #include "framework/window/RootWindow.h"
@@ -292,6 +296,39 @@ TEST_P(MenuGuiTest, TheTextBoxEditMenuCopiesToTheClipboard) {
   EXPECT_TRUE(ClipboardHolds("Copied"));
   EXPECT_FALSE(mTextBox->FindChild(LControl::kContextMenuTemplate) &&
                mTextBox->FindChild(LControl::kContextMenuTemplate)->IsVisible(true));
+}
+
+// In the open File menu the shortcuts stand as far from the longest label as the skin's lengths
+// make them: 16 pixels in the standard skin and twice that in the high-density one.
+TEST_P(MenuGuiTest, TheShortcutGapDoublesWithTheSkin) {
+  const RCPtr<LComboMenu> file = mBar->GetMenuAt(0);
+  MoveTo(Centre(RCPtr<LControl>(file)));
+  mInput->Click(1);
+  ASSERT_TRUE(RunUntil([&] { return file->IsDroppedDown(); }));
+  Settle();
+  const RCPtr<LPopupMenu> popup = file->GetPopupMenu();
+  const RCPtr<LMenuDescriptor> &menu = popup->GetShownDescriptor();
+  const RCPtr<LMeasurementRenderer> measurer = mApplication->GetMeasurementRenderer();
+  ASSERT_TRUE(menu && measurer);
+  double narrowest = 1e9;
+  for (uint32_t i = 0; i < menu->GetItemCount(); ++i) {
+    const RCPtr<LMenuItemDescriptor> &entry = menu->GetItem(i);
+    const RCPtr<LMenuListBoxItem> row =
+        RCPtr<LMenuListBoxItem>::DynamicCast(popup->GetItemControl(popup->GetItemControlIndex(int32_t(i))));
+    if (entry->GetHotKeyText().IsEmpty() || !row)
+      continue;
+    const RCPtr<LLabel> shortcut = row->GetHotKeyLabel();
+    ASSERT_TRUE(shortcut && row->GetLook(-1));
+    // The label from the row's text rectangle on, the shortcut right-aligned in its label.
+    const RectT<double> &bounds = row->GetBounds();
+    const double labelEnd = row->GetLook(-1)->GetTextRect(int32_t(bounds.width), int32_t(bounds.height)).x +
+                            measurer->MeasureString(entry->GetLabel(), row->GetFont()).width;
+    const double shortcutStart = shortcut->GetBounds().x + shortcut->GetBounds().width -
+                                 measurer->MeasureString(entry->GetHotKeyText(), shortcut->GetFont()).width;
+    narrowest = std::min(narrowest, shortcutStart - labelEnd);
+  }
+  const double density = GetParam() == 0 ? 2.0 : 1.0;
+  EXPECT_NEAR(narrowest, 16.0 * density, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDensities, MenuGuiTest, ::testing::Values(0, 1));

@@ -139,8 +139,11 @@ BVRESULT LVariantBufferSetterParameterPanel::SetValue(const BV::Variant &value) 
     const double offset = mTwoByteMode ? 0.0 : mValueOffset;
     control->SetNormalizedValue(control->ValueToNormalized(shown - offset));
   }
-  if (const BV::RCPtr<BV::LComboBox> comboBox = BV::RCPtr<BV::LComboBox>::DynamicCast(FindChild(kComboBox)))
-    comboBox->SetSelection(selected);
+  const BV::RCPtr<BV::LComboBox> comboBox = BV::RCPtr<BV::LComboBox>::DynamicCast(FindChild(kComboBox));
+  // A byte that no item stands for shows an empty box: the item chosen before is a value the
+  // editor no longer holds. Nothing is sent until the user chooses.
+  if (comboBox && comboBox->SetSelection(selected) < 0)
+    comboBox->SetText(BV::WString());
   return S_OK;
 }
 

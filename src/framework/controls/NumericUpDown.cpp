@@ -1,6 +1,7 @@
 #include "framework/controls/NumericUpDown.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/controlbase/SkinAttributes.h"
 #include "framework/controls/TextValidationParams.h"
@@ -22,6 +23,23 @@ bool HasNumberShape(const WString &text) {
   const int32_t point = text.Find(u".");
   return minus < 0 && (point < 0 || text.Find(u".", point + 1) < 0);
 }
+
+// Whether a text is the number in digits alone, after an optional "-": the one spelling of the
+// value besides its own text that the field keeps ("07" for 7).
+bool IsDigitsOnly(const WString &text) {
+  const char16_t *chars = text.GetChars();
+  const uint32_t first = chars[0] == u'-' ? 1 : 0;
+  if (text.GetLength() <= first)
+    return false;
+  for (uint32_t i = first; i < text.GetLength(); ++i)
+    if (chars[i] < u'0' || chars[i] > u'9')
+      return false;
+  return true;
+}
+
+// The whole number the field shows for a value: rounded as "%0.0f" rounds, and a zero that was
+// a residue below 0 (a range such as -15 .. 7 maps its 0 there) without its sign.
+double ShownNumber(double value) { return std::nearbyint(value) + 0.0; }
 
 }  // namespace
 
@@ -72,10 +90,14 @@ bool LNumericUpDown::ReadNumber(const WString &text, double &number) {
 }
 
 WString LNumericUpDown::FormatValue() const {
-  return WString::Format(u"%0.0f", NormalizedToValue(GetNormalizedValue()));
+  return WString::Format(u"%0.0f", ShownNumber(NormalizedToValue(GetNormalizedValue())));
 }
 
-void LNumericUpDown::SetMappedValue(double value) { SetNormalizedValue(ValueToNormalized(value)); }
+void LNumericUpDown::SetMappedValue(double value) {
+  // The whole number the text will show: a fraction would be corrected by the validation of that
+  // text while the change is still going out, and its notification would come last, stale.
+  SetNormalizedValue(ValueToNormalized(ShownNumber(value)));
+}
 
 BVRESULT LNumericUpDown::SetText(const WString &text) {
   double number = 0.0;
@@ -150,18 +172,18 @@ BVRESULT LNumericUpDown::OnTextValidating(const RCPtr<LNotificationDistributor> 
   }
   const double low = std::min(NormalizedToValue(0.0), NormalizedToValue(1.0));
   const double high = std::max(NormalizedToValue(0.0), NormalizedToValue(1.0));
-  candidate = std::clamp(candidate, low, high);
+  candidate = std::clamp(ShownNumber(candidate), low, high);
   const double current = GetNormalizedValue();
-  const double wanted = ValueToNormalized(candidate);
-  if (wanted == current) {
-    // The typed spelling stays (07 for 7) unless the value sits at an end or is 0.
-    if (current == 0.0 || current == 1.0 || candidate == 0.0) {
+  if (ValueToNormalized(candidate) == current) {
+    // A spelling of the value in digits stays (07 for 7) unless the value sits at an end or is
+    // 0; any other text ("40x" pasted) shows the value's own.
+    if (current == 0.0 || current == 1.0 || candidate == 0.0 || !IsDigitsOnly(params->mText)) {
       params->mText = FormatValue();
       params->mAccepted = true;
     }
     return S_FALSE;
   }
-  SetNormalizedValue(wanted);
+  SetMappedValue(candidate);
   params->mText = FormatValue();
   params->mAccepted = true;
   return S_FALSE;

@@ -16,9 +16,10 @@ namespace BV {
 // with the auto-repeat buttons "buttonUp" and "buttonDown". The value is the control's
 // normalized value mapped linearly on [min, max]; the text shows it without decimal places.
 // Up and Down keys press the buttons; a typed text is checked when the text box validates it:
-// a number outside the range is clamped, a text that holds no number in the field's shape
-// reverts to the value's text. The field re-sends its text box's "NID_TEXTBOX_VALIDATING" and
-// "NID_TEXTBOX_VALIDATED" with the same data. UI thread only.
+// a number outside the range is clamped, a fraction is taken as the whole number shown, a text
+// that holds no number in the field's shape reverts to the value's text, and so does one that
+// holds more than the number's digits. The field re-sends its text box's
+// "NID_TEXTBOX_VALIDATING" and "NID_TEXTBOX_VALIDATED" with the same data. UI thread only.
 class LNumericUpDown : public LPanel {
 public:
   static constexpr const char16_t *kTextBox = u"textBox";

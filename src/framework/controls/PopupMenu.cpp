@@ -8,6 +8,7 @@
 #include "framework/controls/MenuListBoxItem.h"
 #include "framework/controls/PointerPlacement.h"
 #include "framework/controlbase/GlobalHotKeyManager.h"
+#include "framework/controlbase/Look.h"
 #include "framework/controls/StatusBar.h"
 #include "framework/core/ApplicationServices.h"
 #include "framework/core/Geometry.h"
@@ -25,9 +26,6 @@ constexpr uint32_t kEnterKey = 0x200D0000;
 constexpr int32_t kCheckLookNone = 0;
 constexpr int32_t kCheckLookChecked = 7;
 constexpr int32_t kCheckLookCheckedHover = 8;
-
-// Room a row needs besides the right edge of its check box and the space right of its shortcut.
-constexpr int32_t kRowGap = 20;
 
 // Help texts go to the status bar, shown on its next idle pass; nowhere without one.
 void PostStatusText(const WString &text) {
@@ -73,6 +71,16 @@ int32_t Truncate(double value) { return static_cast<int32_t>(value); }
 
 double RightEdge(const RCPtr<LControl> &control) {
   return control ? control->GetBounds().x + control->GetBounds().width : 0.0;
+}
+
+// The room a label's look keeps beside its text. For the shortcut label it is the gap between a
+// row's label and its shortcut: a length of the skin, so that it doubles with the skin's density.
+double TextInsets(const RCPtr<LControl> &label) {
+  const RCPtr<LLook> look = label ? label->GetLook(0) : RCPtr<LLook>();
+  if (!look)
+    return 0.0;
+  const RectT<double> &bounds = label->GetBounds();
+  return bounds.width - look->GetTextRect(Truncate(bounds.width), Truncate(bounds.height)).width;
 }
 
 }  // namespace
@@ -251,7 +259,8 @@ BVRESULT LPopupMenu::RebuildRows() {
     return S_FALSE;
   if (mItemTextMargin < 0)
     mItemTextMargin = Truncate(RightEdge(sample->FindChild(LCheckedListBoxItem::kCheckBoxName))) +
-                      Truncate(sample->GetBounds().width - RightEdge(sample->GetHotKeyLabel())) + kRowGap;
+                      Truncate(sample->GetBounds().width - RightEdge(sample->GetHotKeyLabel())) +
+                      Truncate(TextInsets(sample->GetHotKeyLabel()));
   const WString sampleText = sample->GetText();
   const bool sampleSeparator = sample->IsSeparator();
   sample->SetSeparator(true);

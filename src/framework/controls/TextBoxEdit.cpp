@@ -24,8 +24,19 @@ RCPtr<LClipboard> Clipboard() {
   return application ? application->GetClipboard() : RCPtr<LClipboard>();
 }
 
-// The clipboard's text; false when it holds none (no clipboard, nothing, or an object of ours
-// that is not text).
+// The one line a text box takes of a text: up to its first line break, a blank for each tab.
+WString OneLine(const WString &text) {
+  const char16_t *units = text.GetChars();
+  uint32_t end = 0;
+  while (end < text.GetLength() && units[end] != u'\n' && units[end] != u'\r')
+    ++end;
+  WString line = text.Left(end);
+  line.ReplaceAny(u"\t", u' ');
+  return line;
+}
+
+// The clipboard's text as the box would paste it; false when it holds none (no clipboard,
+// nothing, or an object of ours that is not text).
 bool ClipboardText(WString &text) {
   const RCPtr<LClipboard> clipboard = Clipboard();
   if (!clipboard)
@@ -33,7 +44,7 @@ bool ClipboardText(WString &text) {
   const RCPtr<LWrapperStringable> wrapped = RCPtr<LWrapperStringable>::DynamicCast(clipboard->GetText());
   if (!wrapped)
     return false;
-  text = *wrapped;
+  text = OneLine(*wrapped);
   return true;
 }
 

@@ -215,9 +215,14 @@ void LTextBox::OnLeftClicked(const RCPtr<LMouseButtonParam> &param) {
   if (param->mDoubleClick == 0 && (param->mModifiers & KeyCode::kModCtrl) == 0)
     return;
   ClearSelection();
-  SetCaretPosition(GetPreviousWordPosition(), false);
-  int32_t end = GetNextWordPosition();
   const char16_t *units = GetText().GetChars();
+  const int32_t caret = mCaretPosition;
+  // A click on a word's first letter leaves the caret before it: that word is meant, not the one
+  // before it.
+  const bool atWordStart = caret < GetTextLength() && !Platform::IsWhiteSpaceCharacter(units[caret]) &&
+                           (caret == 0 || Platform::IsWhiteSpaceCharacter(units[caret - 1]));
+  SetCaretPosition(atWordStart ? caret : GetPreviousWordPosition(), false);
+  int32_t end = GetNextWordPosition();
   while (end > 0 && Platform::IsWhiteSpaceCharacter(units[end - 1]))
     --end;
   ExtendSelectionTo(end);

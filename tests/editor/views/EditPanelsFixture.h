@@ -32,12 +32,11 @@
 #include "support/FakeRootWindow.h"
 #include "support/FixedMeasurer.h"
 #include "support/MeasuringApplication.h"
+#include "PanelEditors.h"
 
 namespace viewstest {
 
 using namespace BV;
-
-inline std::string Narrow(const WString &text) { return NString(text).GetChars(); }
 
 // A one-byte engine value.
 inline Variant Byte(uint8_t byte) {
@@ -199,22 +198,6 @@ protected:
   template <class T>
   RCPtr<T> At(const std::vector<const char16_t *> &path) const {
     return RCPtr<T>::DynamicCast(At(path));
-  }
-
-  // What a byte-value panel's editor shows: the combo box's or the curve picker's text, the
-  // number, or for a note the number, name and octave.
-  static std::string Shown(const RCPtr<LControl> &panel) {
-    if (!panel)
-      return "(no panel)";
-    if (const RCPtr<LComboBox> combo = RCPtr<LComboBox>::DynamicCast(panel->FindChild(u"comboBox")))
-      return Narrow(combo->GetText());
-    const RCPtr<LControl> &control = panel->FindChild(u"parameterControl");
-    if (const RCPtr<LNumericUpDown> number = RCPtr<LNumericUpDown>::DynamicCast(control))
-      return Narrow(number->GetTextBox()->GetText());
-    if (const RCPtr<LMidiNoteSelector> note = RCPtr<LMidiNoteSelector>::DynamicCast(control))
-      return Narrow(note->GetNumericUpDown()->GetTextBox()->GetText()) + " " + Narrow(note->GetNoteNameLabel()->GetText()) +
-             " " + Narrow(note->GetOctaveNameLabel()->GetText());
-    return control ? Narrow(control->GetText()) : "(no editor)";
   }
 
   RCPtr<LControlFactory> mFactory = LControlFactory::Create(u"PresetEditor");

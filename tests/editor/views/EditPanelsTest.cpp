@@ -64,6 +64,42 @@ TEST_F(EditPanelsTest, EngineValuesShowInTheEditorOfTheirId) {
   }
 }
 
+// A byte that no item of a box stands for shows an empty box, whatever it showed before, and
+// changes nothing but the echo of the value being applied; a byte with an item shows it again.
+TEST_F(EditPanelsTest, AValueWithNoItemShowsAnEmptyBox) {
+  struct Row {
+    Path panel;
+    int32_t offset;
+    uint8_t withItem;
+    const char *itemText;
+    uint8_t withoutItem;
+  };
+  const Row rows[] = {
+      {Page(u"pads1to4", {u"pad1", u"midiChannel"}), 29, 4, "5", 96},
+      {Page(u"keybed", {u"midiChannel"}), 1, 4, "5", 16},
+      {Page(u"keybed", {u"transpose"}), 0, 4, "-8", 25},
+      {Page(u"pads1to4", {u"pad1", u"messageType"}), 30, 1, "CC Toggle", 7},
+      {Page(u"keybed", {u"keybedCurve"}), 2, 4, "Curve 5", 10},
+      {{u"globalPads", u"velocityCurve"}, 3, 4, "Curve 5", 8},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE("offset " + std::to_string(row.offset) + ", byte " + std::to_string(row.withoutItem));
+    const int32_t id = kFirstId + row.offset;
+    mRoot->Apply(id, Byte(row.withItem));
+    ASSERT_EQ(Shown(At(row.panel)), row.itemText);
+    mRoot->mReports.clear();
+    mRoot->Apply(id, Byte(row.withoutItem));
+    EXPECT_EQ(Shown(At(row.panel)), "");
+    if (const RCPtr<LComboBox> combo = RCPtr<LComboBox>::DynamicCast(At(row.panel)->FindChild(u"comboBox"))) {
+      EXPECT_EQ(combo->GetSelectedIndex(), -1);
+    }
+    for (const Report &report : mRoot->mReports)
+      EXPECT_TRUE(report.whileApplying) << "a value reported that is not the engine's: " << report;
+    mRoot->Apply(id, Byte(row.withItem));
+    EXPECT_EQ(Shown(At(row.panel)), row.itemText);
+  }
+}
+
 // A value of another length, or for an id next to a module's own, changes no editor.
 TEST_F(EditPanelsTest, ValuesOfAnotherLengthOrIdChangeNothing) {
   const Path transpose = Page(u"keybed", {u"transpose"});
@@ -127,8 +163,7 @@ TEST_F(EditPanelsTest, AUserChangeIsReportedOnceAsTheByteOfItsId) {
       case Action::kType: {
         const RCPtr<LNumericUpDown> number = RCPtr<LNumericUpDown>::DynamicCast(editor);
         ASSERT_TRUE(number);
-        number->GetTextBox()->SetText(WString::Format(u"%d", row.argument));
-        number->GetTextBox()->Validate();
+        TypeNumber(number, row.argument);
         break;
       }
       case Action::kCurve:

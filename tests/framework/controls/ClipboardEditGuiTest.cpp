@@ -11,6 +11,7 @@
 #include "framework/controls/Clipboard.h"
 #include "framework/controls/TextBox.h"
 #include "framework/core/StringTable.h"
+#include "framework/core/WrapperStringable.h"
 #include "framework/renderer/MeasurementRenderer.h"
 #include "framework/renderer/Renderer.h"
 #include "framework/window/OSWindow.h"
@@ -173,6 +174,35 @@ TEST_F(ClipboardEditGuiTest, AnImageOnlyClipboardPastesNothing) {
   PasteOverAll();
   RunUntil([] { return false; }, 200);
   EXPECT_EQ(mTextBox->GetText(), u"kept");
+}
+
+// Several lines from another program paste into the one-line box as one line: up to the first
+// line break, a blank for each tab.
+TEST_F(ClipboardEditGuiTest, LinesFromAnotherProgramPasteAsOneLine) {
+  mTextBox->SetText(u"kept");
+  ASSERT_TRUE(mPeer->OwnText("ab\tx\ny\tz"));
+  ASSERT_TRUE(RunUntil([&] {
+    const RCPtr<LWrapperStringable> offered =
+        RCPtr<LWrapperStringable>::DynamicCast(mApplication->GetClipboard()->GetText());
+    return offered && static_cast<const WString &>(*offered) == u"ab\tx\ny\tz";
+  }));
+  PasteOverAll();
+  EXPECT_TRUE(RunUntil([&] { return mTextBox->GetText() == u"ab x"; })) << NString(mTextBox->GetText()).GetChars();
+}
+
+// A double click on the left half of a word's first letter selects that word, not the one before.
+TEST_F(ClipboardEditGuiTest, ADoubleClickOnAWordsFirstLetterSelectsThatWord) {
+  mTextBox->SetText(u"ab cd");
+  RunUntil([] { return false; }, 100);
+  const RectT<double> letter = mTextBox->GetCharacterRect(3);
+  const PointT<double> origin = mTextBox->GetOriginInRoot();
+  mInput->MoveTo(kLeft + static_cast<int>(origin.x + letter.x + letter.width / 4),
+                 kTop + static_cast<int>(origin.y + letter.y + letter.height / 2));
+  RunUntil([] { return false; }, 50);
+  mInput->Click(1);
+  mInput->Click(1);
+  EXPECT_TRUE(RunUntil([&] { return mTextBox->GetSelectionStart() == 3 && mTextBox->GetSelectionLength() == 2; }))
+      << "selected " << mTextBox->GetSelectionStart() << " + " << mTextBox->GetSelectionLength();
 }
 
 }  // namespace

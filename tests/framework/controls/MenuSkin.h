@@ -67,14 +67,16 @@ protected:
 // A window of 1024 x 768 pixels showing "mainControl": the menu bar "mainMenu" (24 high) built
 // from the shipped string table (File and Help), a recorder "target" and a text box, on a skin
 // of the shipped menus' shapes: pop-ups with a frame 4 pixels wide, 8-pixel scroll-bar corner,
-// rows 24 high with a 16-pixel check box 4 in and a shortcut label 4 in from the right. Text is
+// rows 24 high with a 16-pixel check box 4 in and a shortcut label 4 in from the right, its text
+// 16 in from its left and 4 from its right. Text is
 // measured 10 pixels per character, 12 high. The clock starts at 1,000,000 ms.
 class MenuSkin : public ::testing::Test {
 protected:
   static constexpr int32_t kRowHeight = 24;
   static constexpr int32_t kFrame = 4;
   static constexpr int32_t kCorner = 8;
-  // Room a row takes besides its texts: check box right edge 20, 4 right of the shortcut, 20.
+  // Room a row takes besides its texts: check box right edge 20, 4 right of the shortcut label,
+  // 20 beside the shortcut in its label.
   static constexpr int32_t kRowExtra = 44;
 
   void SetUp() override {
@@ -133,7 +135,7 @@ protected:
            "Color=\"FF202020\"/><Colorizer Name=\"t\" ColorType=\"SolidFill\" Color=\"FFFFFFFF\"/></Colorizers>"
            "<Parts><Part Name=\"fill\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"c\"/>"
            "<Part Name=\"ink\" Width=\"1\" Height=\"1\" ResizeType=\"Stretch\" ColorizerName=\"t\"/></Parts><Looks>" +
-           Look("plain", 0, 0) + Look("frame", kFrame, 0) + Look("row", 0, 28) + Look("right", 0, 4) +
+           Look("plain", 0, 0) + Look("frame", kFrame, 0) + Look("row", 0, 28) + Look("right", 0, 16) +
            "</Looks><LookLists>" + LookList("plain", "plain", 1) + LookList("frame", "frame", 3) +
            LookList("row", "row", 14) + LookList("right", "right", 1) + LookList("title", "row", 4) +
            "</LookLists><Skins><Skin Name=\"one\">" + Popup("contextMenu", "") +

@@ -67,8 +67,10 @@ protected:
 };
 
 // Text validated in the text box (Enter, the focus leaving) or set on the field by code: numbers
-// are clamped to the range, a different spelling of the value stays, text without a number in the
-// field's shape shows the value again. The point is the decimal point in any locale.
+// are clamped to the range and taken as the whole number shown, a different spelling of the
+// value in digits stays, any other text shows the value again (a paste brings letters the filter
+// keeps out of typing). A zero never shows as "-0". The last "NID_VALUE_CHANGE" carries the value
+// the field ends with. The point is the decimal point in any locale.
 TEST_F(NumericUpDownTest, TextIsClampedKeptOrRevertedInAnyLocale) {
   struct Row {
     double minimum, maximum, value;
@@ -87,6 +89,12 @@ TEST_F(NumericUpDownTest, TextIsClampedKeptOrRevertedInAnyLocale) {
       {-12, 12, 5, false, "1e1", 10, "10"},       {-12, 12, 5, false, "7kg", 7, "7"},
       {0, 127, 7, false, "07", 7, "07"},          {0, 127, 0, false, "00", 0, "0"},
       {0, 127, 127, false, "127.0", 127, "127"},  {0, 127, 64, true, "12.5", 12, "12"},
+      {0, 127, 40, false, "40x", 40, "40"},       {0, 127, 40, false, " 40", 40, "40"},
+      {0, 127, 40, false, "40.0", 40, "40"},      {-12, 12, -7, false, "-07", -7, "-07"},
+      {0, 127, 40, false, "1.5", 2, "2"},         {0, 127, 40, true, "1.5", 2, "2"},
+      {0, 127, 2, false, "1.5", 2, "2"},          {-15, 7, 5, false, "0", 0, "0"},
+      {-20, 57, 5, true, "0", 0, "0"},            {-20, 57, 5, false, "-0", 0, "0"},
+      {-15, 7, 0, false, "0", 0, "0"},
   };
   for (const char *locale : {"C", BV::Test::kDecimalCommaLocale}) {
     const BV::Test::ScopedLocale scoped(locale);
@@ -106,6 +114,14 @@ TEST_F(NumericUpDownTest, TextIsClampedKeptOrRevertedInAnyLocale) {
       EXPECT_NEAR(Value(), row.shownValue, 1e-9);
       EXPECT_EQ(Text(), row.shownText);
       EXPECT_EQ(mLog->Count("field:NID_VALUE_CHANGE") > 0, row.shownValue != row.value) << "notified when changed";
+      for (size_t i = mLog->mEntries.size(); i-- > 0;) {
+        if (mLog->mEntries[i] != "field:NID_VALUE_CHANGE")
+          continue;
+        const LValueParam *last = dynamic_cast<const LValueParam *>(mLog->mData[i].Get());
+        ASSERT_TRUE(last);
+        EXPECT_NEAR(last->mMapped, row.shownValue, 1e-9) << "the last notification carries the value";
+        break;
+      }
     }
   }
 }

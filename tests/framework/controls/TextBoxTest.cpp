@@ -247,6 +247,12 @@ TEST_F(TextBoxTest, EditResultsTable) {
       {"paste over a selection beyond the maximum", kPaste, 1, 1, u"xyz", 5, false, false, E_FAIL, "abcd", 2, "xyz"},
       {"paste without text", kPaste, 0, 0, nullptr, 0, false, false, E_FAIL, "abcd", 2, "<none>"},
       {"paste of an empty text", kPaste, 0, 0, u"", 0, false, true, E_FAIL, "abcd", 2, ""},
+      // One line: the text ends at its first line break, tabs become blanks.
+      {"paste of lines", kPaste, 0, 0, u"abx\ny\tz", 0, false, true, S_OK, "ababxcd", 5, "abx\ny\tz"},
+      {"paste of a tab", kPaste, 0, 0, u"x\ty", 0, false, true, S_OK, "abx ycd", 5, "x\ty"},
+      {"paste of Windows lines", kPaste, 1, 2, u"x\ty\r\nz", 0, false, true, S_OK, "ax yd", 4, "x\ty\r\nz"},
+      {"paste of lines within the maximum", kPaste, 0, 0, u"xy\nzzzz", 6, false, true, S_OK, "abxycd", 4, "xy\nzzzz"},
+      {"paste of a line break first", kPaste, 0, 0, u"\nxy", 0, false, true, E_FAIL, "abcd", 2, "\nxy"},
       {"another operation", 7, 1, 2, u"xy", 0, false, true, E_FAIL, "abcd", 3, "xy"},
   };
   for (const Row &row : rows) {
@@ -442,6 +448,10 @@ TEST_F(TextBoxTest, MouseSelects) {
   EXPECT_EQ(mBox->GetSelectionLength(), 2);
   EXPECT_EQ(mBox->GetCaretPosition(), 2);
   press(44, KeyCode::kModCtrl, false);  // Ctrl+click selects the word under the caret
+  EXPECT_EQ(mBox->GetSelectionStart(), 3);
+  EXPECT_EQ(mBox->GetSelectionLength(), 2);
+  press(9, 0, false);
+  press(34, KeyCode::kModCtrl, false);  // on the left half of "c": its own word, not the one before
   EXPECT_EQ(mBox->GetSelectionStart(), 3);
   EXPECT_EQ(mBox->GetSelectionLength(), 2);
 }
