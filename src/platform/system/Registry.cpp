@@ -297,6 +297,19 @@ RegistryStatus RegistryStore::DeleteValue(RegistryRoot root, std::string_view ke
   return StoreValues(folder, values);
 }
 
+RegistryStatus RegistryStore::SetAsideDamagedValues(RegistryRoot root, std::string_view key) const {
+  std::string folder;
+  Values values;
+  if (const RegistryStatus status = KeyFolder(root, key, folder); status != RegistryStatus::Ok)
+    return status;
+  if (root == RegistryRoot::LocalMachine)
+    return RegistryStatus::ReadOnly;
+  if (const RegistryStatus status = LoadValues(folder, values); status != RegistryStatus::Damaged)
+    return status;
+  const std::string file = folder + std::string(kValuesFile);
+  return RenameFile(file, file + ".damaged") ? RegistryStatus::Ok : RegistryStatus::Failed;
+}
+
 RegistryStatus RegistryStore::ListSubKeys(RegistryRoot root, std::string_view key,
                                           std::vector<std::string> &names) const {
   names.clear();
