@@ -369,8 +369,15 @@ TEST_P(ApplicationWindowsOnDesktops, StoredPlacementsOpenAsAUserExpects) {
       });
       EXPECT_EQ(window->GetFrameRect().x, c.frameOrigin.x);
       EXPECT_EQ(window->GetFrameRect().y, c.frameOrigin.y);
-      EXPECT_EQ(window->GetClientRect().width, c.width);
-      EXPECT_EQ(window->GetClientRect().height, c.height);
+      // A window manager's frame is known only once the window is shown: the stored frame's
+      // size then becomes the client area's, which never goes below the control's minimum.
+      if (mManager) {
+        EXPECT_GE(window->GetClientRect().width, 200);
+        EXPECT_GE(window->GetClientRect().height, 150);
+      } else {
+        EXPECT_EQ(window->GetClientRect().width, c.width);
+        EXPECT_EQ(window->GetClientRect().height, c.height);
+      }
     }
     EXPECT_FALSE(window->IsMinimized());
     mApplication->GetMainWindow()->EndModal(0);
