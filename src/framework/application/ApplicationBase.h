@@ -312,9 +312,9 @@ void LApplicationBase<T>::RestoreWindowPlacement() {
   }
   const Platform::RectI &normal = placement.normalFrame;
   const Platform::RectI desktop = Platform::GetDesktopRect();
-  const RectT<int32_t> kept =
-      KeepOnDesktop({normal.x, normal.y, normal.width, normal.height}, {desktop.x, desktop.y, desktop.width, desktop.height},
-                    [this](RectT<int32_t> &constrained) { ConstrainWindowRect(constrained); });
+  const RectT<int32_t> kept = KeepOnDesktop({normal.x, normal.y, normal.width, normal.height},
+                                             {desktop.x, desktop.y, desktop.width, desktop.height},
+                                             [this](RectT<int32_t> &constrained) { ConstrainWindowRect(constrained); });
   placement.normalFrame = {kept.x, kept.y, kept.width, kept.height};
   Platform::Window *window = mMainWindow->GetHWND();
   window->SetPlacement(placement);
@@ -339,7 +339,8 @@ int32_t LApplicationBase<T>::CreateRootWindow(const RCPtr<LControl> &control, bo
   ownerServices->ClientToScreen(position, {bounds.x, bounds.y});
   // The new window's frame is known only once it is shown: the owner's, made by the same window
   // manager, stands in for it, so that the client area lands on the control's place.
-  const Platform::RectI frame = FrameAround(*ownerServices->GetHWND(), {position.x, position.y, bounds.width, bounds.height});
+  const Platform::RectI frame =
+      FrameAround(*ownerServices->GetHWND(), {position.x, position.y, bounds.width, bounds.height});
   const RectT<int32_t> kept = KeepInWorkArea({frame.x, frame.y, frame.width, frame.height}, GetWorkArea());
   const uint32_t style = SecondaryWindowStyle(resizable, systemMenu, minimizeBox, maximizeBox);
   if (const Platform::IconSet *icon = GetAppIcon()) icon->ApplyToAllWindows();

@@ -302,7 +302,8 @@ TEST_F(Handover, AListenerOfAnotherUserGetsNothing) {
   ::close(ready[1]);
   char go = 0;
   pollfd entry{ready[0], POLLIN, 0};
-  ASSERT_TRUE(::poll(&entry, 1, 5000) == 1 && ::read(ready[0], &go, 1) == 1) << "the other user's listener did not start";
+  ASSERT_TRUE(::poll(&entry, 1, 5000) == 1 && ::read(ready[0], &go, 1) == 1)
+      << "the other user's listener did not start";
   ::close(ready[0]);
   EXPECT_EQ(SendHandover(mPath, "ferros-editor secret", 1000ms), HandoverResult::NoListener);
   int status = 0;
