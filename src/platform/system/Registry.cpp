@@ -298,15 +298,15 @@ RegistryStatus RegistryStore::DeleteValue(RegistryRoot root, std::string_view ke
 }
 
 RegistryStatus RegistryStore::SetAsideDamagedValues(RegistryRoot root, std::string_view key) const {
-  std::string folder;
-  Values values;
-  if (const RegistryStatus status = KeyFolder(root, key, folder); status != RegistryStatus::Ok)
-    return status;
   if (root == RegistryRoot::LocalMachine)
     return RegistryStatus::ReadOnly;
-  if (const RegistryStatus status = LoadValues(folder, values); status != RegistryStatus::Damaged)
+  std::string folder;
+  if (const RegistryStatus status = KeyFolder(root, key, folder); status != RegistryStatus::Ok)
     return status;
+  Values values;
   const std::string file = folder + std::string(kValuesFile);
+  if (LoadValues(folder, values) != RegistryStatus::Damaged)
+    return RegistryStatus::Ok;
   return RenameFile(file, file + ".damaged") ? RegistryStatus::Ok : RegistryStatus::Failed;
 }
 

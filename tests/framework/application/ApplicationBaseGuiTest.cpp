@@ -219,13 +219,20 @@ protected:
     mManager.reset();
   }
 
-  // Moves the shown main window's client area to the point of the screen, once the window
-  // system has carried the move out.
-  static void MoveClientTo(Platform::Window &window, Platform::WindowPoint at) {
-    const Platform::RectI client = window.GetClientRect();
-    window.SetClientRectOnScreen({at.x, at.y, client.width, client.height});
-    EXPECT_TRUE(XTestInput::PumpUntil([&] { return window.ClientToScreen({0, 0}) == at; }));
-    XTestInput::PumpPending();
+  // Shows the main window and runs the check with its client area moved to two places of the
+  // screen in turn, each once the window system has carried the move out.
+  void WithTheMainWindowAtTwoPlaces(const std::function<void(Platform::Window &, Platform::WindowPoint)> &check) {
+    LoadSkin(true);
+    Platform::Window *main = ShowMainWindow();
+    ASSERT_NE(main, nullptr);
+    for (const Platform::WindowPoint at : {Platform::WindowPoint{100, 80}, Platform::WindowPoint{400, 300}}) {
+      SCOPED_TRACE("owner at " + std::to_string(at.x) + "," + std::to_string(at.y));
+      const Platform::RectI client = main->GetClientRect();
+      main->SetClientRectOnScreen({at.x, at.y, client.width, client.height});
+      EXPECT_TRUE(XTestInput::PumpUntil([&] { return main->ClientToScreen({0, 0}) == at; }));
+      XTestInput::PumpPending();
+      check(*main, at);
+    }
   }
 
   std::string PlacementFile() const {
@@ -246,12 +253,7 @@ INSTANTIATE_TEST_SUITE_P(, ApplicationWindowsOnDesktops, testing::Bool(),
 // A dialog's client area opens on its control's place seen from its owner's client area,
 // wherever the owner is: it moves with the main window.
 TEST_P(ApplicationWindowsOnDesktops, DialogsOpenOnTheirPlaceOverTheirOwner) {
-  LoadSkin(true);
-  Platform::Window *main = ShowMainWindow();
-  ASSERT_NE(main, nullptr);
-  for (const Platform::WindowPoint at : {Platform::WindowPoint{100, 80}, Platform::WindowPoint{400, 300}}) {
-    SCOPED_TRACE("owner at " + std::to_string(at.x) + "," + std::to_string(at.y));
-    MoveClientTo(*main, at);
+  WithTheMainWindowAtTwoPlaces([&](Platform::Window &, Platform::WindowPoint at) {
     const RCPtr<LControl> control = mApplication->CreateControl(u"dialog");
     const RectT<int32_t> bounds = ToIntRect(control->GetBounds());
     const Platform::WindowPoint expected{at.x + bounds.x, at.y + bounds.y};
@@ -270,7 +272,7 @@ TEST_P(ApplicationWindowsOnDesktops, DialogsOpenOnTheirPlaceOverTheirOwner) {
     mApplication->onIdle = nullptr;
     EXPECT_EQ(seen.x, expected.x);
     EXPECT_EQ(seen.y, expected.y);
-  }
+  });
 }
 
 // The message box shown now, if any.
@@ -286,12 +288,7 @@ GtkWidget *ShownMessageBox() {
 
 // A message box opens centred over the main window, wherever that is.
 TEST_P(ApplicationWindowsOnDesktops, MessageBoxesOpenOverTheMainWindow) {
-  LoadSkin(true);
-  Platform::Window *main = ShowMainWindow();
-  ASSERT_NE(main, nullptr);
-  for (const Platform::WindowPoint at : {Platform::WindowPoint{100, 80}, Platform::WindowPoint{400, 300}}) {
-    SCOPED_TRACE("owner at " + std::to_string(at.x) + "," + std::to_string(at.y));
-    MoveClientTo(*main, at);
+  WithTheMainWindowAtTwoPlaces([&](Platform::Window &main, Platform::WindowPoint) {
     // Where the box is once it has stayed in one place for a few looks.
     struct Look {
       GdkRectangle frame{};
@@ -312,11 +309,11 @@ TEST_P(ApplicationWindowsOnDesktops, MessageBoxesOpenOverTheMainWindow) {
                   },
                   &look);
     EXPECT_EQ(mApplication->MessageBox(u"Over the main window", u"Placed", 0), 1);
-    const Platform::RectI owner = main->GetFrameRect();
+    const Platform::RectI owner = main.GetFrameRect();
     // Centred within what window frames add.
     EXPECT_NEAR(look.frame.x + look.frame.width / 2, owner.x + owner.width / 2, 16);
     EXPECT_NEAR(look.frame.y + look.frame.height / 2, owner.y + owner.height / 2, 32);
-  }
+  });
 }
 
 // What the main window opens as for each stored placement: a window closed minimised opens
