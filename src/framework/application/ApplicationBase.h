@@ -131,6 +131,8 @@ private:
   void SetMainWindow(OSWindow *window);
   // The window rectangle the main window's root window allows, its frame kept around it.
   void ConstrainWindowRect(RectT<int32_t> &rect) const;
+  // The frame a window of `like`'s frame would have around the client area on the screen.
+  static Platform::RectI FrameAround(const Platform::Window &like, const Platform::RectI &client);
 
   OSWindow *mMainWindow = nullptr;
   RectT<int32_t> mMainWindowRect;  // where CreateMainWindow put the main window
@@ -280,33 +282,42 @@ void LApplicationBase<T>::ConstrainWindowRect(RectT<int32_t> &rect) const {
 }
 
 template <class T>
+Platform::RectI LApplicationBase<T>::FrameAround(const Platform::Window &like, const Platform::RectI &client) {
+  const Platform::RectI frame = like.GetFrameRect();
+  const Platform::RectI likeClient = like.GetClientRect();
+  const Platform::WindowPoint origin = like.ClientToScreen({0, 0});
+  const int32_t left = origin.x - frame.x;
+  const int32_t top = origin.y - frame.y;
+  return {client.x - left, client.y - top, client.width + frame.width - likeClient.width,
+          client.height + frame.height - likeClient.height};
+}
+
+template <class T>
 void LApplicationBase<T>::RestoreWindowPlacement() {
   if (!mMainWindow) return;
-  Platform::Window *window = mMainWindow->GetHWND();
-  // The window's rectangle as it was asked for: the window system reports a move or a size of a
-  // window only once it has carried it out, and a window not shown yet has no frame around it.
-  const Platform::RectI frame = window->GetFrameRect();
-  const Platform::RectI client = window->GetClientRect();
-  RectT<int32_t> rect = mMainWindowRect;
+  Platform::WindowPlacement placement;
+  placement.normalFrame = {mMainWindowRect.x, mMainWindowRect.y, mMainWindowRect.width, mMainWindowRect.height};
   const std::string company = ToUtf8(GetCompanyName()).GetChars();
   const Platform::RegistryStore store(Platform::DefaultRegistryFolders(company));
   Platform::RegistryValue stored;
+  // A damaged record is passed over here and replaced when the window saves its placement.
   if (store.ReadValue(Platform::RegistryRoot::CurrentUser,
                       WindowProfileKey(GetCompanyName(), GetApplicationName(), kMainWindowClassName), "WP",
                       stored) == Platform::RegistryStatus::Ok) {
-    if (const auto placement = Platform::WindowPlacement::FromBytes(stored.data)) {
-      window->SetPlacement(*placement);
-      const Platform::RectI &normal = placement->normalFrame;
-      rect = {normal.x, normal.y, normal.width, normal.height};
+    if (const auto record = Platform::WindowPlacement::FromBytes(stored.data)) {
+      placement.normalFrame = record->normalFrame;
+      // A window closed while minimised opens restored; a maximised one opens maximised.
+      if (record->showCommand == Platform::kShowMaximized) placement.showCommand = Platform::kShowMaximized;
     }
   }
-  if (window->IsMinimized()) window->Show(Platform::kShowRestore);
+  const Platform::RectI &normal = placement.normalFrame;
   const Platform::RectI desktop = Platform::GetDesktopRect();
-  rect = KeepOnDesktop(rect, {desktop.x, desktop.y, desktop.width, desktop.height},
-                       [this](RectT<int32_t> &constrained) { ConstrainWindowRect(constrained); });
-  const Platform::WindowPoint origin = window->ClientToScreen({0, 0});
-  window->SetClientRectOnScreen({rect.x + origin.x - frame.x, rect.y + origin.y - frame.y,
-                                 rect.width - (frame.width - client.width), rect.height - (frame.height - client.height)});
+  const RectT<int32_t> kept = KeepOnDesktop({normal.x, normal.y, normal.width, normal.height},
+                                             {desktop.x, desktop.y, desktop.width, desktop.height},
+                                             [this](RectT<int32_t> &constrained) { ConstrainWindowRect(constrained); });
+  placement.normalFrame = {kept.x, kept.y, kept.width, kept.height};
+  Platform::Window *window = mMainWindow->GetHWND();
+  window->SetPlacement(placement);
   window->Invalidate();
 }
 
@@ -326,20 +337,21 @@ int32_t LApplicationBase<T>::CreateRootWindow(const RCPtr<LControl> &control, bo
   const RectT<int32_t> bounds = ToIntRect(control->GetBounds());
   PointT<int32_t> position;
   ownerServices->ClientToScreen(position, {bounds.x, bounds.y});
+  // The new window's frame is known only once it is shown: the owner's, made by the same window
+  // manager, stands in for it, so that the client area lands on the control's place.
+  const Platform::RectI frame =
+      FrameAround(*ownerServices->GetHWND(), {position.x, position.y, bounds.width, bounds.height});
+  const RectT<int32_t> kept = KeepInWorkArea({frame.x, frame.y, frame.width, frame.height}, GetWorkArea());
   const uint32_t style = SecondaryWindowStyle(resizable, systemMenu, minimizeBox, maximizeBox);
   if (const Platform::IconSet *icon = GetAppIcon()) icon->ApplyToAllWindows();
-  OSWindow *window =
-      OSWindow::Create(WindowOptionsForStyle(style, !topLevel, control->GetText(),
-                                             {position.x, position.y, bounds.width, bounds.height},
-                                             topLevel ? nullptr : ownerServices->GetHWND()),
-                       GetRendererType(), WString());
+  OSWindow *window = OSWindow::Create(
+      WindowOptionsForStyle(style, !topLevel, control->GetText(),
+                            {kept.x + position.x - frame.x, kept.y + position.y - frame.y, bounds.width, bounds.height},
+                            topLevel ? nullptr : ownerServices->GetHWND()),
+      GetRendererType(), WString());
   if (!window) return E_FAIL;
   Platform::Window *platformWindow = window->GetHWND();
-  const Platform::RectI frame = platformWindow->GetFrameRect();
-  const Platform::WindowPoint origin = platformWindow->ClientToScreen({0, 0});
-  const RectT<int32_t> kept = KeepInWorkArea({frame.x, frame.y, frame.width, frame.height}, GetWorkArea());
-  platformWindow->SetClientRectOnScreen(
-      {origin.x + kept.x - frame.x, origin.y + kept.y - frame.y, bounds.width, bounds.height});
+  platformWindow->MoveFrame({kept.x, kept.y});
   platformWindow->Invalidate();
   const RCPtr<LRootWindow> keepOwner = owner;
   if (window->CreateRootWindow(keepOwner->GetRenderer()) < 0 || int32_t(GetRootWindows().GetCount()) != index + 1) {

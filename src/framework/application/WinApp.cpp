@@ -144,7 +144,7 @@ bool LWinApp::TakeInstanceLock(const WString &className) {
 
 void LWinApp::ListenForHandover() {
   if (!mFirstInstance || mHandoverWatch || mInstanceLock.SocketPath().empty()) return;
-  if (!mHandover.Listen(mInstanceLock.SocketPath())) {
+  if (!mHandover.Listen(mInstanceLock.SocketPath(), kHandoverReadWait)) {
     DebugLog::Write("The hand-over channel could not be opened\n");
     return;
   }
@@ -152,7 +152,7 @@ void LWinApp::ListenForHandover() {
 }
 
 void LWinApp::ServeHandover() {
-  mHandover.ServeOne(
+  mHandover.ServeWaiting(
       [this](const std::string &text) -> uint8_t {
         if (!mMainWindow) return 1;
         Platform::Window *window = mMainWindow->GetHWND();
@@ -167,8 +167,7 @@ void LWinApp::ServeHandover() {
             services->BringToTop();
         if (window->IsEnabled()) application->OnRemoteCommandLine(FromUtf8(text));
         return 1;
-      },
-      kHandoverReadWait);
+      });
 }
 
 // ---- The process entry

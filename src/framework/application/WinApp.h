@@ -117,7 +117,7 @@ protected:
 private:
   friend int FrameworkWinMain(int argc, const char *const *argv, int32_t languageId, const WString &splashImageName);
 
-  // Takes one hand-over from the channel, on the UI thread.
+  // Serves the hand-overs that have come whole through the channel, on the UI thread.
   void ServeHandover();
 
   WString mCommandLine;

@@ -246,9 +246,15 @@ void OSWindow::SavePlacement() const {
                           ToUtf8(mClassName).GetChars();
   const auto bytes = mWindow->GetPlacement().ToBytes();
   const Platform::RegistryStore store(Platform::DefaultRegistryFolders(company));
-  const Platform::RegistryStatus status =
-      store.WriteValue(Platform::RegistryRoot::CurrentUser, key, "WP",
-                       Platform::RegistryValue::FromBinary(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+  const auto write = [&] {
+    return store.WriteValue(Platform::RegistryRoot::CurrentUser, key, "WP",
+                            Platform::RegistryValue::FromBinary(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+  };
+  Platform::RegistryStatus status = write();
+  // A damaged store is set aside, as a damaged settings file is, and a good one written.
+  if (status == Platform::RegistryStatus::Damaged &&
+      store.SetAsideDamagedValues(Platform::RegistryRoot::CurrentUser, key) == Platform::RegistryStatus::Ok)
+    status = write();
   if (status != Platform::RegistryStatus::Ok)
     DebugLog::Write("The main window's placement could not be saved\n");
 }

@@ -17,6 +17,14 @@ std::string AbsoluteVariable(const char *name) {
   return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
+// A folder only this user may enter: a real folder (no symbolic link), owned by this user, that
+// nobody else may read, write or enter.
+bool IsPrivateFolder(const std::string &folder) {
+  struct stat info;
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         (info.st_mode & 077) == 0;
+}
+
 // The per-user folder below the temporary folder, made when missing. Another user may have made
 // it first, or put a link there: it is taken only when it is this user's own private folder.
 std::string PrivateTemporaryFolder() {
@@ -26,18 +34,15 @@ std::string PrivateTemporaryFolder() {
   const std::string folder = base + "/ferros-editor-" + std::to_string(::geteuid());
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     return {};
-  struct stat info;
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-      (info.st_mode & 077) != 0)
-    return {};
-  return folder;
+  return IsPrivateFolder(folder) ? folder : std::string();
 }
 
 }  // namespace
 
 std::string InstanceLock::RuntimeFolder() {
+  // Another user's folder, or one others may enter, would hand them this user's command line.
   std::string folder = AbsoluteVariable("XDG_RUNTIME_DIR");
-  return folder.empty() ? PrivateTemporaryFolder() : folder;
+  return !folder.empty() && IsPrivateFolder(folder) ? folder : PrivateTemporaryFolder();
 }
 
 InstanceLock::~InstanceLock() {

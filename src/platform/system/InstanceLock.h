@@ -16,10 +16,10 @@ public:
     Unavailable,  // no usable folder or lock file: the process runs as an ordinary instance
   };
 
-  // The folder for the lock and the socket: $XDG_RUNTIME_DIR when it is set to an absolute path;
-  // else the folder "ferros-editor-<uid>" below $TMPDIR (when absolute) or /tmp, created with mode
-  // 0700 and used only when it is a real folder (no symbolic link) owned by this user that
-  // nobody else may enter; else empty.
+  // The folder for the lock and the socket, one that is a real folder (no symbolic link) owned
+  // by this user that nobody else may enter: $XDG_RUNTIME_DIR when it is set to an absolute path
+  // of such a folder; else the folder "ferros-editor-<uid>" below $TMPDIR (when absolute) or
+  // /tmp, created with mode 0700 and used only when it is such a folder; else empty.
   static std::string RuntimeFolder();
 
   InstanceLock() = default;

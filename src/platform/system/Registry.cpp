@@ -297,6 +297,19 @@ RegistryStatus RegistryStore::DeleteValue(RegistryRoot root, std::string_view ke
   return StoreValues(folder, values);
 }
 
+RegistryStatus RegistryStore::SetAsideDamagedValues(RegistryRoot root, std::string_view key) const {
+  if (root == RegistryRoot::LocalMachine)
+    return RegistryStatus::ReadOnly;
+  std::string folder;
+  if (const RegistryStatus status = KeyFolder(root, key, folder); status != RegistryStatus::Ok)
+    return status;
+  Values values;
+  const std::string file = folder + std::string(kValuesFile);
+  if (LoadValues(folder, values) != RegistryStatus::Damaged)
+    return RegistryStatus::Ok;
+  return RenameFile(file, file + ".damaged") ? RegistryStatus::Ok : RegistryStatus::Failed;
+}
+
 RegistryStatus RegistryStore::ListSubKeys(RegistryRoot root, std::string_view key,
                                           std::vector<std::string> &names) const {
   names.clear();

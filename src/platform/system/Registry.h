@@ -78,6 +78,10 @@ public:
   RegistryStatus WriteValue(RegistryRoot root, std::string_view key, std::string_view name,
                             const RegistryValue &value) const;
   RegistryStatus DeleteValue(RegistryRoot root, std::string_view key, std::string_view name) const;
+  // Moves a key's damaged value file aside, to ".values.damaged" beside it (replacing an older
+  // one), so that the key can be written afresh: what the file held is kept there, and the key
+  // holds no values until it is written. A file that is not damaged stays as it is (Ok).
+  RegistryStatus SetAsideDamagedValues(RegistryRoot root, std::string_view key) const;
   // The names of the key's direct sub-keys, in byte order.
   RegistryStatus ListSubKeys(RegistryRoot root, std::string_view key,
                              std::vector<std::string> &names) const;

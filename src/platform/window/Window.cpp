@@ -412,6 +412,7 @@ void Window::SetTitle(std::string_view title) {
 bool Window::Show(int showCommand) {
   GtkWindow *window = GTK_WINDOW(mToplevel);
   const bool wasVisible = IsVisible();
+  if (!wasVisible && showCommand != kShowHide) FitBeforeShown();
   switch (showCommand) {
   case kShowHide: gtk_widget_hide(mToplevel); break;
   case kShowMinimized:
@@ -427,8 +428,9 @@ bool Window::Show(int showCommand) {
     break;
   case kShowNormal:
   case kShowRestore:
+    // A window restored from the taskbar comes back as it was before, maximised or not.
+    if (showCommand == kShowNormal || !mMinimized) gtk_window_unmaximize(window);
     gtk_window_deiconify(window);
-    gtk_window_unmaximize(window);
     ShowActive(mToplevel);
     break;
   case kShowNoActivate:
@@ -495,6 +497,20 @@ void Window::SetClientRectOnScreen(const RectI &rect) {
 void Window::FixSizeIfNotResizable(int width, int height) {
   if (!gtk_window_get_resizable(GTK_WINDOW(mToplevel)))
     gtk_widget_set_size_request(mArea, std::max(width, 1), std::max(height, 1));
+}
+
+void Window::MoveFrame(WindowPoint topLeft) { gtk_window_move(GTK_WINDOW(mToplevel), topLeft.x, topLeft.y); }
+
+void Window::FitBeforeShown() {
+  // The size GTK will ask for when the window is mapped.
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(GTK_WINDOW(mToplevel), &width, &height);
+  bool changed = false;
+  GuardCallback("size limits", [&] { changed = mEvents.ConstrainClientSize(width, height); });
+  if (!changed) return;
+  gtk_window_resize(GTK_WINDOW(mToplevel), std::max(width, 1), std::max(height, 1));
+  FixSizeIfNotResizable(width, height);
 }
 
 void Window::SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {

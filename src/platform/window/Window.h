@@ -47,7 +47,9 @@ public:
   Window &operator=(const Window &) = delete;
 
   void SetTitle(std::string_view title);
-  // Applies a show command; whether the window was visible before.
+  // Applies a show command; whether the window was visible before. A hidden window is first
+  // given the client size WindowEvents::ConstrainClientSize allows, since the size it was given
+  // may have been set before its owner had the content that limits it.
   bool Show(int showCommand);
   bool IsVisible() const;
   bool IsMinimized() const { return mMinimized; }
@@ -75,6 +77,10 @@ public:
   // Moves and sizes the window so that its client area is the rectangle of the screen; the
   // frame's widths as they are now are added around it.
   void SetClientRectOnScreen(const RectI &rect);
+  // Moves the window so that its frame's top left corner (the client area's, when it has no
+  // frame) is at the point of the screen. It needs no frame measured, so it places a window that
+  // is not shown yet as well: the window manager puts the frame it adds there.
+  void MoveFrame(WindowPoint topLeft);
   // The client sizes the window may be given by the user; the window manager is told them, and
   // each new size is checked against WindowEvents::ConstrainClientSize as well.
   void SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
@@ -111,6 +117,7 @@ private:
 
   void CreateWidgets(const WindowOptions &options);
   void FixSizeIfNotResizable(int width, int height);
+  void FitBeforeShown();
   void SetUpGlArea(int pixelFormat);
   void ConnectSignals();
   void ApplyFrameFunctions(const WindowOptions &options);

@@ -39,11 +39,13 @@ std::optional<WindowPlacement> WindowPlacement::FromBytes(std::span<const uint8_
   placement.minimizedPosition.y = Get(in);
   placement.maximizedPosition.x = Get(in);
   placement.maximizedPosition.y = Get(in);
-  const int32_t left = Get(in);
-  const int32_t top = Get(in);
-  const int32_t right = Get(in);
-  const int32_t bottom = Get(in);
-  placement.normalFrame = {left, top, right - left, bottom - top};
+  const int64_t left = Get(in);
+  const int64_t top = Get(in);
+  const int64_t width = Get(in) - left;
+  const int64_t height = Get(in) - top;
+  // A window has a size, and one that a window's frame can hold.
+  if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return std::nullopt;
+  placement.normalFrame = {int32_t(left), int32_t(top), int32_t(width), int32_t(height)};
   return placement;
 }
 

@@ -23,7 +23,8 @@ struct WindowPlacement {
   RectI normalFrame;  // the frame of the restored window on the screen
 
   std::array<uint8_t, kSize> ToBytes() const;
-  // None unless the bytes are a record of 44 bytes whose length field says 44.
+  // None unless the bytes are a record of 44 bytes whose length field says 44 and whose frame
+  // runs forwards, with a width and a height above 0 that fit a 32-bit int.
   static std::optional<WindowPlacement> FromBytes(std::span<const uint8_t> bytes);
 };
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,10 @@
 #include "support/TestFolders.h"
 #include "support/ThrowText.h"
 #include "support/WindowApp.h"
+#include "support/WindowManagerDisplay.h"
 #include "support/XTestInput.h"
+
+#include <gtk/gtk.h>
 
 namespace BV::Test {
 
@@ -191,6 +197,202 @@ TEST_F(ApplicationWindowsGui, SecondaryAndModalWindowsGetTheirOwners) {
     ExpectTextWithLine(error, "Runtime Error : Null Pointer : Control descriptor is null : "
                               "BV::LApplicationBase<class BV::Test::WindowApp>::CreateRootWindow : "
                               "framework/application/ApplicationBase : Line ");
+  }
+}
+
+// The same on a desktop without a window manager (the test display) and with one (openbox on a
+// display of the test's own).
+class ApplicationWindowsOnDesktops : public ApplicationWindowsGui, public testing::WithParamInterface<bool> {
+protected:
+  void SetUp() override {
+    if (GetParam()) {
+      mManager.emplace();
+      if (!mManager->Problem().empty()) GTEST_SKIP() << mManager->Problem();
+    }
+    ApplicationWindowsGui::SetUp();
+  }
+  // The windows go before the display they are on.
+  void TearDown() override {
+    ApplicationWindowsGui::TearDown();
+    mApplication.Reset();
+    XTestInput::PumpPending();
+    mManager.reset();
+  }
+
+  // Shows the main window and runs the check with its client area moved to two places of the
+  // screen in turn, each once the window system has carried the move out.
+  void WithTheMainWindowAtTwoPlaces(const std::function<void(Platform::Window &, Platform::WindowPoint)> &check) {
+    LoadSkin(true);
+    Platform::Window *main = ShowMainWindow();
+    ASSERT_NE(main, nullptr);
+    for (const Platform::WindowPoint at : {Platform::WindowPoint{100, 80}, Platform::WindowPoint{400, 300}}) {
+      SCOPED_TRACE("owner at " + std::to_string(at.x) + "," + std::to_string(at.y));
+      const Platform::RectI client = main->GetClientRect();
+      main->SetClientRectOnScreen({at.x, at.y, client.width, client.height});
+      EXPECT_TRUE(XTestInput::PumpUntil([&] { return main->ClientToScreen({0, 0}) == at; }));
+      XTestInput::PumpPending();
+      check(*main, at);
+    }
+  }
+
+  std::string PlacementFile() const {
+    return mFolder / (NString(mApplication->GetCompanyName()).GetChars() + std::string("/registry/") +
+                      WindowProfileKey(mApplication->GetCompanyName(), mApplication->GetApplicationName(),
+                                       kMainWindowClassName) +
+                      "/.values");
+  }
+
+  std::optional<WindowManagerDisplay> mManager;
+};
+
+INSTANTIATE_TEST_SUITE_P(, ApplicationWindowsOnDesktops, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                           return info.param ? "WithWindowManager" : "WithoutWindowManager";
+                         });
+
+// A dialog's client area opens on its control's place seen from its owner's client area,
+// wherever the owner is: it moves with the main window.
+TEST_P(ApplicationWindowsOnDesktops, DialogsOpenOnTheirPlaceOverTheirOwner) {
+  WithTheMainWindowAtTwoPlaces([&](Platform::Window &, Platform::WindowPoint at) {
+    const RCPtr<LControl> control = mApplication->CreateControl(u"dialog");
+    const RectT<int32_t> bounds = ToIntRect(control->GetBounds());
+    const Platform::WindowPoint expected{at.x + bounds.x, at.y + bounds.y};
+    Platform::WindowPoint seen{-1, -1};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    mApplication->onIdle = [&] {
+      const RCPtrArray<LRootWindow> &windows = mApplication->GetRootWindows();
+      if (windows.GetCount() != 2) return;
+      Platform::Window *dialog = windows.ElementAt(1)->GetOSServices()->GetHWND();
+      if (!dialog->IsVisible()) return;
+      // A window manager may place the window after it has been shown.
+      seen = dialog->ClientToScreen({0, 0});
+      if (seen == expected || std::chrono::steady_clock::now() > deadline) windows.ElementAt(1)->RequestEndModal(1);
+    };
+    EXPECT_EQ(mApplication->RunModal(control, true), 1);
+    mApplication->onIdle = nullptr;
+    EXPECT_EQ(seen.x, expected.x);
+    EXPECT_EQ(seen.y, expected.y);
+  });
+}
+
+// The message box shown now, if any.
+GtkWidget *ShownMessageBox() {
+  GList *toplevels = gtk_window_list_toplevels();
+  GtkWidget *found = nullptr;
+  for (GList *item = toplevels; item != nullptr; item = item->next)
+    if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
+      found = GTK_WIDGET(item->data);
+  g_list_free(toplevels);
+  return found;
+}
+
+// A message box opens centred over the main window, wherever that is.
+TEST_P(ApplicationWindowsOnDesktops, MessageBoxesOpenOverTheMainWindow) {
+  WithTheMainWindowAtTwoPlaces([&](Platform::Window &main, Platform::WindowPoint) {
+    // Where the box is once it has stayed in one place for a few looks.
+    struct Look {
+      GdkRectangle frame{};
+      int steady = 0;
+    } look;
+    g_timeout_add(20,
+                  [](gpointer data) -> gboolean {
+                    auto *look = static_cast<Look *>(data);
+                    GtkWidget *box = ShownMessageBox();
+                    if (box == nullptr) return G_SOURCE_CONTINUE;
+                    GdkRectangle frame{};
+                    gdk_window_get_frame_extents(gtk_widget_get_window(box), &frame);
+                    look->steady = frame.x == look->frame.x && frame.y == look->frame.y ? look->steady + 1 : 0;
+                    look->frame = frame;
+                    if (look->steady < 5) return G_SOURCE_CONTINUE;
+                    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+                    return G_SOURCE_REMOVE;
+                  },
+                  &look);
+    EXPECT_EQ(mApplication->MessageBox(u"Over the main window", u"Placed", 0), 1);
+    const Platform::RectI owner = main.GetFrameRect();
+    // Centred within what window frames add.
+    EXPECT_NEAR(look.frame.x + look.frame.width / 2, owner.x + owner.width / 2, 16);
+    EXPECT_NEAR(look.frame.y + look.frame.height / 2, owner.y + owner.height / 2, 32);
+  });
+}
+
+// What the main window opens as for each stored placement: a window closed minimised opens
+// restored, a damaged record opens at the skin's place and is replaced by a good one when the
+// window closes, and no window opens smaller than its control's minimum size.
+TEST_P(ApplicationWindowsOnDesktops, StoredPlacementsOpenAsAUserExpects) {
+  auto record = [](int showCommand, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    Platform::WindowPlacement placement;
+    placement.showCommand = showCommand;
+    auto bytes = placement.ToBytes();
+    const int32_t frame[] = {left, top, right, bottom};
+    for (size_t i = 0; i < 4; ++i)
+      for (size_t b = 0; b < 4; ++b) bytes[28 + 4 * i + b] = uint8_t(uint32_t(frame[i]) >> (8 * b));
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  };
+  struct Case {
+    const char *name;
+    std::vector<uint8_t> stored;  // empty: the whole store is damaged
+    Platform::WindowPoint frameOrigin;
+    int width, height;  // of the client area
+    bool maximized;
+  };
+  const std::vector<Case> cases = {
+      {"closed while minimised", record(Platform::kShowMinimized, 300, 200, 800, 600), {300, 200}, 500, 400, false},
+      {"closed while maximised", record(Platform::kShowMaximized, 300, 200, 800, 600), {300, 200}, 500, 400, true},
+      {"a damaged store", {}, {50, 40}, 400, 300, false},
+      {"sizes that overflow", record(Platform::kShowNormal, INT_MIN, INT_MIN, INT_MAX, INT_MAX), {50, 40}, 400, 300,
+       false},
+      {"a frame that runs backwards", record(Platform::kShowNormal, 800, 600, 300, 200), {50, 40}, 400, 300, false},
+      {"a size below the control's minimum", record(Platform::kShowNormal, 300, 200, 420, 290), {300, 200}, 200, 150,
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadSkin(true);
+    if (c.stored.empty()) {
+      std::filesystem::create_directories(std::filesystem::path(PlacementFile()).parent_path());
+      WriteTextFile(PlacementFile(), "not a placement store");
+    } else {
+      StorePlacement(&c.stored);
+    }
+    Platform::Window *window = ShowMainWindow();
+    ASSERT_NE(window, nullptr);
+    if (c.maximized && mManager) {
+      EXPECT_TRUE(XTestInput::PumpUntil([&] { return window->IsMaximized(); }));
+    } else {
+      XTestInput::PumpUntil([&] {
+        const Platform::RectI frame = window->GetFrameRect();
+        return frame.x == c.frameOrigin.x && frame.y == c.frameOrigin.y;
+      });
+      EXPECT_EQ(window->GetFrameRect().x, c.frameOrigin.x);
+      EXPECT_EQ(window->GetFrameRect().y, c.frameOrigin.y);
+      // A window manager's frame is known only once the window is shown: the stored frame's
+      // size then becomes the client area's, which never goes below the control's minimum.
+      if (mManager) {
+        EXPECT_GE(window->GetClientRect().width, 200);
+        EXPECT_GE(window->GetClientRect().height, 150);
+      } else {
+        EXPECT_EQ(window->GetClientRect().width, c.width);
+        EXPECT_EQ(window->GetClientRect().height, c.height);
+      }
+    }
+    EXPECT_FALSE(window->IsMinimized());
+    mApplication->GetMainWindow()->EndModal(0);
+    XTestInput::PumpPending();
+    // What the window saved reads back as a sound record.
+    const Platform::RegistryStore store(
+        Platform::DefaultRegistryFolders(NString(mApplication->GetCompanyName()).GetChars()));
+    Platform::RegistryValue saved;
+    ASSERT_EQ(store.ReadValue(Platform::RegistryRoot::CurrentUser,
+                              WindowProfileKey(mApplication->GetCompanyName(), mApplication->GetApplicationName(),
+                                               kMainWindowClassName),
+                              "WP", saved),
+              Platform::RegistryStatus::Ok);
+    EXPECT_TRUE(Platform::WindowPlacement::FromBytes(saved.data).has_value());
+    if (c.stored.empty()) {
+      EXPECT_EQ(ReadTextFile(PlacementFile() + ".damaged"), "not a placement store");
+    }
+    mApplication.Reset();
   }
 }
 

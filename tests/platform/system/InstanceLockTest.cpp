@@ -8,12 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/system/HandoverListener.h"
 #include "support/TestFolders.h"
@@ -37,9 +40,35 @@ TEST(InstanceLock, RuntimeFolderIsXdgRuntimeDirElseAPrivateTemporaryFolder) {
   TemporaryFolder temp;
   const std::string own = temp / ("ferros-editor-" + std::to_string(::geteuid()));
   ScopedVariable tmpdir("TMPDIR", temp.Path().c_str());
-  {
-    ScopedVariable runtime("XDG_RUNTIME_DIR", "/run/user/4711");
-    EXPECT_EQ(InstanceLock::RuntimeFolder(), "/run/user/4711");
+  // $XDG_RUNTIME_DIR is taken only when it is this user's private folder: another user's or one
+  // others may enter would hand them the command line.
+  const std::string runtimeFolder = temp / "runtime";
+  const std::string linkToRuntime = temp / "runtime-link";
+  std::filesystem::create_directory_symlink(runtimeFolder, linkToRuntime);
+  const struct {
+    const char *what;
+    std::string variable;
+    mode_t mode;
+    uid_t owner;
+    bool taken;
+  } cases[] = {
+      {"a private folder", runtimeFolder, 0700, ::geteuid(), true},
+      {"a folder of mode 0777", runtimeFolder, 0777, ::geteuid(), false},
+      {"a folder the group may enter", runtimeFolder, 0710, ::geteuid(), false},
+      {"a link to a private folder", linkToRuntime, 0700, ::geteuid(), false},
+      {"a folder that does not exist", temp / "missing", 0700, ::geteuid(), false},
+      {"a relative path", "runtime", 0700, ::geteuid(), false},
+      {"another user's private folder", runtimeFolder, 0700, 65534, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // only root can give a folder away
+    std::filesystem::create_directory(runtimeFolder);
+    ASSERT_EQ(::chmod(runtimeFolder.c_str(), c.mode), 0);
+    ASSERT_EQ(::chown(runtimeFolder.c_str(), c.owner, gid_t(-1)), 0);
+    ScopedVariable runtime("XDG_RUNTIME_DIR", c.variable.c_str());
+    EXPECT_EQ(InstanceLock::RuntimeFolder(), c.taken ? c.variable : own);
+    std::filesystem::remove(runtimeFolder);
   }
   ScopedVariable runtime("XDG_RUNTIME_DIR", nullptr);
   EXPECT_EQ(InstanceLock::RuntimeFolder(), own);
@@ -91,25 +120,30 @@ protected:
     mPath = mSecondLock.SocketPath();
   }
 
-  // Serves the next connection on a thread of its own, as the first instance's loop does when
-  // the listener's descriptor becomes readable.
-  void ServeNext() {
+  // Serves what comes whenever the listener tells, on a thread of its own, as the first
+  // instance's loop does on the UI thread.
+  void StartServing() {
     mServer = std::thread([this] {
-      pollfd entry{mListener.Descriptor(), POLLIN, 0};
-      if (::poll(&entry, 1, 5000) == 1)
-        mServed = mListener.ServeOne(
-            [this](const std::string &text) {
-              mReceived = text;
-              return uint8_t{1};
-            },
-            500ms);
+      while (!mStop) {
+        pollfd entry{mListener.Descriptor(), POLLIN, 0};
+        if (::poll(&entry, 1, 20) != 1) continue;
+        mListener.ServeWaiting([this](const std::string &text) {
+          const std::lock_guard lock(mMutex);
+          mReceived.push_back(text);
+          return uint8_t{1};
+        });
+      }
     });
   }
-  void Join() {
-    if (mServer.joinable())
-      mServer.join();
+  void StopServing() {
+    mStop = true;
+    if (mServer.joinable()) mServer.join();
   }
-  void TearDown() override { Join(); }
+  void TearDown() override { StopServing(); }
+  std::vector<std::string> Received() {
+    const std::lock_guard lock(mMutex);
+    return mReceived;
+  }
 
   // Connects and writes the bytes as they stand, then waits for the answer or the end.
   std::string SendRaw(const std::string &bytes) {
@@ -142,8 +176,9 @@ protected:
   HandoverListener mListener;
   std::string mPath;
   std::thread mServer;
-  bool mServed = false;
-  std::optional<std::string> mReceived;
+  std::atomic<bool> mStop = false;
+  std::mutex mMutex;
+  std::vector<std::string> mReceived;
 };
 
 TEST_F(Handover, TheSecondInstanceHandsItsCommandLineToTheFirst) {
@@ -151,17 +186,14 @@ TEST_F(Handover, TheSecondInstanceHandsItsCommandLineToTheFirst) {
   // second runs on as an ordinary instance.
   EXPECT_EQ(SendHandover(mPath, "ferros-editor", 200ms), HandoverResult::NoListener);
 
-  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath()));
+  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath(), 500ms));
   EXPECT_EQ(ModeOf(mPath) & 0777, 0600u);
-  ServeNext();
+  // Nothing waiting: serving returns at once.
+  EXPECT_EQ(mListener.ServeWaiting([](const std::string &) { return uint8_t{1}; }), 0u);
+  StartServing();
   const std::string line = "/usr/bin/ferros-editor \"a b\" Grüße";
   EXPECT_EQ(SendHandover(mPath, line, 2000ms), HandoverResult::Delivered);
-  Join();
-  EXPECT_TRUE(mServed);
-  EXPECT_EQ(mReceived, line);
-
-  // Nothing waiting: serving returns at once.
-  EXPECT_FALSE(mListener.ServeOne([](const std::string &) { return uint8_t{1}; }, 500ms));
+  EXPECT_EQ(Received(), std::vector<std::string>{line});
 }
 
 TEST_F(Handover, AStaleSocketBlocksNoStart) {
@@ -175,20 +207,21 @@ TEST_F(Handover, AStaleSocketBlocksNoStart) {
     ::close(fd);
   }
   EXPECT_EQ(SendHandover(mPath, "ferros-editor", 200ms), HandoverResult::NoListener);
-  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath()));
-  ServeNext();
+  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath(), 500ms));
+  StartServing();
   EXPECT_EQ(SendHandover(mPath, "ferros-editor", 2000ms), HandoverResult::Delivered);
 }
 
 TEST_F(Handover, AFirstInstanceThatDoesNotAnswerEndsTheWait) {
-  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath()));
+  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath(), 500ms));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(SendHandover(mPath, "ferros-editor", 100ms), HandoverResult::NoReply);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
 TEST_F(Handover, TheTextIsReadWithinItsByteCountAndOnlyAHandOverIsTaken) {
-  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath()));
+  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath(), 500ms));
+  StartServing();
   const struct {
     const char *what;
     std::string bytes;
@@ -204,38 +237,101 @@ TEST_F(Handover, TheTextIsReadWithinItsByteCountAndOnlyAHandOverIsTaken) {
       {"half a header", std::string("\x65\x04", 2), std::nullopt},
   };
   for (const auto &c : cases) {
-    mReceived.reset();
-    mServed = false;
-    ServeNext();
+    SCOPED_TRACE(c.what);
+    const size_t before = Received().size();
+    // The peer's answer, or the end of the connection, comes once the listener is done with it.
     const std::string answer = SendRaw(c.bytes);
-    Join();
-    EXPECT_EQ(mReceived, c.received) << c.what;
-    EXPECT_EQ(mServed, c.received.has_value()) << c.what;
-    EXPECT_EQ(answer, c.received ? std::string("\x01") : std::string()) << c.what;
+    const std::vector<std::string> received = Received();
+    ASSERT_EQ(received.size(), before + (c.received ? 1 : 0));
+    if (c.received) {
+      EXPECT_EQ(received.back(), *c.received);
+    }
+    EXPECT_EQ(answer, c.received ? std::string("\x01") : std::string());
   }
+}
+
+// Peers that connect and say nothing, or stop half-way, neither hold up a hand-over nor wake the
+// serving thread: a whole message is served at once while they wait for their time limit.
+TEST_F(Handover, IdleConnectionsHoldUpNothing) {
+  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath(), 10s));
+  std::vector<int> idle;
+  for (const std::string &sent : {std::string(), std::string(), Message(1125, 50, "half"), std::string("\x65")}) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, mPath.c_str());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::send(fd, sent.data(), sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(sent.size()));
+    idle.push_back(fd);
+  }
+  pollfd entry{mListener.Descriptor(), POLLIN, 0};
+  EXPECT_EQ(::poll(&entry, 1, 300), 0) << "the serving thread was woken for a message that is not whole";
+
+  StartServing();
+  EXPECT_EQ(SendHandover(mPath, "ferros-editor now", 2000ms), HandoverResult::Delivered);
+  EXPECT_EQ(Received(), std::vector<std::string>{"ferros-editor now"});
+  for (int fd : idle) ::close(fd);
+}
+
+// A socket at the path whose listener runs as another user (the folder is shared, or another
+// user put it there) is handed nothing: the second instance then runs on as an ordinary one.
+TEST_F(Handover, AListenerOfAnotherUserGetsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+  ::chmod(mFolder.Path().c_str(), 0777);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Listens as another user, tells the parent, and reports whether any byte reached it.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, mPath.c_str());
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+        ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 || ::listen(fd, 1) != 0)
+      ::_exit(2);
+    const char go = 1;
+    if (::write(ready[1], &go, 1) != 1) ::_exit(2);
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, 3000) != 1) ::_exit(0);
+    const int peer = ::accept(fd, nullptr, nullptr);
+    pollfd data{peer, POLLIN, 0};
+    char byte = 0;
+    ::_exit(::poll(&data, 1, 1000) == 1 && ::recv(peer, &byte, 1, 0) == 1 ? 1 : 0);
+  }
+  ::close(ready[1]);
+  char go = 0;
+  pollfd entry{ready[0], POLLIN, 0};
+  ASSERT_TRUE(::poll(&entry, 1, 5000) == 1 && ::read(ready[0], &go, 1) == 1)
+      << "the other user's listener did not start";
+  ::close(ready[0]);
+  EXPECT_EQ(SendHandover(mPath, "ferros-editor secret", 1000ms), HandoverResult::NoListener);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user's listener got bytes";
 }
 
 TEST_F(Handover, APeerOfAnotherUserIsRefused) {
   if (::geteuid() != 0)
     GTEST_SKIP() << "needs root to connect as another user";
-  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath()));
+  ASSERT_TRUE(mListener.Listen(mFirstLock.SocketPath(), 500ms));
   // Let the other user reach the socket, as a shared folder would: only the peer check is left.
   ::chmod(mFolder.Path().c_str(), 0755);
   ::chmod(mPath.c_str(), 0777);
-  // The child is forked before the serving thread starts, so that it inherits no lock held.
+  // The child is forked before the serving thread starts, so that it inherits no lock held; it
+  // sends the message itself, since the sender refuses a listener of another user.
   const pid_t child = ::fork();
   if (child == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0)
       ::_exit(2);
-    ::_exit(SendHandover(mPath, "intruder", 1000ms) == HandoverResult::NoReply ? 0 : 1);
+    ::_exit(SendRaw(Message(1125, 9, std::string("intruder\0", 9))).empty() ? 0 : 1);
   }
-  ServeNext();
+  StartServing();
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
-  Join();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the peer got an answer or could not connect";
-  EXPECT_FALSE(mServed);
-  EXPECT_FALSE(mReceived.has_value());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the peer got an answer";
+  StopServing();
+  EXPECT_TRUE(Received().empty());
 }
 
 }  // namespace

@@ -214,12 +214,23 @@ TEST_F(Registry, DamagedValueFilesFailWithoutLosingThem) {
               RegistryStatus::Damaged);
     EXPECT_EQ(mStore.DeleteValue(kUser, "K", "A"), RegistryStatus::Damaged);
     EXPECT_EQ(ReadTextFile(file), content);
+    // Set aside, the damaged file is kept beside the key, which is written afresh.
+    EXPECT_EQ(mStore.SetAsideDamagedValues(kUser, "K"), RegistryStatus::Ok);
+    EXPECT_EQ(ReadTextFile(file + ".damaged"), content);
+    EXPECT_EQ(mStore.ReadValue(kUser, "K", "A", value), RegistryStatus::NotFound);
+    EXPECT_EQ(mStore.WriteValue(kUser, "K", "A", RegistryValue::FromText("new")), RegistryStatus::Ok);
+    ASSERT_EQ(mStore.ReadValue(kUser, "K", "A", value), RegistryStatus::Ok);
+    EXPECT_EQ(value.Text(), "new");
   }
-  // The same records, well formed, read fine.
+  // The same records, well formed, read fine, and a sound file is never set aside.
   WriteTextFile(file, header + "text 1 2\nAxy\nbinary 0 0\n\n");
   RegistryValue value;
   ASSERT_EQ(mStore.ReadValue(kUser, "K", "A", value), RegistryStatus::Ok);
   EXPECT_EQ(value.Text(), "xy");
+  EXPECT_EQ(mStore.SetAsideDamagedValues(kUser, "K"), RegistryStatus::Ok);
+  ASSERT_EQ(mStore.ReadValue(kUser, "K", "A", value), RegistryStatus::Ok);
+  EXPECT_EQ(value.Text(), "xy");
+  EXPECT_EQ(mStore.SetAsideDamagedValues(RegistryRoot::LocalMachine, "K"), RegistryStatus::ReadOnly);
 }
 
 TEST(RegistryFolders, FollowTheCompanyAndXdgConfigHome) {

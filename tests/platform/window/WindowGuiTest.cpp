@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/window/Cursor.h"
 #include "platform/window/Keyboard.h"
 #include "platform/window/Pointer.h"
+#include "support/WindowManagerDisplay.h"
 
 namespace {
 
@@ -376,6 +378,40 @@ TEST_F(WindowGuiTest, CursorsPointerAndButtonsOfTheDisplay) {
   EXPECT_TRUE(down);
   mInput->Button(3, false);
   EXPECT_EQ(BV::Platform::GetPointerButtons(), 0u);
+}
+
+// Windows on a desktop with a window manager (openbox, on a display of the test's own), which
+// minimises and maximises them.
+class WindowOnManagedDesktop : public BV::Test::WindowTestFixture {
+protected:
+  void SetUp() override {
+    mManager.emplace();
+    if (!mManager->Problem().empty()) GTEST_SKIP() << mManager->Problem();
+    WindowTestFixture::SetUp();
+  }
+
+  std::optional<BV::Test::WindowManagerDisplay> mManager;
+};
+
+// A window restored from the taskbar comes back as it was: a maximised one stays maximised. Shown
+// normal, it is restored from both.
+TEST_F(WindowOnManagedDesktop, RestoringAMinimisedWindowKeepsItMaximised) {
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  const struct {
+    int command;
+    bool minimized, maximized;
+  } steps[] = {
+      {BV::Platform::kShowMaximized, false, true}, {BV::Platform::kShowMinimized, true, true},
+      {BV::Platform::kShowRestore, false, true},   {BV::Platform::kShowMinimized, true, true},
+      {BV::Platform::kShowNormal, false, false},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE("show command " + std::to_string(step.command));
+    window->Show(step.command);
+    EXPECT_TRUE(XTestInput::PumpUntil(
+        [&] { return window->IsMinimized() == step.minimized && window->IsMaximized() == step.maximized; }));
+  }
 }
 
 }  // namespace

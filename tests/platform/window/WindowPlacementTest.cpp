@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/window/FileDropTarget.h"
@@ -42,6 +43,39 @@ TEST(WindowPlacement, RefusesRecordsOfAnotherSize) {
   auto wrongLength = bytes;
   wrongLength[0] = 40;
   EXPECT_FALSE(WindowPlacement::FromBytes(wrongLength).has_value());
+}
+
+// A frame that runs backwards, has no size or a size no int can hold is a damaged record.
+TEST(WindowPlacement, RefusesFramesWithoutASoundSize) {
+  struct Case {
+    const char *what;
+    int32_t left, top, right, bottom;
+    bool sound;
+  };
+  const Case cases[] = {
+      {"an ordinary frame", 10, 20, 650, 500, true},
+      {"a frame off the screen's origin", -300, -200, -100, -50, true},
+      {"the largest frame an int holds", INT32_MIN, 0, -1, INT32_MAX, true},
+      {"sizes that overflow", INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false},
+      {"right before left", 500, 20, 100, 500, false},
+      {"bottom above top", 10, 500, 650, 20, false},
+      {"no width", 10, 20, 10, 500, false},
+      {"no height", 10, 20, 650, 20, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bytes = WindowPlacement{}.ToBytes();
+    const int32_t frame[] = {c.left, c.top, c.right, c.bottom};
+    for (size_t i = 0; i < 4; ++i)
+      for (size_t b = 0; b < 4; ++b) bytes[28 + 4 * i + b] = uint8_t(uint32_t(frame[i]) >> (8 * b));
+    const auto read = WindowPlacement::FromBytes(bytes);
+    ASSERT_EQ(read.has_value(), c.sound);
+    if (!read) continue;
+    EXPECT_EQ(read->normalFrame.x, c.left);
+    EXPECT_EQ(read->normalFrame.y, c.top);
+    EXPECT_EQ(int64_t(read->normalFrame.width), int64_t(c.right) - c.left);
+    EXPECT_EQ(int64_t(read->normalFrame.height), int64_t(c.bottom) - c.top);
+  }
 }
 
 TEST(FileDropTarget, TakesLocalFilesOnly) {
