@@ -4,6 +4,7 @@
 
 #include <jack/jack.h>
 
+#include "platform/midi/JackClientOpener.h"
 #include "platform/midi/MidiDeviceNames.h"
 
 namespace BV::Platform {
@@ -52,9 +53,8 @@ jack_client_t *JackDiscovery::Client() {
   }
   if (!mClient) {
     mServerGone = false;
-    jack_status_t status;
     const std::string name(kMidiClientName);
-    mClient = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    mClient = OpenJackClient(name.c_str());
     if (mClient) {
       jack_on_shutdown(mClient, &JackDiscovery::OnShutdown, this);
       // Active, with no ports, only to count the server's cycles.
