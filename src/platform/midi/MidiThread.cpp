@@ -1,5 +1,6 @@
 #include "platform/midi/MidiThread.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 

@@ -70,8 +70,8 @@ private:
         return nullptr;
       }
       ++held;
-      // A program that holds its open on the UI thread never gets here; the limit only keeps a
-      // broken test from waiting for ever.
+      // Far longer than any wait of the program; it only keeps a broken program from holding the
+      // test for ever.
       if (!changed.wait_for(lock, 60s, [&] { return released; }))
         return nullptr;
       lock.unlock();
@@ -148,7 +148,10 @@ TEST_F(HeldJackAtStartup, TheWindowAnswersAtOnceAndTheKeyboardComesWhenJackAnswe
   const RCPtr<LControlFactory> factory = LControlFactory::Create(u"Ferros Rev2 Editor");
   ASSERT_EQ(factory->LoadResources(kEmbeddedResourceFolder, 0x0409), S_OK);
   mApplication = LApplication::Create(factory, factory->GetFrameworkStringTable(), u"ferros-editor");
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(mApplication->RunApplicationStartup(), S_OK);
+  // The start-up waits for JACK's answer once, for a bounded time far below the hold.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 15s) << "the start-up waited for JACK";
   EXPECT_EQ(held.OnUiThread(), 0) << "a JACK client was opened on the UI thread";
   EXPECT_GE(held.Held(), 1) << "the program never asked JACK for a client";
 
