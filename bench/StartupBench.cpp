@@ -1,8 +1,14 @@
 // Start-up to the first painted main window: the editor program with its full skin, spawned as a
-// child process, against a bare GTK 3 program opening a window of the same size, both on the same
-// display in the same run: at most 4 times. The time runs from the spawn until the window is
-// mapped and shows more than one colour; the program is then killed, outside the time.
-// Needs an X display (DISPLAY); each benchmark reports an error without one.
+// child process, against a bare GTK 3 program opening a window of the same size (at most 4 times
+// is the target). Each round starts the bare program and then the editor on the same display, so
+// that both meet the same load: the round's time is the editor's, "bare_ms" is the bare window's
+// and "ratio" the editor's over the bare window's. The time runs from the spawn until the window
+// is mapped and shows more than one colour. The editor meets no JACK server, a JACK server
+// without a keyboard, or one with the simulated keyboard; the server is the benchmark's own.
+// Both programs are closed, never killed, and after each round a client of another program must
+// open and close on the server: a JACK client killed inside libjack can leave the user's lock
+// held, and every JACK client of the user would then hang.
+// Needs an X display (DISPLAY) and jackd; each benchmark reports an error without them.
 
 #include <benchmark/benchmark.h>
 
@@ -11,22 +17,104 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "support/SimulatedKeyboard.h"
+
+// Last: it brings Xlib, whose macros would change other names.
 #include "editor/app/EditorProcess.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using BV::Test::EditorProcess;
-using BV::Test::Geometry;
 using BV::Test::Screen;
+using BV::Test::SimulatedKeyboard;
 using BV::Test::UserFolders;
+using BV::Test::WaitFor;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char *kBareTitle = "Bare GTK window";
 // The editor's window at 96 dpi.
 constexpr int kWidth = 960;
 constexpr int kHeight = 640;
+// How long a program may take to end, or another program's JACK client to come and go.
+constexpr auto kEndLimit = 10s;
+
+// Starts `argv` as a child with `environment` and nothing else, its output dropped; its process id.
+pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> environment) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  ::dup2(null, 2);
+  std::vector<char *> args, env;
+  for (std::string &arg : argv) args.push_back(arg.data());
+  for (std::string &entry : environment) env.push_back(entry.data());
+  args.push_back(nullptr);
+  env.push_back(nullptr);
+  ::execve(args[0], args.data(), env.data());
+  ::_exit(127);
+}
+
+// Waits up to `limit` for the child to end; its exit status, none when it runs on (it is then
+// asked to end with SIGTERM).
+std::optional<int> WaitForEnd(pid_t pid, std::chrono::milliseconds limit) {
+  std::optional<int> code;
+  WaitFor(
+      [&] {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code.has_value();
+      },
+      limit);
+  if (!code) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+  return code;
+}
+
+// The settings the programs of the JACK package get: the server's name, no server started on
+// demand, no sound card reserved.
+std::vector<std::string> JackEnvironment(const std::string &server) {
+  return {"PATH=/usr/bin:/bin", "JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1",
+          "JACK_NO_AUDIO_RESERVATION=1"};
+}
+
+// A JACK server of the benchmark's own with the dummy driver, so that the runs neither disturb
+// nor depend on the user's; this process's own JACK clients use it too.
+class JackServer {
+public:
+  JackServer() : mName("ferros-bench-" + std::to_string(::getpid())) {
+    ::setenv("JACK_DEFAULT_SERVER", mName.c_str(), 1);
+    mPid = Spawn({"/usr/bin/jackd", "-S", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048"},
+                 JackEnvironment(mName));
+    mRunning = WaitForEnd(Spawn({"/usr/bin/jack_wait", "-w", "-t", "10"}, JackEnvironment(mName)), 15s) == 0;
+  }
+  ~JackServer() {
+    ::kill(mPid, SIGTERM);
+    ::waitpid(mPid, nullptr, 0);
+  }
+  JackServer(const JackServer &) = delete;
+  JackServer &operator=(const JackServer &) = delete;
+
+  const std::string &Name() const { return mName; }
+  bool IsRunning() const { return mRunning; }
+  // Whether a client of another program opens, lists the ports and closes within the limit.
+  bool AnswersAnotherProgram() const { return WaitForEnd(Spawn({"/usr/bin/jack_lsp"}, JackEnvironment(mName)), kEndLimit) == 0; }
+
+private:
+  std::string mName;
+  pid_t mPid = -1;
+  bool mRunning = false;
+};
+
+JackServer &Server() {
+  static JackServer server;
+  return server;
+}
 
 // The bare program as a child with the same kind of private folders as the editor.
 class BareProcess {
@@ -41,44 +129,59 @@ public:
     };
     for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "NO_AT_BRIDGE"})
       if (const char *value = ::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-    mPid = ::fork();
-    if (mPid == 0) {
-      std::vector<char *> env;
-      for (std::string &entry : environment) env.push_back(entry.data());
-      env.push_back(nullptr);
-      const std::string width = std::to_string(kWidth), height = std::to_string(kHeight);
-      char *argv[] = {const_cast<char *>(FERROS_BARE_GTK_PROGRAM), const_cast<char *>(width.c_str()),
-                      const_cast<char *>(height.c_str()), const_cast<char *>(kBareTitle), nullptr};
-      ::execve(FERROS_BARE_GTK_PROGRAM, argv, env.data());
-      ::_exit(127);
-    }
+    mPid = Spawn({FERROS_BARE_GTK_PROGRAM, std::to_string(kWidth), std::to_string(kHeight), kBareTitle}, environment);
   }
   ~BareProcess() {
-    ::kill(mPid, SIGKILL);
+    ::kill(mPid, SIGTERM);
     ::waitpid(mPid, nullptr, 0);
   }
+  BareProcess(const BareProcess &) = delete;
+  BareProcess &operator=(const BareProcess &) = delete;
 
 private:
   pid_t mPid = -1;
 };
 
-// Polls the display until a window titled `title` is mapped and painted; the seconds from `start`,
-// none when nothing came within the time.
-std::optional<double> FirstPaint(Screen &screen, const std::string &title, Clock::time_point start) {
-  const auto deadline = start + std::chrono::seconds(60);
+// Polls the display until a window titled `title` is mapped and painted; the window and the
+// seconds from `start`, none when nothing came within the time.
+std::optional<std::pair<Window, double>> FirstPaint(Screen &screen, const std::string &title, Clock::time_point start) {
+  const auto deadline = start + 60s;
   while (Clock::now() < deadline) {
     for (Window window : screen.WindowsTitled(title)) {
       const std::vector<uint32_t> pixels = screen.Capture(screen.GeometryOf(window));
       for (uint32_t pixel : pixels)
-        if (pixel != pixels.front()) return std::chrono::duration<double>(Clock::now() - start).count();
+        if (pixel != pixels.front())
+          return std::pair{window, std::chrono::duration<double>(Clock::now() - start).count()};
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(2ms);
   }
   return std::nullopt;
 }
 
-template <class Process>
-void MeasureStartup(benchmark::State &state, const std::string &title) {
+// The seconds from the bare program's start to its first paint; none when it did not paint.
+std::optional<double> BareRound(Screen &screen, const UserFolders &folders) {
+  const Clock::time_point start = Clock::now();
+  BareProcess process(folders);
+  const auto painted = FirstPaint(screen, kBareTitle, start);
+  if (!painted) return std::nullopt;
+  return painted->second;
+}
+
+// The seconds from the editor's start to its first paint; none when it did not paint or did not
+// end on Alt+F4 within the limit.
+std::optional<double> EditorRound(Screen &screen, const UserFolders &folders, const char *jackServer) {
+  const Clock::time_point start = Clock::now();
+  EditorProcess process(folders, std::getenv("DISPLAY"), jackServer);
+  const auto painted = FirstPaint(screen, FERROS_COMPANY_NAME, start);
+  if (!painted) return std::nullopt;
+  screen.AltF4(painted->first);
+  if (!process.Wait(kEndLimit)) return std::nullopt;
+  return painted->second;
+}
+
+enum class Jack { NoServer, Server, Keyboard };
+
+void BM_EditorStartToFirstPaint(benchmark::State &state, Jack jack) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs an X display (DISPLAY is unset)");
     return;
@@ -88,30 +191,43 @@ void MeasureStartup(benchmark::State &state, const std::string &title) {
     state.SkipWithError("the display cannot be opened");
     return;
   }
+  if (!Server().IsRunning()) {
+    state.SkipWithError("the benchmark's JACK server did not start");
+    return;
+  }
+  SimulatedKeyboard keyboard;
+  if (jack == Jack::Keyboard && !keyboard.Plug()) {
+    state.SkipWithError("the simulated keyboard cannot join the JACK server");
+    return;
+  }
   screen.SetDpi(96);
   UserFolders folders;
+  const char *server = jack == Jack::NoServer ? "ferros-no-such-server" : Server().Name().c_str();
+  double bare = 0, editor = 0;
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    Process process(folders);
-    const std::optional<double> seconds = FirstPaint(screen, title, start);
-    if (!seconds) {
-      state.SkipWithError("no painted window came");
+    const std::optional<double> bareSeconds = BareRound(screen, folders);
+    const std::optional<double> editorSeconds = EditorRound(screen, folders, server);
+    if (!bareSeconds || !editorSeconds) {
+      state.SkipWithError("a window did not paint, or the editor did not end on Alt+F4");
       return;
     }
-    state.SetIterationTime(*seconds);
+    if (!Server().AnswersAnotherProgram()) {
+      state.SkipWithError("another program's JACK client hung after the editor ended");
+      return;
+    }
+    state.SetIterationTime(*editorSeconds);
+    bare += *bareSeconds;
+    editor += *editorSeconds;
   }
+  state.counters["bare_ms"] = benchmark::Counter(bare * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = bare > 0 ? editor / bare : 0;
 }
 
-// The editor killed at the end of each round leaves its single-instance socket, which the next
-// start replaces.
-struct Editor : EditorProcess {
-  explicit Editor(const UserFolders &folders) : EditorProcess(folders, std::getenv("DISPLAY")) {}
-};
-
-void BM_EditorStartToFirstPaint(benchmark::State &state) { MeasureStartup<Editor>(state, FERROS_COMPANY_NAME); }
-void BM_BareGtkStartToFirstPaint(benchmark::State &state) { MeasureStartup<BareProcess>(state, kBareTitle); }
-
-BENCHMARK(BM_EditorStartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BareGtkStartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_EditorStartToFirstPaint, no_jack_server, Jack::NoServer)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_EditorStartToFirstPaint, jack_server_without_keyboard, Jack::Server)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_EditorStartToFirstPaint, jack_server_with_keyboard, Jack::Keyboard)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -1,17 +1,21 @@
 #include "platform/midi/JackDiscovery.h"
 
+#include <cstdlib>
 #include <thread>
 
 #include <jack/jack.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/midi/JackClientOpener.h"
 #include "platform/midi/MidiDeviceNames.h"
+#include "platform/midi/MidiThread.h"
 
 namespace BV::Platform {
 namespace {
 
-// libjack reports every failed connection attempt on standard error, several lines each time;
-// with no server that would be every listing. Whether a server answers is told once by the
-// MIDI layer itself.
+// libjack reports every failed connection attempt on standard error, several lines each time.
+// Whether a server answers is told once by the MIDI layer itself.
 void Quiet(const char *) {}
 
 // Frees a port list that libjack allocated.
@@ -25,9 +29,20 @@ struct PortList {
 
 }  // namespace
 
+std::string JackServerName() {
+  const char *name = std::getenv("JACK_DEFAULT_SERVER");
+  return name ? name : "default";
+}
+
 JackDiscovery &JackDiscovery::Instance() {
-  static JackDiscovery instance;
-  return instance;
+  // Never destroyed: at the process's end the MIDI layer's thread may still be inside libjack.
+  // The client is closed on that thread as the process ends, before the thread stops.
+  static JackDiscovery *const instance = [] {
+    MidiThread::Instance();  // its end comes after the close queued here
+    std::atexit([] { MidiThread::Instance().Post([] { Instance().CloseClient(); }); });
+    return new JackDiscovery();
+  }();
+  return *instance;
 }
 
 JackDiscovery::JackDiscovery() {
@@ -35,10 +50,26 @@ JackDiscovery::JackDiscovery() {
   jack_set_info_function(Quiet);
 }
 
-JackDiscovery::~JackDiscovery() {
-  std::lock_guard lock(mMutex);
-  if (mClient)
-    jack_client_close(mClient);
+std::string JackDiscovery::ServerSocketPath() {
+  // jackd's request socket: "/dev/shm/jack_<server>_<uid>_0", or "/dev/shm/jack_<server>_0" for
+  // a server that JACK_PROMISCUOUS_SERVER opens to every user.
+  std::string path = "/dev/shm/jack_" + JackServerName() + "_";
+  if (!std::getenv("JACK_PROMISCUOUS_SERVER"))
+    path += std::to_string(geteuid()) + "_";
+  return path + "0";
+}
+
+std::optional<JackDiscovery::FileId> JackDiscovery::IdOf(const std::string &path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
+    return std::nullopt;
+  return FileId{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+bool JackDiscovery::IsServerThere() {
+  const std::optional<FileId> socket = IdOf(ServerSocketPath());
+  std::lock_guard lock(mRefusedMutex);
+  return socket && socket != mRefused;
 }
 
 void JackDiscovery::OnShutdown(void *self) {
@@ -46,29 +77,33 @@ void JackDiscovery::OnShutdown(void *self) {
 }
 
 jack_client_t *JackDiscovery::Client() {
-  if (mClient && mServerGone) {
-    jack_client_close(mClient);
-    mClient = nullptr;
+  const std::optional<FileId> socket = IdOf(ServerSocketPath());
+  if (mClient && (mServerGone || socket != mClientSocket))
+    CloseClient();
+  if (mClient || !IsServerThere())
+    return mClient;
+  mServerGone = false;
+  const std::string name(kMidiClientName);
+  mClient = OpenJackClient(name.c_str());
+  if (mClient) {
+    jack_on_shutdown(mClient, &JackDiscovery::OnShutdown, this);
+    // Active, with no ports, only to count the server's cycles.
+    if (jack_set_process_callback(mClient, &JackDiscovery::OnProcess, this) != 0 || jack_activate(mClient) != 0)
+      CloseClient();
   }
-  const auto now = std::chrono::steady_clock::now();
-  if (!mClient && now >= mRetryAfter) {
-    mServerGone = false;
-    jack_status_t status;
-    const std::string name(kMidiClientName);
-    mClient = jack_client_open(name.c_str(), JackNoStartServer, &status);
-    if (mClient) {
-      jack_on_shutdown(mClient, &JackDiscovery::OnShutdown, this);
-      // Active, with no ports, only to count the server's cycles.
-      if (jack_set_process_callback(mClient, &JackDiscovery::OnProcess, this) != 0 ||
-          jack_activate(mClient) != 0) {
-        jack_client_close(mClient);
-        mClient = nullptr;
-      }
-    }
-    if (!mClient)
-      mRetryAfter = now + kRetryPause;
+  if (mClient) {
+    mClientSocket = socket;
+  } else {
+    std::lock_guard lock(mRefusedMutex);
+    mRefused = socket;
   }
   return mClient;
+}
+
+void JackDiscovery::CloseClient() {
+  if (mClient)
+    jack_client_close(mClient);
+  mClient = nullptr;
 }
 
 int JackDiscovery::OnProcess(jack_nframes_t, void *self) {
@@ -76,13 +111,7 @@ int JackDiscovery::OnProcess(jack_nframes_t, void *self) {
   return 0;
 }
 
-bool JackDiscovery::IsServerRunning() {
-  std::lock_guard lock(mMutex);
-  return Client() != nullptr;
-}
-
 bool JackDiscovery::ListMidiPorts(unsigned long flags, std::vector<std::string> &ports) {
-  std::lock_guard lock(mMutex);
   jack_client_t *client = Client();
   if (!client)
     return false;
@@ -93,7 +122,6 @@ bool JackDiscovery::ListMidiPorts(unsigned long flags, std::vector<std::string> 
 }
 
 bool JackDiscovery::IsConnectedTo(const std::string &fullName, const std::string &peerShortName) {
-  std::lock_guard lock(mMutex);
   jack_client_t *client = Client();
   if (!client)
     return false;
@@ -110,11 +138,8 @@ bool JackDiscovery::IsConnectedTo(const std::string &fullName, const std::string
 }
 
 void JackDiscovery::WaitForCycles(unsigned cycles, std::chrono::milliseconds limit) {
-  {
-    std::lock_guard lock(mMutex);
-    if (!Client())
-      return;
-  }
+  if (!Client())
+    return;
   const uint64_t until = mCycles + cycles;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (mCycles < until && !mServerGone && std::chrono::steady_clock::now() < deadline)

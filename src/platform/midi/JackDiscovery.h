@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,20 +12,27 @@
 
 namespace BV::Platform {
 
-// The process's one JACK client for finding out what the server offers: whether a server runs,
-// its MIDI ports and their connections. Opening a JACK client takes tens of milliseconds, too
-// long to do on every listing, so the client stays open and is opened anew after the server went
-// away; after an attempt that found no server the next one waits a moment (kRetryPause), so that
-// the many listings of a start-up without a server cost one attempt, not one each. The server is
-// the one JACK_DEFAULT_SERVER names. Safe to use from any thread.
+// The name of the JACK server the editor uses: the one JACK_DEFAULT_SERVER names, as libjack reads
+// it ("default" when it is unset).
+std::string JackServerName();
+
+// The process's one JACK client for finding out what the server offers: its MIDI ports and their
+// connections. Opening a JACK client takes tens of milliseconds, too long to do on every listing,
+// and each open takes libjack's per-user lock (a lock that a killed process can leave held), so
+// the client is opened only when the server is there and then stays open, and is opened anew only
+// after the server went away. The server is the one JACK_DEFAULT_SERVER names.
+// IsServerThere may be called from any thread; everything else runs on the MIDI layer's thread.
 class JackDiscovery {
  public:
   static JackDiscovery &Instance();
-  ~JackDiscovery();
   JackDiscovery(const JackDiscovery &) = delete;
   JackDiscovery &operator=(const JackDiscovery &) = delete;
 
-  bool IsServerRunning();
+  // Whether the server announces itself, found without opening a client: jackd keeps its request
+  // socket in /dev/shm, which libjack connects to first, while it runs. A socket through which the
+  // client could not be opened counts as left behind by a server that ended, until another takes
+  // its place.
+  bool IsServerThere();
   // The full names of the MIDI ports that have all of `flags` (JackPortIsOutput for the ports
   // the editor reads from), in the server's order; false when no server answers.
   bool ListMidiPorts(unsigned long flags, std::vector<std::string> &ports);
@@ -37,18 +45,28 @@ class JackDiscovery {
   void WaitForCycles(unsigned cycles, std::chrono::milliseconds limit);
 
  private:
+  // A file as the file system knows it, whatever its name.
+  struct FileId {
+    uint64_t device;
+    uint64_t inode;
+    bool operator==(const FileId &) const = default;
+  };
+
   JackDiscovery();
-  jack_client_t *Client();  // with mMutex held; null when no server answers
+  ~JackDiscovery() = default;
+  static std::string ServerSocketPath();
+  static std::optional<FileId> IdOf(const std::string &path);
+  jack_client_t *Client();  // null when no server answers
+  void CloseClient();
   static void OnShutdown(void *self);
   static int OnProcess(jack_nframes_t frames, void *self);
 
-  static constexpr std::chrono::milliseconds kRetryPause{200};
-
-  std::mutex mMutex;
   jack_client_t *mClient = nullptr;
-  std::chrono::steady_clock::time_point mRetryAfter;
+  std::optional<FileId> mClientSocket;  // the server socket the client was opened through
   std::atomic<bool> mServerGone{false};
   std::atomic<uint64_t> mCycles{0};
+  std::mutex mRefusedMutex;
+  std::optional<FileId> mRefused;  // the socket through which the client could not be opened
 };
 
 }  // namespace BV::Platform

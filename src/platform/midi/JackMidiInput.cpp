@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include "platform/midi/JackClientOpener.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/midi/MidiDeviceNames.h"
 
@@ -24,8 +25,7 @@ JackMidiInput::~JackMidiInput() {
 
 bool JackMidiInput::Connect(const std::string &sourcePort, const std::string &localPort) {
   const std::string name(kMidiClientName);
-  jack_status_t status;
-  mClient = jack_client_open(name.c_str(), JackNoStartServer, &status);
+  mClient = OpenJackClient(name.c_str());
   if (!mClient)
     return false;
   mPort =

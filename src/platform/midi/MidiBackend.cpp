@@ -11,7 +11,6 @@ namespace BV::Platform {
 namespace {
 
 constexpr unsigned kJackSettleCycles = 3;
-constexpr std::chrono::milliseconds kJackSettleLimit{1000};
 
 template <class Lister>
 bool ListAlsaPortsWith(std::vector<std::string> &ports) {
@@ -42,10 +41,19 @@ RtMidi::Api RtMidiApiOf(MidiApi api) {
   return RtMidi::RTMIDI_DUMMY;
 }
 
+std::string MidiSystemName(MidiApi api) {
+  switch (api) {
+    case MidiApi::Alsa: return "the ALSA sequencer";
+    case MidiApi::Jack: return "the JACK server \"" + JackServerName() + "\"";
+    case MidiApi::None: break;
+  }
+  return "no MIDI system";
+}
+
 bool IsMidiApiThere(MidiApi api) {
   switch (api) {
     case MidiApi::Alsa: return access("/dev/snd/seq", R_OK | W_OK) == 0;
-    case MidiApi::Jack: return JackDiscovery::Instance().IsServerRunning();
+    case MidiApi::Jack: return JackDiscovery::Instance().IsServerThere();
     case MidiApi::None: break;
   }
   return false;
@@ -92,11 +100,16 @@ void WaitForNewJackConnection() {
 
 bool IsMidiDeviceAlive(const MidiDeviceInfo &device, MidiDirection direction,
                        const std::string &localPort) {
-  if (device.api == MidiApi::Jack)
-    return JackDiscovery::Instance().IsConnectedTo(device.port, localPort);
-  std::vector<std::string> ports;
-  return ListRawMidiPorts(device.api, direction, ports) &&
-         std::find(ports.begin(), ports.end(), device.port) != ports.end();
+  const auto alive = CallOnMidiThread<bool>(
+      [device, direction, localPort] {
+        if (device.api == MidiApi::Jack)
+          return JackDiscovery::Instance().IsConnectedTo(device.port, localPort);
+        std::vector<std::string> ports;
+        return ListRawMidiPorts(device.api, direction, ports) &&
+               std::find(ports.begin(), ports.end(), device.port) != ports.end();
+      },
+      kMidiAnswerLimit, MidiSystemName(device.api));
+  return alive.value_or(false);
 }
 
 std::string MakeLocalPortName(MidiDirection direction) {

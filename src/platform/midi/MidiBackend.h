@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,14 +9,27 @@
 #include <rtmidi/RtMidi.h>
 
 #include "platform/midi/MidiDevices.h"
+#include "platform/midi/MidiThread.h"
 
-// What the device listing and the open devices share: RtMidi and the raw port lists.
+// What the device listing and the open devices share: RtMidi and the raw port lists. Everything
+// here that calls into a MIDI system runs on the MIDI layer's thread (MidiThread.h), unless it
+// says otherwise.
 namespace BV::Platform {
+
+// How long a JACK connection made just now may take to carry messages.
+inline constexpr std::chrono::milliseconds kJackSettleLimit{1000};
+// How long a caller waits for a device to open: the MIDI system's answer, then the settling of a
+// new JACK connection.
+inline constexpr std::chrono::milliseconds kMidiOpenLimit = kMidiAnswerLimit + kJackSettleLimit;
+
+// The MIDI system as a user knows it, for messages: "the JACK server \"default\"".
+std::string MidiSystemName(MidiApi api);
 
 RtMidi::Api RtMidiApiOf(MidiApi api);
 
-// Whether the MIDI system `api` can be used now. RtMidi is only asked once it can: it complains
-// on standard error when its JACK client finds no server.
+// Whether the MIDI system `api` is there, found without opening any client: quickly, on any
+// thread. RtMidi is only asked once it is: it complains on standard error when its JACK client
+// finds no server.
 bool IsMidiApiThere(MidiApi api);
 
 // Counts the errors RtMidi reports on one object, in place of throwing them. Registered with
@@ -46,7 +60,8 @@ bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceIn
 void WaitForNewJackConnection();
 
 // Whether `device` is still listed and, on JACK, still connected to the editor's port
-// `localPort`.
+// `localPort`. Called on any thread: it asks on the MIDI layer's thread, and a MIDI system that
+// does not answer in time has no devices.
 bool IsMidiDeviceAlive(const MidiDeviceInfo &device, MidiDirection direction,
                        const std::string &localPort);
 

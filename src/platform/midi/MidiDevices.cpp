@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 
+#include "platform/midi/JackDiscovery.h"
 #include "platform/midi/MidiBackend.h"
 
 namespace BV::Platform {
@@ -14,9 +14,7 @@ std::atomic<bool> gMissingReported{false};
 
 // Says why no devices are listed; once each time MIDI stops being available or the choice changes.
 void ReportMissingApi(MidiApiChoice choice) {
-  const char *server = std::getenv("JACK_DEFAULT_SERVER");
-  const std::string jack =
-      std::string("no JACK server \"") + (server && *server ? server : "default") + "\" runs";
+  const std::string jack = "no JACK server \"" + JackServerName() + "\" runs";
   std::string line = "MIDI: ";
   switch (choice) {
     case MidiApiChoice::Automatic: line += "no ALSA sequencer (/dev/snd/seq) and " + jack; break;
@@ -52,10 +50,23 @@ MidiApi CurrentMidiApi() {
 bool ListMidiDevices(MidiDirection direction, std::vector<MidiDeviceInfo> &devices) {
   devices.clear();
   const MidiApi api = CurrentMidiApi();
-  std::vector<std::string> ports;
-  const bool complete = ListRawMidiPorts(api, direction, ports);
+  if (api == MidiApi::None)
+    return true;
+  struct Listing {
+    bool complete = true;
+    std::vector<std::string> ports;
+  };
+  // A MIDI system that does not answer in time has no devices, as one that is not there.
+  Listing listing = CallOnMidiThread<Listing>(
+                        [api, direction] {
+                          Listing listed;
+                          listed.complete = ListRawMidiPorts(api, direction, listed.ports);
+                          return listed;
+                        },
+                        kMidiAnswerLimit, MidiSystemName(api))
+                        .value_or(Listing());
   std::vector<MidiPortOwner> owners;
-  for (std::string &port : ports) {
+  for (std::string &port : listing.ports) {
     auto owner = api == MidiApi::Alsa ? OwnerOfAlsaPort(port) : OwnerOfJackPort(port);
     if (!owner || IsOwnMidiClientName(owner->device))
       continue;
@@ -65,7 +76,7 @@ bool ListMidiDevices(MidiDirection direction, std::vector<MidiDeviceInfo> &devic
   const std::vector<std::string> names = NameMidiDevices(owners, direction);
   for (size_t i = 0; i < devices.size(); ++i)
     devices[i].name = names[i];
-  return complete;
+  return listing.complete;
 }
 
 }  // namespace BV::Platform

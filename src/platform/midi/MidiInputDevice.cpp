@@ -1,5 +1,7 @@
 #include "platform/midi/MidiInputDevice.h"
 
+#include <mutex>
+
 #include "platform/midi/AlsaMidiInput.h"
 #include "platform/midi/JackMidiInput.h"
 #include "platform/midi/MidiBackend.h"
@@ -7,56 +9,86 @@
 
 namespace BV::Platform {
 
-std::unique_ptr<MidiInputDevice> MidiInputDevice::Open(const MidiDeviceInfo &device,
-                                                       MidiReceiveCallback callback) {
-  if (!callback || !IsMidiApiThere(device.api))
-    return nullptr;
-  std::unique_ptr<MidiInputDevice> input(new MidiInputDevice(device, std::move(callback)));
-  if (!input->Connect())
-    return nullptr;
-  return input;
-}
+// Hands the bytes the connection reads to the callback, until it is stopped. The connection may
+// read on for a moment after its device was destroyed, until the MIDI layer's thread closes it.
+class MidiInputDevice::Delivery {
+ public:
+  explicit Delivery(MidiReceiveCallback callback)
+      : mCallback(std::move(callback)), mOpenedAt(MonotonicMilliseconds()) {}
 
-MidiInputDevice::MidiInputDevice(const MidiDeviceInfo &device, MidiReceiveCallback callback)
-    : mDevice(device),
-      mCallback(std::move(callback)),
-      mLocalPort(MakeLocalPortName(MidiDirection::Input)) {}
+  void Deliver(std::span<const uint8_t> bytes) {
+    std::lock_guard lock(mMutex);
+    if (!mCallback)
+      return;
+    try {
+      mCallback(bytes, MonotonicMilliseconds() - mOpenedAt);
+    } catch (...) {
+      // Nothing may leave the MIDI system's thread; the receiver reports its own failures.
+    }
+  }
+  // Waits for a delivery under way.
+  void Stop() {
+    std::lock_guard lock(mMutex);
+    mCallback = nullptr;
+  }
 
-MidiInputDevice::~MidiInputDevice() {
-  mReader.reset();
-}
+ private:
+  std::mutex mMutex;
+  MidiReceiveCallback mCallback;
+  const uint32_t mOpenedAt;  // before the reader starts
+};
 
-bool MidiInputDevice::Connect() {
-  mOpenedAt = MonotonicMilliseconds();  // before the reader's thread starts
-  auto sink = [this](std::span<const uint8_t> bytes) { OnBytes(bytes); };
+namespace {
+
+// On the MIDI layer's thread.
+std::unique_ptr<MidiInputReader> OpenReader(const MidiDeviceInfo &device, const std::string &localPort,
+                                            MidiInputReader::Sink sink) {
   try {
-    switch (mDevice.api) {
-      case MidiApi::Jack:
-        mReader = JackMidiInput::Open(mDevice.port, mLocalPort, std::move(sink));
-        break;
+    switch (device.api) {
+      case MidiApi::Jack: return JackMidiInput::Open(device.port, localPort, std::move(sink));
       case MidiApi::Alsa:
-        if (const auto address = AlsaAddressOfPort(mDevice.port))
-          mReader =
-              AlsaMidiInput::Open(address->client, address->port, mLocalPort, std::move(sink));
+        if (const auto address = AlsaAddressOfPort(device.port))
+          return AlsaMidiInput::Open(address->client, address->port, localPort, std::move(sink));
         break;
       case MidiApi::None: break;
     }
   } catch (const std::exception &) {
-    return false;
   }
-  return mReader != nullptr;
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<MidiInputDevice> MidiInputDevice::Open(const MidiDeviceInfo &device,
+                                                       MidiReceiveCallback callback) {
+  if (!callback || !IsMidiApiThere(device.api))
+    return nullptr;
+  auto delivery = std::make_shared<Delivery>(std::move(callback));
+  std::string localPort = MakeLocalPortName(MidiDirection::Input);
+  auto reader = CallOnMidiThread<std::unique_ptr<MidiInputReader>>(
+      [device, localPort, delivery] {
+        return OpenReader(device, localPort, [delivery](std::span<const uint8_t> bytes) { delivery->Deliver(bytes); });
+      },
+      kMidiOpenLimit, MidiSystemName(device.api));
+  if (!reader || !*reader) {
+    delivery->Stop();  // a connection that opens too late reads for nobody
+    return nullptr;
+  }
+  return std::unique_ptr<MidiInputDevice>(
+      new MidiInputDevice(device, std::move(localPort), std::move(delivery), std::move(*reader)));
+}
+
+MidiInputDevice::MidiInputDevice(const MidiDeviceInfo &device, std::string localPort,
+                                 std::shared_ptr<Delivery> delivery, std::unique_ptr<MidiInputReader> reader)
+    : mDevice(device), mLocalPort(std::move(localPort)), mDelivery(std::move(delivery)), mReader(std::move(reader)) {}
+
+MidiInputDevice::~MidiInputDevice() {
+  mDelivery->Stop();
+  CloseOnMidiThread(std::move(mReader));
 }
 
 bool MidiInputDevice::IsAlive() const {
   return IsMidiDeviceAlive(mDevice, MidiDirection::Input, mLocalPort);
-}
-
-void MidiInputDevice::OnBytes(std::span<const uint8_t> bytes) {
-  try {
-    mCallback(bytes, MonotonicMilliseconds() - mOpenedAt);
-  } catch (...) {
-    // Nothing may leave the MIDI system's thread; the receiver reports its own failures.
-  }
 }
 
 }  // namespace BV::Platform

@@ -20,15 +20,17 @@ using MidiReceiveCallback = std::function<void(std::span<const uint8_t> bytes, u
 
 // One open input device: a connection from one port to the editor, receiving from the moment
 // it is open until it is destroyed. It reads the MIDI system directly, holding back nothing, so
-// whatever a device sends, the memory it takes here stays bounded.
+// whatever a device sends, the memory it takes here stays bounded. The connection is opened and
+// closed on the MIDI layer's thread (MidiThread.h).
 class MidiInputDevice {
  public:
   // Opens `device` as listed by ListMidiDevices(MidiDirection::Input); null when the device is
-  // gone or its MIDI system fails.
+  // gone, its MIDI system fails or does not answer within kMidiOpenLimit.
   // Returns once the connection carries messages (on JACK a few server cycles after connecting).
   static std::unique_ptr<MidiInputDevice> Open(const MidiDeviceInfo &device,
                                                MidiReceiveCallback callback);
-  // Closes the connection; once it returns the callback is not called any more.
+  // Stops the callbacks: once it returns the callback is not called any more. The connection
+  // is closed on the MIDI layer's thread, without waiting for it.
   ~MidiInputDevice();
   MidiInputDevice(const MidiInputDevice &) = delete;
   MidiInputDevice &operator=(const MidiInputDevice &) = delete;
@@ -40,15 +42,15 @@ class MidiInputDevice {
   bool IsAlive() const;
 
  private:
-  MidiInputDevice(const MidiDeviceInfo &device, MidiReceiveCallback callback);
-  bool Connect();
-  void OnBytes(std::span<const uint8_t> bytes);
+  class Delivery;
+
+  MidiInputDevice(const MidiDeviceInfo &device, std::string localPort, std::shared_ptr<Delivery> delivery,
+                  std::unique_ptr<MidiInputReader> reader);
 
   const MidiDeviceInfo mDevice;
-  const MidiReceiveCallback mCallback;
   const std::string mLocalPort;
-  uint32_t mOpenedAt = 0;
-  std::unique_ptr<MidiInputReader> mReader;  // last member: destroyed first, stopping the callbacks
+  const std::shared_ptr<Delivery> mDelivery;
+  std::unique_ptr<MidiInputReader> mReader;
 };
 
 }  // namespace BV::Platform

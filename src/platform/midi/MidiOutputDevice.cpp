@@ -4,32 +4,41 @@
 
 namespace BV::Platform {
 
+// RtMidi's output with the errors it reports.
+struct MidiOutputDevice::Connection {
+  RtMidiErrors errors;  // outlives the output, which reports to it until destroyed
+  std::unique_ptr<RtMidiOut> midi;
+};
+
 std::unique_ptr<MidiOutputDevice> MidiOutputDevice::Open(const MidiDeviceInfo &device) {
   if (!IsMidiApiThere(device.api))
     return nullptr;
-  std::unique_ptr<MidiOutputDevice> output(new MidiOutputDevice(device));
-  if (!output->Connect())
+  std::string localPort = MakeLocalPortName(MidiDirection::Output);
+  auto connection = CallOnMidiThread<std::unique_ptr<Connection>>(
+      [device, localPort]() -> std::unique_ptr<Connection> {
+        try {
+          auto opened = std::make_unique<Connection>();
+          opened->midi = std::make_unique<RtMidiOut>(RtMidiApiOf(device.api), std::string(kMidiClientName));
+          opened->errors.Attach(*opened->midi);
+          if (OpenRtMidiPort(*opened->midi, opened->errors, device, localPort))
+            return opened;
+        } catch (const std::exception &) {
+        }
+        return nullptr;
+      },
+      kMidiOpenLimit, MidiSystemName(device.api));
+  if (!connection || !*connection)
     return nullptr;
-  return output;
+  return std::unique_ptr<MidiOutputDevice>(new MidiOutputDevice(device, std::move(localPort), std::move(*connection)));
 }
 
-MidiOutputDevice::MidiOutputDevice(const MidiDeviceInfo &device)
-    : mDevice(device),
-      mLocalPort(MakeLocalPortName(MidiDirection::Output)),
-      mErrors(std::make_unique<RtMidiErrors>()) {}
+MidiOutputDevice::MidiOutputDevice(const MidiDeviceInfo &device, std::string localPort,
+                                   std::unique_ptr<Connection> connection)
+    : mDevice(device), mLocalPort(std::move(localPort)), mConnection(std::move(connection)) {}
 
 MidiOutputDevice::~MidiOutputDevice() {
-  mMidi.reset();
-}
-
-bool MidiOutputDevice::Connect() {
-  try {
-    mMidi = std::make_unique<RtMidiOut>(RtMidiApiOf(mDevice.api), std::string(kMidiClientName));
-    mErrors->Attach(*mMidi);
-    return OpenRtMidiPort(*mMidi, *mErrors, mDevice, mLocalPort);
-  } catch (const std::exception &) {
-    return false;
-  }
+  std::lock_guard lock(mSendMutex);
+  CloseOnMidiThread(std::move(mConnection));
 }
 
 bool MidiOutputDevice::IsAlive() const {
@@ -40,13 +49,13 @@ bool MidiOutputDevice::Send(std::span<const uint8_t> message) {
   if (message.empty())
     return false;
   std::lock_guard lock(mSendMutex);
-  const unsigned errorsBefore = mErrors->Count();
+  const unsigned errorsBefore = mConnection->errors.Count();
   try {
-    mMidi->sendMessage(message.data(), message.size());
+    mConnection->midi->sendMessage(message.data(), message.size());
   } catch (const std::exception &) {
     return false;
   }
-  return mErrors->Count() == errorsBefore;
+  return mConnection->errors.Count() == errorsBefore;
 }
 
 }  // namespace BV::Platform

@@ -8,19 +8,17 @@
 
 #include "platform/midi/MidiDevices.h"
 
-class RtMidiOut;
-
 namespace BV::Platform {
 
-class RtMidiErrors;
-
-// One open output device: a connection from the editor to one port.
+// One open output device: a connection from the editor to one port, opened and closed on the MIDI
+// layer's thread (MidiThread.h).
 class MidiOutputDevice {
  public:
   // Opens `device` as listed by ListMidiDevices(MidiDirection::Output); null when the device is
-  // gone or its MIDI system fails.
+  // gone, its MIDI system fails or does not answer within kMidiOpenLimit.
   // Returns once the connection carries messages (on JACK a few server cycles after connecting).
   static std::unique_ptr<MidiOutputDevice> Open(const MidiDeviceInfo &device);
+  // The connection is closed on the MIDI layer's thread, without waiting for it.
   ~MidiOutputDevice();
   MidiOutputDevice(const MidiOutputDevice &) = delete;
   MidiOutputDevice &operator=(const MidiOutputDevice &) = delete;
@@ -30,19 +28,20 @@ class MidiOutputDevice {
   bool IsAlive() const;
 
   // Sends one message as it stands: a short message (1 to 3 bytes) or a whole SysEx message.
-  // The bytes are handed to the MIDI system before it returns, and messages from several
-  // threads do not mix. False for an empty message or when the MIDI system refuses it.
+  // The bytes are handed to the MIDI system before it returns, without waiting for it (on JACK
+  // they wait in a buffer for the next cycle), and messages from several threads do not mix.
+  // False for an empty message or when the MIDI system refuses it.
   bool Send(std::span<const uint8_t> message);
 
  private:
-  explicit MidiOutputDevice(const MidiDeviceInfo &device);
-  bool Connect();
+  struct Connection;
+
+  MidiOutputDevice(const MidiDeviceInfo &device, std::string localPort, std::unique_ptr<Connection> connection);
 
   const MidiDeviceInfo mDevice;
   const std::string mLocalPort;
   std::mutex mSendMutex;
-  std::unique_ptr<RtMidiErrors> mErrors;
-  std::unique_ptr<RtMidiOut> mMidi;
+  std::unique_ptr<Connection> mConnection;
 };
 
 }  // namespace BV::Platform

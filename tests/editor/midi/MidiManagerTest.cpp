@@ -1,12 +1,16 @@
 #include "editor/midi/MidiManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,9 +21,12 @@
 #include "framework/core/Exception.h"
 #include "framework/midi/FakeMidiDeviceLayer.h"
 #include "framework/notification/NotificationCenterManager.h"
+#include "platform/midi/JackClientOpener.h"
+#include "platform/midi/MidiDevices.h"
 #include "support/SettingsApplication.h"
 #include "support/EngineBytes.h"
 #include "support/TestApplication.h"
+#include "support/TestFolders.h"
 
 namespace BV {
 namespace {
@@ -390,6 +397,91 @@ TEST_F(MidiManagerTest, FirmwareCheckWithoutIdentityRuleGivesNoUsableAnswer) {
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].second, SysEx::BuildIdentityRequest());
   EXPECT_EQ(mManager->RequestNonPresetParameterFromDevice(WString(), 0), S_OK);
+}
+
+// A unix socket file with nobody listening at it, as a JACK server leaves behind when it is killed.
+class LeftSocket {
+public:
+  explicit LeftSocket(std::string path) : mPath(std::move(path)) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    mPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0) << mPath;
+    ::close(fd);
+  }
+  ~LeftSocket() { ::unlink(mPath.c_str()); }
+  LeftSocket(const LeftSocket &) = delete;
+  LeftSocket &operator=(const LeftSocket &) = delete;
+
+private:
+  std::string mPath;
+};
+
+// The manager on the platform's own MIDI layer with JACK chosen, where every JACK client open is
+// counted and refused, as by a server that is not there.
+class MidiManagerWithoutJackServer : public testing::Test {
+protected:
+  void SetUp() override {
+    mEngine = LPresetEditorAppEngine::Create();
+    mEngine->Initialize(0);
+    Platform::SetJackClientOpener([this](const char *) {
+      ++mOpens;
+      return nullptr;
+    });
+    Platform::SetMidiApiChoice(Platform::MidiApiChoice::Jack);
+  }
+  void TearDown() override {
+    Platform::SetMidiApiChoice(Platform::MidiApiChoice::Automatic);
+    Platform::SetJackClientOpener(nullptr);
+    mEngine->ReleaseInternalReferences();
+    LNotificationCenterManager::GetInstance()->DispatchAll(false);
+  }
+
+  // The client opens of as many poll passes as a minute holds, made at a short period.
+  int OpensInAMinuteOfPolling() {
+    mOpens = 0;
+    const RCPtr<LRootModuleEngine> engine = mEngine;
+    RCPtr<LMidiManager> manager = LMidiManager::Create([engine] { return engine; }, nullptr, {1000, 3, 1});
+    manager->ResumeStatusPolling();
+    const uint32_t pollsPerMinute = 60000 / static_cast<uint32_t>(LMidiManager::Timing().mPollPeriodMs);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (manager->GetPollCount() < pollsPerMinute && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(manager->GetPollCount(), pollsPerMinute);
+    manager = RCPtr<LMidiManager>();
+    return mOpens;
+  }
+
+  RCPtr<SettingsApplication> mApplication = SettingsApplication::Create();
+  RCPtr<LPresetEditorAppEngine> mEngine;
+  std::atomic<int> mOpens{0};
+};
+
+// Each JACK client open takes libjack's per-user lock, which an editor killed at that moment would
+// leave held for every JACK program of the user: polling without a server opens no client, and a
+// socket left behind by a server that ended (one of the user's, or one open to every user) is
+// tried once, not at every poll.
+TEST_F(MidiManagerWithoutJackServer, AMinuteOfPollingOpensNoClient) {
+  const struct {
+    const char *what;
+    bool leftSocket;
+    bool promiscuous;
+    int opens;
+  } cases[] = {{"no server", false, false, 0},
+               {"a socket left by a server that ended", true, false, 1},
+               {"a socket left by a server open to every user", true, true, 1}};
+  int round = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string server = "ferros-absent-" + std::to_string(::getpid()) + "-" + std::to_string(++round);
+    const BV::Test::ScopedVariable jack("JACK_DEFAULT_SERVER", server.c_str());
+    const BV::Test::ScopedVariable promiscuous("JACK_PROMISCUOUS_SERVER", c.promiscuous ? "1" : nullptr);
+    std::optional<LeftSocket> socket;
+    if (c.leftSocket)
+      socket.emplace("/dev/shm/jack_" + server + "_" + (c.promiscuous ? "" : std::to_string(::geteuid()) + "_") + "0");
+    EXPECT_EQ(OpensInAMinuteOfPolling(), c.opens);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+#include <jack/types.h>
+
+namespace BV::Platform {
+
+// How the MIDI layer opens a JACK client of its own: on the server that JACK_DEFAULT_SERVER names,
+// never starting one; null when no server answers. Every JACK client the layer opens itself opens
+// here (RtMidi opens the client of an output by itself), all on the MIDI layer's thread.
+using JackClientOpener = std::function<jack_client_t *(const char *name)>;
+
+// Opens a client named `name` (JACK makes the name unique) with the opener in place: libjack's own
+// unless a test has put another there.
+jack_client_t *OpenJackClient(const char *name);
+
+// Puts `opener` in the place of libjack's own for the whole process, so that a test can count the
+// opens or hold them back; an empty one puts libjack's back.
+void SetJackClientOpener(JackClientOpener opener);
+
+}  // namespace BV::Platform
