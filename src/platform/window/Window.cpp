@@ -52,6 +52,13 @@ std::vector<Window *> &AllWindows() {
 
 Window *sActive = nullptr;
 
+// The X windows of the windows made, and of those another client destroyed: what was sent to a
+// destroyed window before the news of its end came fails.
+std::vector<unsigned long> &OwnXWindows() {
+  static auto *windows = new std::vector<unsigned long>;
+  return *windows;
+}
+
 constexpr int kPointerEvents = GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK;
 
@@ -251,6 +258,15 @@ struct WindowSignals {
     return TRUE;
   }
 
+  // Another program destroyed the window. GTK would destroy the widgets under the object: they
+  // stay until the object goes, and the owner hears of it.
+  static gboolean HandleDestroyed(GtkWidget *, GdkEvent *, gpointer data) {
+    auto *self = static_cast<Window *>(data);
+    self->mDestroyedByOthers = true;
+    GuardCallback("destroyed", [&] { self->mEvents.OnDestroyed(); });
+    return TRUE;
+  }
+
   static gboolean HandleState(GtkWidget *, GdkEventWindowState *event, gpointer data) {
     auto *self = static_cast<Window *>(data);
     const bool minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
@@ -292,6 +308,11 @@ Window::Window(const WindowOptions &options, WindowEvents &events)
   gtk_widget_realize(mArea);
   ApplyFrameFunctions(options);
   if (mGlPixelFormat != 0) gdk_window_ensure_native(gtk_widget_get_window(mArea));
+  for (GtkWidget *widget : {mToplevel, mArea}) {
+    GdkWindow *window = gtk_widget_get_window(widget);
+    if (gdk_window_has_native(window)) mXWindows.push_back(gdk_x11_window_get_xid(window));
+  }
+  OwnXWindows().insert(OwnXWindows().end(), mXWindows.begin(), mXWindows.end());
   Cursor::AddWindow(gtk_widget_get_window(mArea));
   mDrop = std::make_unique<FileDropTarget>(mArea, events);
   mPending->area = mArea;
@@ -300,6 +321,8 @@ Window::Window(const WindowOptions &options, WindowEvents &events)
 }
 
 Window::~Window() {
+  if (!mDestroyedByOthers)
+    for (unsigned long xid : mXWindows) std::erase(OwnXWindows(), xid);
   MessageLoop::ForgetWindow(*this);
   std::erase(AllWindows(), this);
   for (Window *window : AllWindows()) {
@@ -374,6 +397,7 @@ void Window::ConnectSignals() {
   g_signal_connect(mToplevel, "focus-in-event", G_CALLBACK(WindowSignals::HandleFocusIn), this);
   g_signal_connect(mToplevel, "focus-out-event", G_CALLBACK(WindowSignals::HandleFocusOut), this);
   g_signal_connect(mToplevel, "delete-event", G_CALLBACK(WindowSignals::HandleDelete), this);
+  g_signal_connect(mToplevel, "destroy-event", G_CALLBACK(WindowSignals::HandleDestroyed), this);
   g_signal_connect(mToplevel, "window-state-event", G_CALLBACK(WindowSignals::HandleState), this);
   g_signal_connect(mToplevel, "configure-event", G_CALLBACK(WindowSignals::HandleConfigure), this);
   mMonitorsChanged = g_signal_connect(gtk_widget_get_screen(mToplevel), "monitors-changed",
@@ -461,6 +485,19 @@ void Window::SetFocus() {
 }
 
 Window *Window::GetActive() { return sActive; }
+
+bool Window::IsOwnXWindow(unsigned long xid) {
+  return std::find(OwnXWindows().begin(), OwnXWindows().end(), xid) != OwnXWindows().end();
+}
+
+void Window::BroadcastPowerEvent(PowerEvent event) {
+  // A window a handler closes hears nothing more.
+  const std::vector<Window *> windows = AllWindows();
+  for (Window *window : windows) {
+    if (std::find(AllWindows().begin(), AllWindows().end(), window) != AllWindows().end())
+      GuardCallback("power event", [&] { window->mEvents.OnPowerEvent(event); });
+  }
+}
 
 RectI Window::GetClientRect() const { return {0, 0, mWidth, mHeight}; }
 

@@ -1,11 +1,17 @@
 #include "platform/window/WindowSystem.h"
 
+// Before Xlib, whose macros (None) would change the drawing layer's names.
+#include "platform/window/Window.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
+#include <exception>
 #include <memory>
 #include <thread>
 
+#include "platform/system/DebugOutput.h"
 #include "platform/window/MessageLoop.h"
 
 namespace BV::Platform {
@@ -19,6 +25,7 @@ struct SystemState {
   std::unique_ptr<GlDisplay> gl;
   int lastMotionX = -1;
   int lastMotionY = -1;
+  std::function<void()> connectionLost;
 };
 
 SystemState &State() {
@@ -45,6 +52,35 @@ bool StartsIdlePeriod(const GdkEvent *event) {
   }
 }
 
+XErrorHandler sGdkErrorHandler = nullptr;
+
+// Requests sent to a window of ours that another client destroyed fail until the news of its end
+// has come; GDK would end the process for them. Every other error is GDK's.
+int HandleXError(Display *display, XErrorEvent *error) {
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && Window::IsOwnXWindow(error->resourceid))
+    return 0;
+  return sGdkErrorHandler != nullptr ? sGdkErrorHandler(display, error) : 0;
+}
+
+// Xlib's end for a connection that broke, instead of GDK's, which ends the process at once. Xlib
+// ends the process itself should this return; a handler that loses the connection again ends it
+// here.
+int HandleConnectionLost(Display *) {
+  static bool handling = false;
+  WriteDebugOutput("The connection to the X display was lost\n");
+  if (!handling && State().connectionLost) {
+    handling = true;
+    try {
+      State().connectionLost();
+    } catch (const std::exception &error) {
+      WriteDebugOutput(std::string("While the program ended: ") + error.what() + "\n");
+    } catch (...) {
+      WriteDebugOutput("While the program ended: unknown exception\n");
+    }
+  }
+  ::_exit(1);
+}
+
 void HandleEvent(GdkEvent *event, gpointer) {
   if (StartsIdlePeriod(event)) MessageLoop::NoteActivity();
   gtk_main_do_event(event);
@@ -64,6 +100,8 @@ bool WindowSystem::Init(std::string &error) {
   }
   gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
   gdk_event_handler_set(HandleEvent, nullptr, nullptr);
+  XSetIOErrorHandler(HandleConnectionLost);
+  sGdkErrorHandler = XSetErrorHandler(HandleXError);
   state.uiThread = std::this_thread::get_id();
   state.initialized = true;
   return true;
@@ -72,6 +110,10 @@ bool WindowSystem::Init(std::string &error) {
 bool WindowSystem::IsInitialized() { return State().initialized; }
 
 bool WindowSystem::IsUiThread() { return State().initialized && State().uiThread == std::this_thread::get_id(); }
+
+void WindowSystem::SetConnectionLostHandler(std::function<void()> handler) {
+  State().connectionLost = std::move(handler);
+}
 
 const GlDisplay *WindowSystem::GetGlDisplay() {
   SystemState &state = State();
