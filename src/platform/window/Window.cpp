@@ -52,13 +52,6 @@ std::vector<Window *> &AllWindows() {
 
 Window *sActive = nullptr;
 
-// The X windows of the windows made, and of those another client destroyed: what was sent to a
-// destroyed window before the news of its end came fails.
-std::vector<unsigned long> &OwnXWindows() {
-  static auto *windows = new std::vector<unsigned long>;
-  return *windows;
-}
-
 constexpr int kPointerEvents = GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK;
 
@@ -262,7 +255,6 @@ struct WindowSignals {
   // stay until the object goes, and the owner hears of it.
   static gboolean HandleDestroyed(GtkWidget *, GdkEvent *, gpointer data) {
     auto *self = static_cast<Window *>(data);
-    self->mDestroyedByOthers = true;
     GuardCallback("destroyed", [&] { self->mEvents.OnDestroyed(); });
     return TRUE;
   }
@@ -308,11 +300,6 @@ Window::Window(const WindowOptions &options, WindowEvents &events)
   gtk_widget_realize(mArea);
   ApplyFrameFunctions(options);
   if (mGlPixelFormat != 0) gdk_window_ensure_native(gtk_widget_get_window(mArea));
-  for (GtkWidget *widget : {mToplevel, mArea}) {
-    GdkWindow *window = gtk_widget_get_window(widget);
-    if (gdk_window_has_native(window)) mXWindows.push_back(gdk_x11_window_get_xid(window));
-  }
-  OwnXWindows().insert(OwnXWindows().end(), mXWindows.begin(), mXWindows.end());
   Cursor::AddWindow(gtk_widget_get_window(mArea));
   mDrop = std::make_unique<FileDropTarget>(mArea, events);
   mPending->area = mArea;
@@ -321,8 +308,6 @@ Window::Window(const WindowOptions &options, WindowEvents &events)
 }
 
 Window::~Window() {
-  if (!mDestroyedByOthers)
-    for (unsigned long xid : mXWindows) std::erase(OwnXWindows(), xid);
   MessageLoop::ForgetWindow(*this);
   std::erase(AllWindows(), this);
   for (Window *window : AllWindows()) {
@@ -485,10 +470,6 @@ void Window::SetFocus() {
 }
 
 Window *Window::GetActive() { return sActive; }
-
-bool Window::IsOwnXWindow(unsigned long xid) {
-  return std::find(OwnXWindows().begin(), OwnXWindows().end(), xid) != OwnXWindows().end();
-}
 
 void Window::BroadcastPowerEvent(PowerEvent event) {
   // A window a handler closes hears nothing more.

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/draw/DrawTypes.h"
 #include "platform/gl/GlDisplay.h"
@@ -68,8 +67,6 @@ public:
   static Window *GetActive();
   // Reports a power event to every window, as the system tells every top-level window.
   static void BroadcastPowerEvent(PowerEvent event);
-  // Whether the X window is one of ours: a window's own, or one's that another client destroyed.
-  static bool IsOwnXWindow(unsigned long xid);
 
   // The client area: (0, 0, width, height).
   RectI GetClientRect() const;
@@ -141,8 +138,6 @@ private:
   int mCorrectHeight = 0;
   unsigned long mMonitorsChanged = 0;
   int mGlPixelFormat = 0;
-  std::vector<unsigned long> mXWindows;  // the top-level X window and a native client area's
-  bool mDestroyedByOthers = false;
   bool mReady = false;  // constructed: sizes GTK gives while the window is made are not reported
   bool mEnabled = true;
   bool mActive = false;

@@ -1,8 +1,5 @@
 #include "platform/window/WindowSystem.h"
 
-// Before Xlib, whose macros (None) would change the drawing layer's names.
-#include "platform/window/Window.h"
-
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -52,16 +49,6 @@ bool StartsIdlePeriod(const GdkEvent *event) {
   }
 }
 
-XErrorHandler sGdkErrorHandler = nullptr;
-
-// Requests sent to a window of ours that another client destroyed fail until the news of its end
-// has come; GDK would end the process for them. Every other error is GDK's.
-int HandleXError(Display *display, XErrorEvent *error) {
-  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && Window::IsOwnXWindow(error->resourceid))
-    return 0;
-  return sGdkErrorHandler != nullptr ? sGdkErrorHandler(display, error) : 0;
-}
-
 // Xlib's end for a connection that broke, instead of GDK's, which ends the process at once. Xlib
 // ends the process itself should this return; a handler that loses the connection again ends it
 // here.
@@ -101,7 +88,11 @@ bool WindowSystem::Init(std::string &error) {
   gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
   gdk_event_handler_set(HandleEvent, nullptr, nullptr);
   XSetIOErrorHandler(HandleConnectionLost);
-  sGdkErrorHandler = XSetErrorHandler(HandleXError);
+  // A window that another client destroyed makes the requests already on their way to it fail,
+  // and GDK ends the process for every error none of its traps expects. This trap never ends: it
+  // takes each error that no trap of GDK's takes, and the program goes on as after any failed
+  // call on a window that has gone.
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
   state.uiThread = std::this_thread::get_id();
   state.initialized = true;
   return true;
