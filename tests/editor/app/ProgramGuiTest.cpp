@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -216,9 +217,13 @@ TEST_F(Program, LosingTheDisplayKeepsTheSettingsAndThePlacement) {
   EditorProcess editor(mFolders, display.Name().c_str());
   {
     // Closed before the server ends: Xlib ends a client whose connection breaks.
-    Screen screen(display.Name().c_str());
-    ASSERT_TRUE(screen.IsOpen());
-    ASSERT_TRUE(screen.WaitForWindow(kTitle).has_value()) << editor.Stderr();
+    std::unique_ptr<Screen> screen;
+    WaitFor([&] {
+      screen = std::make_unique<Screen>(display.Name().c_str());
+      return screen->IsOpen();
+    });
+    ASSERT_TRUE(screen->IsOpen()) << "the display " << display.Name() << " cannot be opened";
+    ASSERT_TRUE(screen->WaitForWindow(kTitle).has_value()) << editor.Stderr();
   }
   display.Stop();
   const std::optional<int> code = editor.Wait();
