@@ -1,6 +1,5 @@
 // The editor program itself, started as a child process on the test display with folders of its
 // own, looked at and driven through the X server as a user would.
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -10,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -165,36 +162,18 @@ TEST_F(Program, EndsInOrderHoweverItIsAskedTo) {
   }
 }
 
-// An X server of the test's own, on a display it chooses.
+// An X server of the test's own. It takes a display number far above those a machine's own
+// servers take, and one of the test's process, so that no other server answers on it.
 class PrivateDisplay {
 public:
   PrivateDisplay() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    mPid = ::fork();
-    if (mPid == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char *>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    // The server writes its display number once it takes clients.
-    pollfd ready{fds[0], POLLIN, 0};
-    char number[16] = {};
-    if (::poll(&ready, 1, 10000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0)
-      mName = ":" + std::string(number, std::strcspn(number, "\n"));
-    ::close(fds[0]);
+    for (int number = 500 + ::getpid() % 400, tries = 0; tries < 4 && mName.empty(); ++number, ++tries) Start(number);
   }
   ~PrivateDisplay() { Stop(); }
   PrivateDisplay(const PrivateDisplay &) = delete;
   PrivateDisplay &operator=(const PrivateDisplay &) = delete;
 
-  // Empty when the server did not start.
+  // Empty when no server could be started.
   const std::string &Name() const { return mName; }
   // Ends the server: its clients lose their connection.
   void Stop() {
@@ -205,6 +184,35 @@ public:
   }
 
 private:
+  // The server on display `number`, once it takes clients; nothing when it ends first.
+  void Start(int number) {
+    const std::string name = ":" + std::to_string(number);
+    mPid = ::fork();
+    if (mPid == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      // It stays up between clients: a server that resets when its last client leaves takes none
+      // meanwhile.
+      ::execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char *>(nullptr));
+      ::_exit(127);
+    }
+    bool ended = false;
+    WaitFor([&] {
+      ended = ::waitpid(mPid, nullptr, WNOHANG) == mPid;
+      if (ended) return true;
+      Display *display = ::XOpenDisplay(name.c_str());
+      if (display) ::XCloseDisplay(display);
+      return display != nullptr;
+    });
+    if (ended) {
+      mPid = -1;
+      return;
+    }
+    mName = name;
+  }
+
   pid_t mPid = -1;
   std::string mName;
 };
@@ -217,13 +225,9 @@ TEST_F(Program, LosingTheDisplayKeepsTheSettingsAndThePlacement) {
   EditorProcess editor(mFolders, display.Name().c_str());
   {
     // Closed before the server ends: Xlib ends a client whose connection breaks.
-    std::unique_ptr<Screen> screen;
-    WaitFor([&] {
-      screen = std::make_unique<Screen>(display.Name().c_str());
-      return screen->IsOpen();
-    });
-    ASSERT_TRUE(screen->IsOpen()) << "the display " << display.Name() << " cannot be opened";
-    ASSERT_TRUE(screen->WaitForWindow(kTitle).has_value()) << editor.Stderr();
+    Screen screen(display.Name().c_str());
+    ASSERT_TRUE(screen.IsOpen()) << display.Name();
+    ASSERT_TRUE(screen.WaitForWindow(kTitle).has_value()) << editor.Stderr();
   }
   display.Stop();
   const std::optional<int> code = editor.Wait();
