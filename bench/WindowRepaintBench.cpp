@@ -209,7 +209,9 @@ public:
   bool ConstrainClientSize(int &, int &) override { return false; }
   void OnCloseBox() override {}
   void OnClose() override {}
+  void OnDestroyed() override {}
   void OnDisplayChanged() override {}
+  void OnPowerEvent(Platform::PowerEvent) override {}
   void OnDragEnter(const std::vector<std::string> &) override {}
   bool OnDragOver(Platform::WindowPoint) override { return false; }
   void OnDragLeave() override {}

@@ -21,15 +21,9 @@
 #include "framework/controls/Panel.h"
 #include "framework/controls/TabControl.h"
 #include "platform/window/Screen.h"
+#include "platform/window/WindowTypes.h"
 
 using namespace BV;
-
-namespace {
-
-// The power event of an automatic resume after a suspend.
-constexpr int32_t kResumeAutomatic = 18;
-
-}  // namespace
 
 RCPtr<LApplication> LApplication::Create(const RCPtr<LControlFactory> &factory,
                                          const RCPtr<LStringTable> &frameworkStrings, const WString &commandLine) {
@@ -46,7 +40,7 @@ LApplication::~LApplication() {
 }
 
 int32_t LApplication::OnSystemEvent(int32_t event, intptr_t) {
-  if (event == kResumeAutomatic && mMidiManager) {
+  if (event == Platform::kPowerResumeAutomatic && mMidiManager) {
     mMidiManager->Disconnect();
     mMidiManager->Connect();
   }

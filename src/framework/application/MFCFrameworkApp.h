@@ -57,7 +57,8 @@ public:
   }
 
   // Makes the application, runs its start-up, shows the main window with the skin's main control,
-  // closes the splash screen and runs the message loop; then shuts the application down. A quiet
+  // closes the splash screen and runs the message loop (with the system's events watched: signals
+  // that end the program, sleep and wake, a lost display); then shuts the application down. A quiet
   // start-up result ends the run at once. Any other start-up failure, a main window that cannot
   // be made and a main control that cannot be installed throw a "Failed Result" error, after the
   // application has been shut down. Returns 1.
@@ -65,6 +66,7 @@ public:
     const WString commandLine = GetCommandLineText();
     mApplication = T::Create(mFactory, mFrameworkStrings, commandLine);
     const RCPtr<T> application = mApplication;
+    WatchSystemEvents();
     try {
       application->OnCommandLine(commandLine);
       const BVRESULT result = application->RunApplicationStartup();
@@ -135,6 +137,7 @@ private:
 
   // Shuts the application down and lets it go: its settings are saved as it is destroyed.
   void EndApplication(RCPtr<T> application) {
+    StopWatchingSystemEvents();
     application->Shutdown();
     mApplication.Reset();
     application.Reset();

@@ -5,8 +5,12 @@
 #include <cstdlib>
 #include <exception>
 
+#include "framework/application/IniFileManager.h"
 #include "framework/core/ApplicationServices.h"
 #include "framework/core/DebugLog.h"
+#include "framework/notification/Notification.h"
+#include "framework/notification/NotificationCenter.h"
+#include "framework/notification/NotificationCenterManager.h"
 #include "framework/window/OSWindow.h"
 #include "framework/window/RootWindow.h"
 #include "platform/system/CommandLine.h"
@@ -15,6 +19,9 @@
 #include "platform/window/DescriptorWatch.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/PowerEvents.h"
+#include "platform/window/TerminationSignals.h"
+#include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
 
 namespace BV {
@@ -56,6 +63,7 @@ LWinApp *LWinApp::GetCurrent() { return sCurrent; }
 LWinApp::LWinApp() { sCurrent = this; }
 
 LWinApp::~LWinApp() {
+  StopWatchingSystemEvents();
   if (sCurrent == this) sCurrent = nullptr;
 }
 
@@ -168,6 +176,29 @@ void LWinApp::ServeHandover() {
         if (window->IsEnabled()) application->OnRemoteCommandLine(FromUtf8(text));
         return 1;
       });
+}
+
+// ---- System events
+
+void LWinApp::WatchSystemEvents() {
+  mTerminationSignals = std::make_unique<Platform::TerminationSignals>([] {
+    if (GetApplication())
+      LNotificationCenterManager::GetApplicationCenter()->Post(LNotification::Create(u"NID_APP_EXIT_REQ"));
+  });
+  mPowerEvents = std::make_unique<Platform::PowerEvents>(&Platform::Window::BroadcastPowerEvent);
+  Platform::WindowSystem::SetConnectionLostHandler([this] { SaveOnConnectionLoss(); });
+}
+
+void LWinApp::StopWatchingSystemEvents() {
+  Platform::WindowSystem::SetConnectionLostHandler(nullptr);
+  mPowerEvents.reset();
+  mTerminationSignals.reset();
+}
+
+void LWinApp::SaveOnConnectionLoss() {
+  if (mMainWindow) mMainWindow->SavePlacement();
+  if (IApplicationServices *application = GetApplication())
+    if (IIniFileManager *settings = application->GetSettingsManager()) settings->SaveAndCloseAll();
 }
 
 // ---- The process entry

@@ -22,6 +22,8 @@ inline constexpr const char16_t *kEmbeddedResourceFolder = u"::";
 class OSWindow;
 namespace Platform {
 class DescriptorWatch;
+class PowerEvents;
+class TerminationSignals;
 }
 
 // The process's application driver, the one object the process entry (FrameworkWinMain) runs
@@ -101,6 +103,14 @@ public:
   // (OnRemoteCommandLine). Nothing for a process that is not the first instance.
   void ListenForHandover();
 
+  // While the application exists: SIGTERM, SIGHUP and SIGINT request its exit
+  // ("NID_APP_EXIT_REQ"), so that it ends as the close box of its main window ends it, the
+  // computer's sleep and wake reach every window, and a lost connection to the display saves the
+  // main window's placement and the settings before the process ends.
+  void WatchSystemEvents();
+  // Lets those go again: the signals end the process, a lost display saves nothing.
+  void StopWatchingSystemEvents();
+
 protected:
   LWinApp();
   virtual ~LWinApp();
@@ -119,6 +129,8 @@ private:
 
   // Serves the hand-overs that have come whole through the channel, on the UI thread.
   void ServeHandover();
+  // What a lost display leaves to be done: the main window's placement and the settings saved.
+  void SaveOnConnectionLoss();
 
   WString mCommandLine;
   int32_t mLanguageId = 0;
@@ -129,6 +141,8 @@ private:
   bool mFirstInstance = true;
   Platform::HandoverListener mHandover;
   std::unique_ptr<Platform::DescriptorWatch> mHandoverWatch;
+  std::unique_ptr<Platform::TerminationSignals> mTerminationSignals;
+  std::unique_ptr<Platform::PowerEvents> mPowerEvents;
 };
 
 // The process entry: opens the display, runs the driver's stages and returns the process exit

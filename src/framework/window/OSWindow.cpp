@@ -199,17 +199,28 @@ int32_t OSWindow::RunModalLoop() {
     return application && application->OnIdle(count == 0) && count < Platform::MessageLoop::kLastIdleCount;
   });
   mModalLoop = &loop;
-  const int32_t result = loop.Run();
+  int32_t result = 0;
+  try {
+    result = loop.Run();
+  } catch (...) {
+    // The exception goes on to the loop around this one; the window goes as at a normal end.
+    LeaveModalLoop(disabledOwner ? owner : nullptr);
+    throw;
+  }
+  LeaveModalLoop(disabledOwner ? owner : nullptr);
+  return result;
+}
+
+void OSWindow::LeaveModalLoop(Platform::Window *disabledOwner) {
   mModalLoop = nullptr;
   mInModalLoop = false;
   const bool wasActive = mWindow->IsActive();
   if (disabledOwner) {
-    owner->SetEnabled(true);
+    disabledOwner->SetEnabled(true);
     if (wasActive)
-      owner->BringToTop();
+      disabledOwner->BringToTop();
   }
   Destroy();
-  return result;
 }
 
 bool OSWindow::IsActive() { return mWindow->IsActive(); }
@@ -315,7 +326,18 @@ void OSWindow::OnPaint(const Platform::PaintRequest &request) {
   EdgeRect bounds;
   const bool whole = region.GetRectCount() == 1 && region.GetBounds(bounds) &&
                      bounds == EdgeRect{viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
-  root->Paint(whole ? region : local);
+  try {
+    root->Paint(whole ? region : local);
+  } catch (...) {
+    // The exception goes on to the message loop; the frame ends all the same, and the surface of
+    // this paint is not kept.
+    FinishPaint(gdiContext);
+    throw;
+  }
+  FinishPaint(gdiContext);
+}
+
+void OSWindow::FinishPaint(LGDIRenderContextInfo *gdiContext) {
   mRenderer->RenderFinish(mRenderContext);
   if (gdiContext)
     gdiContext->SetWindowTarget(nullptr);
@@ -476,6 +498,15 @@ void OSWindow::OnDisplayChanged() {
     return;
   const Platform::RectI client = mWindow->GetClientRect();
   mRootWindow->InvalidateRect({0, 0, client.width, client.height});
+}
+
+void OSWindow::OnPowerEvent(Platform::PowerEvent event) {
+  if (!mRootWindow)
+    return;
+  if (IApplicationServices *application = GetApplication(); application && IsMainWindow())
+    application->OnSystemEvent(event, 0);
+  // The same whole repaint as after a change of the display.
+  OnDisplayChanged();
 }
 
 // ---- File drops

@@ -15,6 +15,8 @@
 
 namespace BV {
 
+class LGDIRenderContextInfo;
+
 // The operating-system window of one root window: a platform window whose events it hands to
 // the root window in the terms the root window expects, and whose operations it offers the root
 // window as its services. It keeps a 33 ms timer running so that idle work never stalls, runs the
@@ -45,6 +47,9 @@ public:
   int32_t Show(bool show);
 
   const RCPtr<LRootWindow> &GetRootWindow() const { return mRootWindow; }
+  // The main window's placement under "WP" in the application's profile, as the window last
+  // reported it: it asks nothing of the window system.
+  void SavePlacement() const;
   const RCPtr<LRenderer> &GetRenderer() const { return mRenderer; }
 
   // --- IWindowOSServices ---
@@ -93,12 +98,20 @@ private:
   bool ConstrainClientSize(int &width, int &height) override;
   void OnCloseBox() override;
   void OnClose() override;
+  // The main window ends the program as its close box does; another window closes as at its
+  // close box.
+  void OnDestroyed() override { OnCloseBox(); }
   void OnDisplayChanged() override;
+  // The main window hands the event to the application (OnSystemEvent); every window is then
+  // repainted whole.
+  void OnPowerEvent(Platform::PowerEvent event) override;
   void OnDragEnter(const std::vector<std::string> &paths) override;
   bool OnDragOver(Platform::WindowPoint point) override;
   void OnDragLeave() override;
   bool OnDrop(Platform::WindowPoint point) override;
 
+  // Ends the frame that OnPaint began; a 2D window lets go of the paint's drawing surface.
+  void FinishPaint(LGDIRenderContextInfo *gdiContext);
   // Whether the window's root window is the application's first one: the main window.
   bool IsMainWindow() const;
   // The press or double-click of a button, and its release.
@@ -107,10 +120,11 @@ private:
   // A secondary window's close box: a dialog is closed with result 2 (its listeners may veto),
   // any other window's modal loop is asked to end with 0.
   void CloseSecondaryWindow();
-  // The main window's placement under "WP" in the application's profile.
-  void SavePlacement() const;
   // Saves the main window's placement and deletes the object, closing the window.
   void Destroy();
+  // The end of the modal loop: the owner the loop disabled is enabled again (and brought to the
+  // top when this window was active), then the window is destroyed.
+  void LeaveModalLoop(Platform::Window *disabledOwner);
 
   std::unique_ptr<Platform::Window> mWindow;
   WString mClassName;

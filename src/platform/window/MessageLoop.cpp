@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <deque>
+#include <utility>
 
 #include "platform/window/Window.h"
 
@@ -16,6 +17,7 @@ struct LoopState {
   bool quit = false;
   bool activity = false;
   int depth = 0;
+  std::exception_ptr carried;
 };
 
 LoopState &State() {
@@ -41,12 +43,24 @@ int MessageLoop::Run() {
   mRunning = true;
   mEnded = false;
   ++state.depth;
+  bool quitting = false;
+  // Also when an exception leaves the loop: the loops around it go on counting right.
+  struct Leave {
+    MessageLoop &loop;
+    bool &quitting;
+    ~Leave() {
+      loop.mRunning = false;
+      // The outermost loop takes the quit; inner ones leave it for the loops around them.
+      if (--State().depth == 0 && quitting) State().quit = false;
+    }
+  } leave{*this, quitting};
   bool idle = true;
   int count = 0;
-  bool quitting = false;
   for (;;) {
+    RaiseCarried();
     while (idle && !mEnded && !HasWork()) {
       PaintPending();
+      RaiseCarried();
       if (HasWork()) break;
       const bool more = mIdle && mIdle(count);
       idle = more && count < kLastIdleCount;
@@ -66,9 +80,6 @@ int MessageLoop::Run() {
     }
     if (mEnded) break;
   }
-  mRunning = false;
-  // The outermost loop takes the quit; inner ones leave it for the loops around them.
-  if (--state.depth == 0 && quitting) state.quit = false;
   return mResult;
 }
 
@@ -97,6 +108,16 @@ void MessageLoop::PostClose(Window &window) {
 }
 
 void MessageLoop::ForgetWindow(const Window &window) { std::erase(State().posted, &window); }
+
+void MessageLoop::CarryException(std::exception_ptr error) noexcept {
+  LoopState &state = State();
+  if (!state.carried) state.carried = std::move(error);
+}
+
+void MessageLoop::RaiseCarried() {
+  LoopState &state = State();
+  if (state.carried) std::rethrow_exception(std::exchange(state.carried, nullptr));
+}
 
 bool MessageLoop::HasWork() {
   const LoopState &state = State();

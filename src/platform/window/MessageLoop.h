@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 
 namespace BV::Platform {
@@ -15,6 +16,10 @@ class Window;
 // Loops nest (a modal window's loop runs inside the handling of an event of the outer loop).
 // A posted quit ends every running loop from the innermost outwards, each with kQuit, but only
 // once the closes posted before or after it have run. UI thread only, except Wake.
+//
+// An exception that a callback of the window system could not let through (CallbackGuard) is
+// carried to the loop and raised out of Run once the callback has returned, so that it goes the
+// way of an exception out of an idle pass.
 class MessageLoop {
 public:
   // One idle pass with its count in the idle period; true while more passes are wanted.
@@ -27,7 +32,8 @@ public:
   MessageLoop(const MessageLoop &) = delete;
   MessageLoop &operator=(const MessageLoop &) = delete;
 
-  // Runs until End (its result) or a quit (kQuit).
+  // Runs until End (its result) or a quit (kQuit). Lets through what an idle pass throws and
+  // raises a carried exception.
   int Run();
   // Ends the loop with the result once the event or idle pass being handled is done.
   void End(int result);
@@ -45,11 +51,18 @@ public:
   static void PostClose(Window &window);
   static void ForgetWindow(const Window &window);
 
+  // Keeps an exception caught at a callback of the window system's C code for the running loop,
+  // which raises it once the callback has returned; with no loop running, the next one raises
+  // it. The first exception kept is raised; later ones until then are dropped.
+  static void CarryException(std::exception_ptr error) noexcept;
+
 private:
   // Whether an event, a posted close, a wake-up or a quit is waiting.
   static bool HasWork();
   // Handles one posted close, wake-up or event, waiting for one when there is none.
   static void PumpOne();
+  // Raises the carried exception, if any.
+  static void RaiseCarried();
 
   IdleHandler mIdle;
   bool mRunning = false;

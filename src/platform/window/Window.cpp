@@ -251,6 +251,14 @@ struct WindowSignals {
     return TRUE;
   }
 
+  // Another program destroyed the window. GTK would destroy the widgets under the object: they
+  // stay until the object goes, and the owner hears of it.
+  static gboolean HandleDestroyed(GtkWidget *, GdkEvent *, gpointer data) {
+    auto *self = static_cast<Window *>(data);
+    GuardCallback("destroyed", [&] { self->mEvents.OnDestroyed(); });
+    return TRUE;
+  }
+
   static gboolean HandleState(GtkWidget *, GdkEventWindowState *event, gpointer data) {
     auto *self = static_cast<Window *>(data);
     const bool minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
@@ -374,6 +382,7 @@ void Window::ConnectSignals() {
   g_signal_connect(mToplevel, "focus-in-event", G_CALLBACK(WindowSignals::HandleFocusIn), this);
   g_signal_connect(mToplevel, "focus-out-event", G_CALLBACK(WindowSignals::HandleFocusOut), this);
   g_signal_connect(mToplevel, "delete-event", G_CALLBACK(WindowSignals::HandleDelete), this);
+  g_signal_connect(mToplevel, "destroy-event", G_CALLBACK(WindowSignals::HandleDestroyed), this);
   g_signal_connect(mToplevel, "window-state-event", G_CALLBACK(WindowSignals::HandleState), this);
   g_signal_connect(mToplevel, "configure-event", G_CALLBACK(WindowSignals::HandleConfigure), this);
   mMonitorsChanged = g_signal_connect(gtk_widget_get_screen(mToplevel), "monitors-changed",
@@ -463,6 +472,15 @@ void Window::SetFocus() {
 }
 
 Window *Window::GetActive() { return sActive; }
+
+void Window::BroadcastPowerEvent(PowerEvent event) {
+  // A window a handler closes hears nothing more.
+  const std::vector<Window *> windows = AllWindows();
+  for (Window *window : windows) {
+    if (std::find(AllWindows().begin(), AllWindows().end(), window) != AllWindows().end())
+      GuardCallback("power event", [&] { window->mEvents.OnPowerEvent(event); });
+  }
+}
 
 RectI Window::GetClientRect() const { return {0, 0, mWidth, mHeight}; }
 

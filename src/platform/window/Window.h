@@ -67,6 +67,8 @@ public:
   Window *GetOwner() const { return mOwner; }
   // The window of ours that has the keyboard, if any.
   static Window *GetActive();
+  // Reports a power event to every window, as the system tells every top-level window.
+  static void BroadcastPowerEvent(PowerEvent event);
 
   // The client area: (0, 0, width, height).
   RectI GetClientRect() const;

@@ -53,8 +53,13 @@ public:
   virtual void OnCloseBox() = 0;
   // The close posted with Window::PostClose.
   virtual void OnClose() = 0;
+  // Another program destroyed the window: it shows nothing and takes no input any more. The
+  // object stays safe to use until its owner lets it go, which it should.
+  virtual void OnDestroyed() = 0;
   // The screen's monitors or their sizes changed.
   virtual void OnDisplayChanged() = 0;
+  // The computer is about to sleep or woke (Window::BroadcastPowerEvent).
+  virtual void OnPowerEvent(PowerEvent event) = 0;
   // Files are dragged over the window: their local paths (UTF-8), never empty.
   virtual void OnDragEnter(const std::vector<std::string> &paths) = 0;
   // Whether the files would be taken at the point.

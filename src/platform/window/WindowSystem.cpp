@@ -2,10 +2,13 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
+#include <exception>
 #include <memory>
 #include <thread>
 
+#include "platform/system/DebugOutput.h"
 #include "platform/window/MessageLoop.h"
 
 namespace BV::Platform {
@@ -19,6 +22,7 @@ struct SystemState {
   std::unique_ptr<GlDisplay> gl;
   int lastMotionX = -1;
   int lastMotionY = -1;
+  std::function<void()> connectionLost;
 };
 
 SystemState &State() {
@@ -45,6 +49,25 @@ bool StartsIdlePeriod(const GdkEvent *event) {
   }
 }
 
+// Xlib's end for a connection that broke, instead of GDK's, which ends the process at once. Xlib
+// ends the process itself should this return; a handler that loses the connection again ends it
+// here.
+int HandleConnectionLost(Display *) {
+  static bool handling = false;
+  WriteDebugOutput("The connection to the X display was lost\n");
+  if (!handling && State().connectionLost) {
+    handling = true;
+    try {
+      State().connectionLost();
+    } catch (const std::exception &error) {
+      WriteDebugOutput(std::string("While the program ended: ") + error.what() + "\n");
+    } catch (...) {
+      WriteDebugOutput("While the program ended: unknown exception\n");
+    }
+  }
+  ::_exit(1);
+}
+
 void HandleEvent(GdkEvent *event, gpointer) {
   if (StartsIdlePeriod(event)) MessageLoop::NoteActivity();
   gtk_main_do_event(event);
@@ -64,6 +87,12 @@ bool WindowSystem::Init(std::string &error) {
   }
   gdk_x11_display_set_window_scale(gdk_display_get_default(), 1);
   gdk_event_handler_set(HandleEvent, nullptr, nullptr);
+  XSetIOErrorHandler(HandleConnectionLost);
+  // A window that another client destroyed makes the requests already on their way to it fail,
+  // and GDK ends the process for every error none of its traps expects. This trap never ends: it
+  // takes each error that no trap of GDK's takes, and the program goes on as after any failed
+  // call on a window that has gone.
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
   state.uiThread = std::this_thread::get_id();
   state.initialized = true;
   return true;
@@ -72,6 +101,10 @@ bool WindowSystem::Init(std::string &error) {
 bool WindowSystem::IsInitialized() { return State().initialized; }
 
 bool WindowSystem::IsUiThread() { return State().initialized && State().uiThread == std::this_thread::get_id(); }
+
+void WindowSystem::SetConnectionLostHandler(std::function<void()> handler) {
+  State().connectionLost = std::move(handler);
+}
 
 const GlDisplay *WindowSystem::GetGlDisplay() {
   SystemState &state = State();

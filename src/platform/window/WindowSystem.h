@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/gl/GlDisplay.h"
@@ -18,6 +19,9 @@ public:
   // The OpenGL display on the window system's own X connection, which OpenGL windows are drawn
   // through; null before Init or when the display has no GLX.
   static const GlDisplay *GetGlDisplay();
+  // What is still to be done when the connection to the display is lost, the window system of no
+  // use any more; the process then ends with 1, as it does without a handler. Null: nothing.
+  static void SetConnectionLostHandler(std::function<void()> handler);
 };
 
 }  // namespace BV::Platform

@@ -30,6 +30,12 @@ enum ShowCommand : int {
   kShowForceMinimize = 11,
 };
 
+// Power events (WM_POWERBROADCAST): the computer is about to sleep; it woke from sleep.
+enum PowerEvent : int {
+  kPowerSuspend = 4,
+  kPowerResumeAutomatic = 18,
+};
+
 // The modifier flag word of key and pointer events. Pointer events carry only kModCtrl, kModShift
 // and kModAlt.
 enum ModifierBits : uint32_t {

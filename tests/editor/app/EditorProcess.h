@@ -64,9 +64,10 @@ struct UserFolders {
 };
 
 // The program running as a child with the folders' environment and nothing else of ours: no
-// driver library beside it and, unless `jackServer` names one, no MIDI server it could reach.
-// The sanitizers' settings and the switch-off of GTK's accessibility bridge pass through, so
-// that a child built with the sanitizers ends as the tests' own processes do.
+// driver library beside it, no system bus and, unless `jackServer` names one, no MIDI server it
+// could reach. The sanitizers' settings and the switch-off of GTK's accessibility bridge pass
+// through, so that a child built with the sanitizers ends as the tests' own processes do. A
+// child still running at the end is asked to end with SIGTERM, as a session ends it.
 class EditorProcess {
 public:
   EditorProcess(const UserFolders &folders, const char *display, const char *jackServer = "ferros-no-such-server")
@@ -81,6 +82,7 @@ public:
         "JACK_NO_START_SERVER=1",
         "JACK_NO_AUDIO_RESERVATION=1",
         std::string("JACK_DEFAULT_SERVER=") + jackServer,
+        "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (folders.root / "no-system-bus"),
     };
     for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "NO_AT_BRIDGE"})
       if (const char *value = ::getenv(name)) environment.push_back(std::string(name) + "=" + value);
@@ -98,10 +100,14 @@ public:
     }
   }
   ~EditorProcess() {
-    if (mPid > 0 && !mCode) {
-      ::kill(mPid, SIGKILL);
-      ::waitpid(mPid, nullptr, 0);
-    }
+    if (mPid <= 0 || mCode) return;
+    Signal(SIGTERM);
+    if (Wait()) return;
+    // Only a program that no longer answers is killed: a killed JACK client can leave JACK's
+    // lock held for every client of the user.
+    ADD_FAILURE() << "the program did not end on SIGTERM";
+    ::kill(mPid, SIGKILL);
+    ::waitpid(mPid, nullptr, 0);
   }
   EditorProcess(const EditorProcess &) = delete;
   EditorProcess &operator=(const EditorProcess &) = delete;
@@ -119,6 +125,7 @@ public:
     return mCode;
   }
   std::string Stderr() const { return ReadTextFile(mStderr); }
+  void Signal(int signal) const { ::kill(mPid, signal); }
 
 private:
   std::string mStderr;
@@ -136,7 +143,8 @@ class Screen {
 public:
   // Windows of the program come and go while the test looks at them: a request on one that has
   // just gone is no error of the test's.
-  Screen() : mDisplay(::XOpenDisplay(nullptr)) {
+  // The display named, else DISPLAY's.
+  explicit Screen(const char *name = nullptr) : mDisplay(::XOpenDisplay(name)) {
     ::XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
   }
   ~Screen() {
@@ -224,6 +232,11 @@ public:
     Geometry geometry{0, 0, attributes.width, attributes.height};
     ::XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &geometry.x, &geometry.y, &child);
     return geometry;
+  }
+  // Destroys a window of another client, as any client of the display may.
+  void Destroy(Window window) {
+    ::XDestroyWindow(mDisplay, window);
+    ::XSync(mDisplay, False);
   }
   void MoveResize(Window window, const Geometry &geometry) {
     ::XMoveResizeWindow(mDisplay, window, geometry.x, geometry.y, geometry.width, geometry.height);

@@ -358,6 +358,23 @@ TEST_F(EndToEnd, GetEditSendSaveOpenAndQuit) {
       << ReadTextFile(folders.Settings());
 }
 
+// A session ends the program with SIGTERM: the model chosen during the run is kept all the same.
+TEST_F(EndToEnd, EndedBySigtermAfterChoosingAModelKeepsTheModel) {
+  FERROS_SKIP_WITHOUT_JACK();
+  UserFolders folders;
+  ASSERT_NE(Start(folders), 0u);
+  SkinLayout layout(1, mClient);
+  Geometry area;
+  const std::vector<uint32_t> before = SettledCapture(mMain, area);
+  Choose(layout, {u"deviceSelectionComboBox"}, 1);
+  // The program has taken the choice once it shows it.
+  ASSERT_NE(SettledCapture(mMain, area), before) << "the choice does not show";
+  mEditor->Signal(SIGTERM);
+  EXPECT_EQ(mEditor->Wait(kDeadline), 0) << mEditor->Stderr();
+  EXPECT_NE(ReadTextFile(folders.Settings()).find("<key>DeviceModel</key><integer>87</integer>"), std::string::npos)
+      << ReadTextFile(folders.Settings());
+}
+
 // Get without the keyboard: the program says so in its error box and runs on.
 TEST_F(EndToEnd, GetWithoutTheKeyboardShowsTheError) {
   FERROS_SKIP_WITHOUT_JACK();

@@ -1,11 +1,15 @@
 // The editor program itself, started as a child process on the test display with folders of its
 // own, looked at and driven through the X server as a user would.
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -121,6 +125,116 @@ TEST_F(Program, StaleSocketBlocksNoStart) {
   const Window window = MainWindow();
   ASSERT_NE(window, 0u) << editor.Stderr();
   EXPECT_EQ(Close(editor, window), 0);
+}
+
+// However the program is asked to end, it ends with 0 through its own exit: the settings and the
+// placement are written and the single-instance lock is let go, so that the next start shows a
+// window. A session manager and `kill` send SIGTERM, a closed terminal SIGHUP, Ctrl+C SIGINT;
+// another client of the display may destroy the main window.
+TEST_F(Program, EndsInOrderHoweverItIsAskedTo) {
+  struct Case {
+    const char *name;
+    std::function<void(EditorProcess &, Window)> end;
+  };
+  const Case cases[] = {
+      {"Alt+F4", [&](EditorProcess &, Window window) { mScreen.AltF4(window); }},
+      {"SIGTERM", [](EditorProcess &editor, Window) { editor.Signal(SIGTERM); }},
+      {"SIGHUP", [](EditorProcess &editor, Window) { editor.Signal(SIGHUP); }},
+      {"SIGINT", [](EditorProcess &editor, Window) { editor.Signal(SIGINT); }},
+      {"main window destroyed by another client", [&](EditorProcess &, Window window) { mScreen.Destroy(window); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    UserFolders folders;
+    {
+      EditorProcess editor(folders, ::getenv("DISPLAY"));
+      const Window window = MainWindow();
+      ASSERT_NE(window, 0u) << editor.Stderr();
+      c.end(editor, window);
+      EXPECT_EQ(editor.Wait(), 0) << editor.Stderr();
+    }
+    EXPECT_NE(StoredSkinIndex(folders.Settings()), "") << "the settings were not written";
+    EXPECT_NE(ReadTextFile(folders.Placement()).find("WP"), std::string::npos) << "the placement was not written";
+    EditorProcess next(folders, ::getenv("DISPLAY"));
+    const Window window = MainWindow();
+    ASSERT_NE(window, 0u) << next.Stderr();
+    EXPECT_EQ(Close(next, window), 0);
+  }
+}
+
+// An X server of the test's own. It takes a display number far above those a machine's own
+// servers take, and one of the test's process, so that no other server answers on it.
+class PrivateDisplay {
+public:
+  PrivateDisplay() {
+    for (int number = 500 + ::getpid() % 400, tries = 0; tries < 4 && mName.empty(); ++number, ++tries) Start(number);
+  }
+  ~PrivateDisplay() { Stop(); }
+  PrivateDisplay(const PrivateDisplay &) = delete;
+  PrivateDisplay &operator=(const PrivateDisplay &) = delete;
+
+  // Empty when no server could be started.
+  const std::string &Name() const { return mName; }
+  // Ends the server: its clients lose their connection.
+  void Stop() {
+    if (mPid <= 0) return;
+    ::kill(mPid, SIGTERM);
+    ::waitpid(mPid, nullptr, 0);
+    mPid = -1;
+  }
+
+private:
+  // The server on display `number`, once it takes clients; nothing when it ends first.
+  void Start(int number) {
+    const std::string name = ":" + std::to_string(number);
+    mPid = ::fork();
+    if (mPid == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      // It stays up between clients: a server that resets when its last client leaves takes none
+      // meanwhile.
+      ::execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char *>(nullptr));
+      ::_exit(127);
+    }
+    bool ended = false;
+    WaitFor([&] {
+      ended = ::waitpid(mPid, nullptr, WNOHANG) == mPid;
+      if (ended) return true;
+      Display *display = ::XOpenDisplay(name.c_str());
+      if (display) ::XCloseDisplay(display);
+      return display != nullptr;
+    });
+    if (ended) {
+      mPid = -1;
+      return;
+    }
+    mName = name;
+  }
+
+  pid_t mPid = -1;
+  std::string mName;
+};
+
+// A program whose display goes away (the X server ended, the session with it) cannot end in
+// order, but writes its settings and the main window's placement before it ends.
+TEST_F(Program, LosingTheDisplayKeepsTheSettingsAndThePlacement) {
+  PrivateDisplay display;
+  ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
+  EditorProcess editor(mFolders, display.Name().c_str());
+  {
+    // Closed before the server ends: Xlib ends a client whose connection breaks.
+    Screen screen(display.Name().c_str());
+    ASSERT_TRUE(screen.IsOpen()) << display.Name();
+    ASSERT_TRUE(screen.WaitForWindow(kTitle).has_value()) << editor.Stderr();
+  }
+  display.Stop();
+  const std::optional<int> code = editor.Wait();
+  ASSERT_TRUE(code.has_value()) << "the program runs on without its display";
+  EXPECT_EQ(*code, 1) << editor.Stderr();
+  EXPECT_NE(StoredSkinIndex(mFolders.Settings()), "") << "the settings were not written";
+  EXPECT_NE(ReadTextFile(mFolders.Placement()).find("WP"), std::string::npos) << "the placement was not written";
 }
 
 // Without a display the program says why on standard error and ends with a failure code.

@@ -65,7 +65,9 @@ public:
   bool ConstrainClientSize(int &width, int &height) override { return constrain && constrain(width, height); }
   void OnCloseBox() override { Add("close box"); }
   void OnClose() override { Add("close"); }
+  void OnDestroyed() override { Add("destroyed"); }
   void OnDisplayChanged() override { Add("display changed"); }
+  void OnPowerEvent(BV::Platform::PowerEvent event) override { Add("power " + std::to_string(event)); }
   void OnDragEnter(const std::vector<std::string> &paths) override {
     std::string line = "drag enter";
     for (const std::string &path : paths) line += " " + path;
