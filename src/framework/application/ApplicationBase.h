@@ -290,10 +290,11 @@ void LApplicationBase<T>::RestoreWindowPlacement() {
   RectT<int32_t> rect = mMainWindowRect;
   const std::string company = ToUtf8(GetCompanyName()).GetChars();
   const Platform::RegistryStore store(Platform::DefaultRegistryFolders(company));
+  const std::string key = WindowProfileKey(GetCompanyName(), GetApplicationName(), kMainWindowClassName);
+  // What a save of the placement left when the program was stopped in the middle of it.
+  store.RemoveLeftOvers(Platform::RegistryRoot::CurrentUser, key);
   Platform::RegistryValue stored;
-  if (store.ReadValue(Platform::RegistryRoot::CurrentUser,
-                      WindowProfileKey(GetCompanyName(), GetApplicationName(), kMainWindowClassName), "WP",
-                      stored) == Platform::RegistryStatus::Ok) {
+  if (store.ReadValue(Platform::RegistryRoot::CurrentUser, key, "WP", stored) == Platform::RegistryStatus::Ok) {
     if (const auto placement = Platform::WindowPlacement::FromBytes(stored.data)) {
       window->SetPlacement(*placement);
       const Platform::RectI &normal = placement->normalFrame;
