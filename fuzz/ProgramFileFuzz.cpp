@@ -16,6 +16,7 @@
 #include "editor/model/ParamLayout.h"
 #include "editor/model/PresetManager.h"
 #include "editor/model/RootModuleEngine.h"
+#include "support/EngineBytes.h"
 
 namespace {
 
@@ -55,18 +56,7 @@ public:
     return mManager->LoadPresetFile(path);
   }
 
-  // The values in parameter order; 0xFF for a value that is not one byte.
-  std::vector<uint8_t> Values() const {
-    BV::Array<BV::ParamValue> values;
-    mEngine->GetParamValues(BV::ParamRange{0, static_cast<int32_t>(BV::ParamLayout::kParamCount)}, values, -1);
-    std::vector<uint8_t> bytes;
-    for (uint32_t i = 0; i < values.GetCount(); ++i) {
-      uint32_t size = 0;
-      const void *data = values.ElementAt(i).mValue.GetData(size);
-      bytes.push_back(size == 1 ? *static_cast<const uint8_t *>(data) : 0xFF);
-    }
-    return bytes;
-  }
+  std::vector<uint8_t> Values() const { return BV::Test::EngineBytes(*mEngine); }
 
 private:
   static BV::WString Wide(const std::string &path) {

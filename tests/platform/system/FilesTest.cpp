@@ -263,7 +263,7 @@ TEST(Files, ReplacingThroughALinkReplacesTheFileItLeadsTo) {
 TEST(Files, LeftOversOfReplacementsAreRemovedAndNothingElse) {
   TemporaryFolder folder;
   const std::string path = folder / "UserSettings.ini";
-  WriteTextFile(path, "settings");
+  // Each file holds its name.
   const std::vector<std::string> kept = {
       "UserSettings.ini",        "UserSettings.ini.tmp",     "UserSettings.ini.Ab12C",  "UserSettings.ini.Ab12Cd3",
       "UserSettings.ini.Ab-2Cd", "UserSettings.ini.damaged", "Other.ini.Ab12Cd",        "UserSettings.ini.link01",
@@ -292,7 +292,7 @@ TEST(Files, LeftOversOfReplacementsAreRemovedAndNothingElse) {
     expected.erase(std::find(expected.begin(), expected.end(), "UserSettings.ini.other1"));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Names(folder.Path()), expected);
-  EXPECT_EQ(ReadTextFile(path), "settings");
+  EXPECT_EQ(ReadTextFile(path), "UserSettings.ini");
 }
 
 // Every special file is refused by an open for regular files only, and by a whole read, with the
