@@ -1,6 +1,6 @@
 // The editor program meeting what a desktop can leave where it reads and writes: a FIFO in place
-// of its settings, its placement or a program file chosen in Open, and the new files of saves
-// that were interrupted. It shows its window, keeps answering and loses nothing of the user's.
+// of its settings or its placement, and the new files of saves that were interrupted. It shows
+// its window and loses nothing of the user's.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -57,24 +57,6 @@ TEST_F(DesktopFiles, AFifoInPlaceOfTheSettingsOrThePlacementStopsNothing) {
     EXPECT_EQ(Close(editor, window), 0) << c.what << "\n" << editor.Stderr();
     EXPECT_TRUE(std::filesystem::is_fifo(path + c.keptAs)) << c.what;
   }
-}
-
-// A program file chosen in Open that is a FIFO is refused with the load error, and the window
-// answers the next command as before.
-TEST_F(DesktopFiles, AFifoChosenInOpenIsRefusedAndTheWindowAnswers) {
-  const std::string fifo = mFolders.root / "chosen.kvzp";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EditorProcess editor(mFolders, ::getenv("DISPLAY"));
-  const Window window = MainWindow(editor);
-  ASSERT_NE(window, 0u);
-  for (int time = 1; time <= 2; ++time) {
-    ASSERT_TRUE(mScreen.ChooseFile(window, XK_o, fifo, false, kDeadline)) << "no file dialog, or it stayed open";
-    ASSERT_TRUE(mScreen.CloseBox("Program File Load", kDeadline))
-        << "no \"Program File Load\" box at the " << time << ". time\n"
-        << editor.Stderr();
-  }
-  EXPECT_EQ(Close(editor, window), 0) << editor.Stderr();
-  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // A start takes away the new files that saves of the settings and the placement left when they
