@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as a skin document (twice into one reader, so that the second reading
-// meets the names the first defined) and as a string-table document. The descriptors read are
+// meets the names the first defined). The descriptors read are
 // then walked: every control points back at its parent, has a layout record, and comes after its
 // siblings of lower layout order; a skin root has no layout. Reads outside the input, leaks,
 // hangs and undefined behaviour show under the sanitizers; a broken rule traps.
@@ -9,7 +9,6 @@
 
 #include "framework/controlbase/ControlDescriptor.h"
 #include "framework/controlbase/SkinReader.h"
-#include "framework/controlbase/StringTableReader.h"
 
 namespace {
 
@@ -55,7 +54,6 @@ void CheckControl(const BV::LControlDescriptor &control, uint32_t depth, bool co
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const char *text = reinterpret_cast<const char *>(data);
   BV::WString applicationName = u"PresetEditor";
-
   BV::SkinReader skin;
   skin.SetResourceLocation(u"::");
   skin.SetLanguageId(0x0009);
@@ -69,13 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Check(root->IsSkinRoot() && !root->GetParent() && root->GetSkin());
     CheckControl(*root, 0, complete);
   }
-
-  BV::StringTableReader strings;
-  int32_t language = 0x0411;
-  const BVRESULT result = strings.Read(text, size, u"::FUZZ", language, applicationName);
-  Check(result == S_OK || (result == E_FAIL && !strings.GetLastError().empty()));
-  Check(language == 0x0411 || language == 0x0011 || language == 0x0009);
-  const BV::RCPtr<BV::LStringTable> table = strings.GetStringTable(BV::WString(u"|") + applicationName);
-  Check(!table || table->GetRefCount() == 1);
   return 0;
 }

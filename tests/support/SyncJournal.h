@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace BV::Test {
 
 class SyncJournal {
@@ -36,13 +38,23 @@ public:
     return Shared().entries;
   }
 
-  // What a save that replaces `path` safely leaves in the journal: the new file "<path>.tmp"
-  // flushed, renamed over `path`, and the folder flushed after that.
-  static std::vector<std::string> SafeReplacement(const std::string &path) {
+  // Whether the journal holds what a save that replaces `path` safely leaves: its new file
+  // "<path>.XXXXXX" (six letters or digits) flushed, renamed over `path`, and the folder flushed
+  // after that.
+  testing::AssertionResult ShowsSafeReplacement(const std::string &path) const {
+    const std::vector<std::string> entries = Entries();
     const std::string target = Canonical(path);
-    const std::string temporary = target + ".tmp";
-    return {"flush " + temporary, "rename " + temporary + " " + target,
-            "flush " + std::filesystem::path(target).parent_path().string()};
+    const std::string flush = "flush " + target + ".";
+    const bool safe =
+        entries.size() == 3 && entries[0].size() == flush.size() + 6 && entries[0].starts_with(flush) &&
+        entries[0].find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", flush.size()) ==
+            std::string::npos &&
+        entries[1] == "rename " + entries[0].substr(6) + " " + target &&
+        entries[2] == "flush " + std::filesystem::path(target).parent_path().string();
+    if (safe)
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no safe replacement of " << target << " in "
+                                       << testing::PrintToString(entries);
   }
 
   static std::string Canonical(const std::string &path) {

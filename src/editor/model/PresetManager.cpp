@@ -170,7 +170,7 @@ int32_t LPresetManager::ReadPresetFile(const WString &path) {
   std::string systemPath;
   if (!engine || !ToSystemPath(path, systemPath))
     return kPresetFileCorrupt;
-  const int fd = Platform::OpenFile(systemPath, Platform::FileRead);
+  const int fd = Platform::OpenFile(systemPath, Platform::FileRead | Platform::FileRegular);
   if (fd < 0)
     return kPresetFileCorrupt;
   const RCPtr<LIBuffer> file = FileBuffer::Create();

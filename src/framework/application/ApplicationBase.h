@@ -299,11 +299,12 @@ void LApplicationBase<T>::RestoreWindowPlacement() {
   placement.normalFrame = {mMainWindowRect.x, mMainWindowRect.y, mMainWindowRect.width, mMainWindowRect.height};
   const std::string company = ToUtf8(GetCompanyName()).GetChars();
   const Platform::RegistryStore store(Platform::DefaultRegistryFolders(company));
+  const std::string key = WindowProfileKey(GetCompanyName(), GetApplicationName(), kMainWindowClassName);
+  // What a save of the placement left when the program was stopped in the middle of it.
+  store.RemoveLeftOvers(Platform::RegistryRoot::CurrentUser, key);
   Platform::RegistryValue stored;
   // A damaged record is passed over here and replaced when the window saves its placement.
-  if (store.ReadValue(Platform::RegistryRoot::CurrentUser,
-                      WindowProfileKey(GetCompanyName(), GetApplicationName(), kMainWindowClassName), "WP",
-                      stored) == Platform::RegistryStatus::Ok) {
+  if (store.ReadValue(Platform::RegistryRoot::CurrentUser, key, "WP", stored) == Platform::RegistryStatus::Ok) {
     if (const auto record = Platform::WindowPlacement::FromBytes(stored.data)) {
       placement.normalFrame = record->normalFrame;
       // A window closed while minimised opens restored; a maximised one opens maximised.

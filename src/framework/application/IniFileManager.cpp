@@ -145,7 +145,8 @@ struct CIniFileManagerProxy::MemberData {
 
   // Reads the file, or gives a new document when it is missing or unreadable.
   static void Load(IniFileInfo &file, const std::string &applicationName) {
-    const bool exists = Platform::FileExists(file.path);
+    Platform::RemoveReplacementLeftOvers(file.path);
+    const bool exists = Platform::PathExists(file.path);
     if (exists) {
       file.root = XNode::LoadFile(file.path, nullptr);
       if (file.root && file.root->GetType() != XNode::kDictionary) {

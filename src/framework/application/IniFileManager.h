@@ -31,6 +31,9 @@ public:
   // Opens the file at `path` (UTF-16) with its keys under `version` ("." becomes "_"). A file
   // that is missing or cannot be read as a settings file gives a new document holding only the
   // key "Application" with `applicationName`; nothing reaches the disk until a write and a save.
+  // Anything but a regular file, or one larger than any settings file, counts as damaged: it is
+  // not read (nor waited for), and the first save keeps it aside as "<path>.damaged". What an
+  // interrupted save of the file left beside it is removed first.
   // 0 opened, 1 the path is open already (its handle given, the other arguments ignored), -1.
   virtual int32_t Open(const WString &path, const WString &version, const WString &applicationName,
                        IniFileHandle &handle) = 0;

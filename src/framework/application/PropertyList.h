@@ -142,7 +142,9 @@ public:
   // given, makes it a string describing the error. Entity declarations are refused, and no
   // external entity is ever loaded.
   static std::unique_ptr<XNode> Parse(const char *text, size_t length, const char *name, XNode *errorNode);
-  // Reads and parses a whole file; null when it cannot be read or parsed.
+  // Reads and parses a whole file; null when it cannot be read or parsed. Only a regular file of
+  // at most 16 MiB is read, and nothing is waited for; a file that is there but cannot be read
+  // is reported on the standard error stream with the reason.
   static std::unique_ptr<XNode> LoadFile(const std::string &path, XNode *errorNode);
 
 private:

@@ -1,13 +1,15 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "framework/application/PropertyList.h"
-#include "framework/core/File.h"
 #include "framework/core/XmlReader.h"
+#include "platform/system/Files.h"
 
 namespace BV {
 
@@ -136,6 +138,9 @@ void ParseState::OnEndElement(const char *name) { EndElement(*this, name); }
 
 void ParseState::OnCharacterData(const char *text, int length) { CharacterData(*this, text, length); }
 
+// Far beyond any settings file: a larger file is taken for a damaged one and not read.
+constexpr size_t kMaxFileSize = size_t{16} << 20;
+
 // Deep enough for every document whose containers nest kMaxDepth deep, so that those are
 // refused by the container count with its own message.
 constexpr uint32_t kMaxElementDepth = 4 * XNode::kMaxDepth;
@@ -162,24 +167,19 @@ std::unique_ptr<XNode> XNode::Parse(const char *text, size_t length, const char 
 }
 
 std::unique_ptr<XNode> XNode::LoadFile(const std::string &path, XNode *errorNode) {
+  std::string bytes;
   try {
-    const WString widePath(path.c_str());
-    File file(widePath, WString(), File::kRead);
-    if (Failed(file.Open(widePath, WString(), File::kRead)))
+    if (!Platform::ReadWholeFile(path, kMaxFileSize, bytes)) {
+      const int error = errno;
+      if (error != ENOENT)
+        std::fprintf(stderr, "%s: not read: %s\n", path.c_str(),
+                     error == EINVAL ? "not a regular file" : std::strerror(error));
       return nullptr;
-    std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-      const int32_t read = file.Read(bytes.data() + got, static_cast<uint32_t>(bytes.size() - got));
-      if (read <= 0)
-        break;
-      got += static_cast<size_t>(read);
     }
-    bytes.resize(got);
-    return Parse(bytes.data(), bytes.size(), path.c_str(), errorNode);
-  } catch (const std::exception &) {
-    return nullptr;  // an empty path, a failed read, no memory: nothing to load
+  } catch (const std::bad_alloc &) {
+    return nullptr;
   }
+  return Parse(bytes.data(), bytes.size(), path.c_str(), errorNode);
 }
 
 }  // namespace BV

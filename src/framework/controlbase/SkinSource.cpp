@@ -12,6 +12,8 @@ namespace {
 
 constexpr char16_t kResourcePrefix[] = u"::";
 constexpr char kResourceType[] = "BVXML";
+// Far beyond any skin or string table: a larger file is not read.
+constexpr int32_t kMaxFileSize = int32_t{16} << 20;
 
 }  // namespace
 
@@ -30,7 +32,10 @@ BVRESULT SkinSource::LoadFile(const WString &path) {
     File file(path, WString(), File::kRead);
     if (Failed(file.Open(path, WString(), File::kRead)))
       return E_FAIL;
-    mFileBytes.resize(static_cast<size_t>(file.GetLength()));
+    const int32_t length = file.GetLength();
+    if (length < 0 || length > kMaxFileSize)
+      return E_FAIL;
+    mFileBytes.resize(static_cast<size_t>(length));
     size_t got = 0;
     while (got < mFileBytes.size()) {
       const int32_t read = file.Read(mFileBytes.data() + got, static_cast<uint32_t>(mFileBytes.size() - got));

@@ -15,8 +15,8 @@ namespace BV {
 // "_", so "::app skins" is "APP_SKINS"); any other source is a file path.
 class SkinSource {
 public:
-  // 0; E_FAIL when there is no such resource, or an empty one, or the file cannot be read;
-  // E_OUTOFMEMORY when the file's bytes find no room.
+  // 0; E_FAIL when there is no such resource, or an empty one, or the file cannot be read, is
+  // no regular file or is larger than 16 MiB; E_OUTOFMEMORY when the file's bytes find no room.
   BVRESULT Load(const WString &source);
 
   const char *GetData() const { return reinterpret_cast<const char *>(mBytes.data()); }

@@ -83,6 +83,7 @@ public:
 template <class T>
 class IIterableModifiable : public IIterable<T> {
 public:
+  ~IIterableModifiable() override {}
   using Iterator = ArrayIterator<IIterableModifiable, T>;
   using IIterable<T>::ElementAt;
   using IIterable<T>::Begin;

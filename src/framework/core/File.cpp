@@ -20,8 +20,11 @@ bool ToSystemPath(const WString &path, std::string &systemPath) {
   return true;
 }
 
+// Only regular files open: a folder opens on POSIX but is no file to read, and a FIFO or a
+// device would keep the caller waiting.
 unsigned SystemFlags(uint32_t flags) {
   unsigned systemFlags = (flags & File::kReadWrite) ? Platform::FileReadWrite : Platform::FileRead;
+  systemFlags |= Platform::FileRegular;
   if (flags & File::kCreate)
     systemFlags |= (flags & File::kExclusive) ? Platform::FileExclusive : Platform::FileCreate;
   return systemFlags;
@@ -65,8 +68,7 @@ BVRESULT File::Open(const WString &folder, const WString &name, uint32_t flags) 
   if (path.IsEmpty())
     BV_THROW(std::runtime_error, "invalid pathname", "BV::File::Open");
   std::string systemPath;
-  // A folder opens on POSIX, but it is no file to read.
-  if (!ToSystemPath(path, systemPath) || Platform::FolderExists(systemPath))
+  if (!ToSystemPath(path, systemPath))
     return E_FAIL;
   RCPtr<LHolder<int>> descriptor = LHolder<int>::Create(-1);
   descriptor->SetValue(Platform::OpenFile(systemPath, SystemFlags(flags)));

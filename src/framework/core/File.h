@@ -37,8 +37,9 @@ public:
   virtual ~File();
 
   // 0, S_FALSE when the file is open already (the first descriptor stays), E_FAIL when the
-  // system refuses. Throws a runtime error for an empty path. There is no truncation: writing
-  // into an existing file overwrites it in place.
+  // system refuses or the path names anything but a regular file (a folder, a FIFO, a device),
+  // which is never waited for. Throws a runtime error for an empty path. There is no truncation:
+  // writing into an existing file overwrites it in place.
   virtual BVRESULT Open(const WString &folder, const WString &name, uint32_t flags);
   // Closes the descriptor (and deletes a kDeleteOnClose file) when no copy shares it; while a
   // copy does, nothing happens. Returns 0.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/draw/PixelStore.h"
+#include "platform/system/Files.h"
 
 namespace BV::Platform {
 
@@ -63,8 +64,13 @@ Bitmap Bitmap::FromMemory(const void *bytes, size_t size) {
 }
 
 Bitmap Bitmap::FromFile(const std::string &path) {
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file) return Bitmap(Status::FileNotFound);
+  // A FIFO or a device would keep the caller waiting: only a regular file is read.
+  const int fd = OpenFile(path, FileRead | FileRegular);
+  std::FILE *file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!file) {
+    if (fd >= 0) CloseFile(fd);
+    return Bitmap(Status::FileNotFound);
+  }
   unsigned char signature[kSignatureSize];
   size_t got = std::fread(signature, 1, sizeof signature, file);
   if (!HasPngSignature(signature, got) || std::fseek(file, 0, SEEK_SET) != 0) {

@@ -37,7 +37,7 @@ public:
 
   // Decodes a PNG image (any PNG colour type and depth) into straight 32-bit pixels.
   // UnknownImageFormat when the bytes are not PNG, GenericError when the PNG is damaged,
-  // FileNotFound when the file cannot be opened.
+  // FileNotFound when the file cannot be opened or is no regular file (never waited for).
   static Bitmap FromMemory(const void *bytes, size_t size);
   static Bitmap FromFile(const std::string &path);
 

@@ -2,15 +2,26 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 namespace BV::Platform {
 
 namespace {
+
+// The new file of a replacement is "<name>." and this many of these characters.
+constexpr size_t kReplacementSuffixLength = 6;
+constexpr char kReplacementLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kReplacementNameAttempts = 100;
+// As many links as the system follows in one path.
+constexpr int kMaxLinkHops = 40;
 
 int OpenModeFor(unsigned flags) {
   int mode = (flags & FileReadWrite) ? O_RDWR : O_RDONLY;
@@ -22,7 +33,30 @@ int OpenModeFor(unsigned flags) {
     mode |= O_EXCL;
   if (flags & FileTruncate)
     mode |= O_TRUNC;
+  // Opening a FIFO would wait for its writer, and a terminal would become the process's own.
+  if (flags & FileRegular)
+    mode |= O_NONBLOCK | O_NOCTTY;
   return mode | O_CLOEXEC;
+}
+
+// False, with errno as FileRegular tells, for anything but a regular file.
+bool IsRegular(const struct stat &info) {
+  if (S_ISREG(info.st_mode))
+    return true;
+  errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  return false;
+}
+
+// Keeps a descriptor opened with FileRegular when it is a regular file, then blocking as any
+// other; closes it otherwise.
+int KeepRegular(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && IsRegular(info) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+    return fd;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return -1;
 }
 
 bool StatPath(const std::string &path, struct stat &info) { return ::stat(path.c_str(), &info) == 0; }
@@ -45,27 +79,75 @@ std::string FolderOf(const std::string &path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Creates the file, removing first what an interrupted save left under its name. The new file is
-// made exclusively, so that nothing planted under that name (a link) is written through.
-int CreateNewFile(const std::string &path) {
-  const int fd = OpenFile(path, FileReadWrite | FileExclusive);
-  if (fd >= 0 || errno != EEXIST)
-    return fd;
-  if (!DeleteFile(path)) {
-    errno = EEXIST;
-    return -1;
+// The text after the last "/".
+std::string NameOf(const std::string &path) { return path.substr(path.rfind('/') + 1); }
+
+// Six random letters and digits.
+std::string ReplacementSuffix() {
+  static std::atomic<uint64_t> count{0};
+  uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
+    random = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // Two names asked for at once differ even when the system gave no random number.
+  random ^= ++count * 0x9E3779B97F4A7C15u;
+  constexpr uint64_t kLetterCount = sizeof kReplacementLetters - 1;
+  std::string suffix;
+  for (size_t i = 0; i < kReplacementSuffixLength; ++i, random /= kLetterCount)
+    suffix += kReplacementLetters[random % kLetterCount];
+  return suffix;
+}
+
+bool IsReplacementName(const std::string &entry, const std::string &name) {
+  return entry.size() == name.size() + 1 + kReplacementSuffixLength && entry.starts_with(name) &&
+         entry[name.size()] == '.' &&
+         entry.find_first_not_of(kReplacementLetters, name.size() + 1) == std::string::npos;
+}
+
+// The file a save of `path` replaces: `path` itself, or where its symbolic links lead.
+bool ReplacedFile(const std::string &path, std::string &target) {
+  target = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+    // No link (EINVAL) or nothing there yet: this is the file.
+    if (error.value() == EINVAL || error.value() == ENOENT)
+      return true;
+    if (error) {
+      errno = error.value();
+      return false;
+    }
+    target = link.is_absolute() ? link.string() : FolderOf(target) + "/" + link.string();
   }
-  return OpenFile(path, FileReadWrite | FileExclusive);
+  errno = ELOOP;
+  return false;
+}
+
+// Creates the new file of a replacement of `target` under a name that nothing in the folder has,
+// with `mode` (less the umask).
+int CreateReplacement(const std::string &target, mode_t mode, std::string &temporary) {
+  for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
+    temporary = target + "." + ReplacementSuffix();
+    int fd;
+    do {
+      fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  return -1;
 }
 
 }  // namespace
 
 int OpenFile(const std::string &path, unsigned flags) {
+  struct stat info;
+  if ((flags & FileRegular) && ::stat(path.c_str(), &info) == 0 && !IsRegular(info))
+    return -1;
   int fd;
   do {
     fd = ::open(path.c_str(), OpenModeFor(flags), 0666);
   } while (fd < 0 && errno == EINTR);
-  return fd;
+  return fd >= 0 && (flags & FileRegular) ? KeepRegular(fd) : fd;
 }
 
 bool CloseFile(int fd) { return ::close(fd) == 0; }
@@ -147,20 +229,71 @@ bool FlushFolder(const std::string &path) {
   return flushed;
 }
 
-bool ReplaceFile(const std::string &path, const void *data, size_t size) {
-  const std::string temporary = path + ".tmp";
-  const int fd = CreateNewFile(temporary);
+bool ReadWholeFile(const std::string &path, size_t maxSize, std::string &bytes) {
+  bytes.clear();
+  const int fd = OpenFile(path, FileRegular);
   if (fd < 0)
     return false;
-  const bool complete = WriteFile(fd, data, size) == static_cast<int64_t>(size) && FlushFile(fd);
+  const int64_t size = GetFileSize(fd);
+  bool read = size >= 0 && static_cast<uint64_t>(size) <= maxSize;
+  if (size >= 0 && !read)
+    errno = EFBIG;
+  if (read)
+    bytes.reserve(static_cast<size_t>(size));
+  // A file that grows meanwhile is still held to the limit.
+  char chunk[65536];
+  int64_t got = 0;
+  while (read && (got = ReadFile(fd, chunk, sizeof chunk)) > 0) {
+    read = bytes.size() + static_cast<size_t>(got) <= maxSize;
+    if (read)
+      bytes.append(chunk, static_cast<size_t>(got));
+    else
+      errno = EFBIG;
+  }
+  read = read && got == 0;
+  const int error = errno;
+  CloseFile(fd);
+  if (!read)
+    bytes.clear();
+  errno = error;
+  return read;
+}
+
+bool ReplaceFile(const std::string &path, const void *data, size_t size) {
+  std::string target;
+  if (!ReplacedFile(path, target))
+    return false;
+  struct stat replaced;
+  const bool replacing = ::stat(target.c_str(), &replaced) == 0;
+  // Until it takes the mode of the file it replaces, the new file is its owner's alone.
+  std::string temporary;
+  const int fd = CreateReplacement(target, replacing ? 0600 : 0666, temporary);
+  if (fd < 0)
+    return false;
+  const bool complete = WriteFile(fd, data, size) == static_cast<int64_t>(size) &&
+                        (!replacing || ::fchmod(fd, replaced.st_mode & 0777) == 0) && FlushFile(fd);
   const int writeError = errno;
   const bool closed = CloseFile(fd);
-  if (complete && closed && RenameFile(temporary, path))
-    return FlushFolder(FolderOf(path));
+  if (complete && closed && RenameFile(temporary, target))
+    return FlushFolder(FolderOf(target));
   const int error = complete ? errno : writeError;
   DeleteFile(temporary);
   errno = error;
   return false;
+}
+
+void RemoveReplacementLeftOvers(const std::string &path) {
+  const std::string folder = FolderOf(path);
+  const std::string name = NameOf(path);
+  std::vector<FolderEntry> entries;
+  ListFolder(folder, entries);
+  for (const FolderEntry &entry : entries) {
+    const std::string leftOver = folder + "/" + entry.name;
+    struct stat info;
+    if (IsReplacementName(entry.name, name) && ::lstat(leftOver.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == ::geteuid())
+      DeleteFile(leftOver);
+  }
 }
 
 bool ListFolder(const std::string &path, std::vector<FolderEntry> &entries) {

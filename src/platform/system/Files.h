@@ -17,6 +17,10 @@ enum FileFlags : unsigned {
   FileCreate = 1u << 2,     // create the file when it does not exist
   FileTruncate = 1u << 3,   // empty an existing file
   FileExclusive = 1u << 4,  // create the file, failing when it exists (implies FileCreate)
+  // Only a regular file opens, and nothing waits for a peer (as a FIFO's reader does for its
+  // writer): a folder is refused with errno EISDIR, anything else (a FIFO, a device, a socket)
+  // with EINVAL, before it is opened wherever that can be told.
+  FileRegular = 1u << 5,
 };
 
 enum class SeekOrigin { Begin = 0, Current = 1, End = 2 };
@@ -50,13 +54,24 @@ bool FlushFile(int fd);
 // Writes the folder's entries (a new or renamed name in it) through to the disk. A file system
 // that cannot flush a folder counts as done.
 bool FlushFolder(const std::string &path);
-// Replaces the file at `path` with `size` bytes in one step: they go to "<path>.tmp" (what an
-// interrupted save left there is removed first), which is flushed to the disk and renamed over
-// `path`, and then the folder is flushed. After a crash or a power loss `path` holds the old bytes
-// or the new ones, never an empty or partial file. A failure before the rename removes the new
-// file and leaves `path` as it was; a failed flush of the folder is reported with the new bytes
-// in place. errno tells why.
+// Reads the whole of a regular file (opened as FileRegular does) into `bytes`; false, with
+// `bytes` empty, when it cannot be opened or read, or holds more than `maxSize` bytes (errno
+// EFBIG; nothing is read then).
+bool ReadWholeFile(const std::string &path, size_t maxSize, std::string &bytes);
+
+// Replaces the file at `path` with `size` bytes in one step. Where `path` is a symbolic link,
+// the file it leads to is replaced and the link stays. The bytes go to a new file of a name
+// made for the purpose, "<name>.XXXXXX" (six random letters and digits) in the target's folder,
+// which never takes the place of anything there; it gets the mode of the file it replaces (a new
+// file gets 0666 less the umask), is flushed to the disk and renamed over the target, and then
+// the folder is flushed. After a crash or a power loss the target holds the old bytes or the new
+// ones, never an empty or partial file. A failure before the rename removes the new file and
+// leaves the target as it was; a failed flush of the folder is reported with the new bytes in
+// place. errno tells why.
 bool ReplaceFile(const std::string &path, const void *data, size_t size);
+// Removes what interrupted replacements of `path` left beside it: the regular files of this user
+// named as ReplaceFile names its new files. For the program's own files, in its own folders only.
+void RemoveReplacementLeftOvers(const std::string &path);
 
 struct FolderEntry {
   std::string name;

@@ -3,9 +3,6 @@
 #include "platform/system/Files.h"
 #include "platform/system/SpecialFolders.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -17,6 +14,7 @@ namespace {
 
 constexpr std::string_view kHeader = "ferros-registry 1\n";
 constexpr std::string_view kValuesFile = "/.values";
+constexpr size_t kMaxValuesFileSize = size_t{1} << 20;
 
 using Values = std::vector<std::pair<std::string, RegistryValue>>;
 
@@ -142,42 +140,24 @@ std::string SerializeValues(const Values &values) {
   return file;
 }
 
-// The values of the key in `folder`; a key or a value file that does not exist holds none.
+// The values of the key in `folder`; a key or a value file that does not exist holds none. A
+// value file that is no regular file, or larger than any the store writes, is damaged.
 RegistryStatus LoadValues(const std::string &folder, Values &values) {
   values.clear();
-  const int fd = OpenFile(folder + std::string(kValuesFile), FileRead);
-  if (fd < 0)
-    return (errno == ENOENT || errno == ENOTDIR) ? RegistryStatus::Ok : RegistryStatus::Failed;
   std::string file;
-  char chunk[4096];
-  int64_t got;
-  while ((got = ReadFile(fd, chunk, sizeof chunk)) > 0)
-    file.append(chunk, static_cast<size_t>(got));
-  const int readError = errno;
-  CloseFile(fd);
-  if (got < 0) {
-    errno = readError;
-    return RegistryStatus::Failed;
+  if (!ReadWholeFile(folder + std::string(kValuesFile), kMaxValuesFileSize, file)) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return RegistryStatus::Ok;
+    return (errno == EISDIR || errno == EINVAL || errno == EFBIG) ? RegistryStatus::Damaged : RegistryStatus::Failed;
   }
   return ParseValues(file, values) ? RegistryStatus::Ok : RegistryStatus::Damaged;
 }
 
 // Replaces the key's value file as a whole, so a reader sees the old or the new file.
 RegistryStatus StoreValues(const std::string &folder, const Values &values) {
-  const std::string target = folder + std::string(kValuesFile);
-  std::string temporary = target + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0)
-    return RegistryStatus::Failed;
   const std::string file = SerializeValues(values);
-  bool written = WriteFile(fd, file.data(), file.size()) >= 0 && FlushFile(fd);
-  written = CloseFile(fd) && written;
-  if (written && RenameFile(temporary, target))
-    return RegistryStatus::Ok;
-  const int writeError = errno;
-  DeleteFile(temporary);
-  errno = writeError;
-  return RegistryStatus::Failed;
+  return ReplaceFile(folder + std::string(kValuesFile), file.data(), file.size()) ? RegistryStatus::Ok
+                                                                                    : RegistryStatus::Failed;
 }
 
 }  // namespace
@@ -308,6 +288,16 @@ RegistryStatus RegistryStore::SetAsideDamagedValues(RegistryRoot root, std::stri
   if (LoadValues(folder, values) != RegistryStatus::Damaged)
     return RegistryStatus::Ok;
   return RenameFile(file, file + ".damaged") ? RegistryStatus::Ok : RegistryStatus::Failed;
+}
+
+RegistryStatus RegistryStore::RemoveLeftOvers(RegistryRoot root, std::string_view key) const {
+  std::string folder;
+  if (const RegistryStatus status = KeyFolder(root, key, folder); status != RegistryStatus::Ok)
+    return status;
+  if (root == RegistryRoot::LocalMachine)
+    return RegistryStatus::ReadOnly;
+  RemoveReplacementLeftOvers(folder + std::string(kValuesFile));
+  return RegistryStatus::Ok;
 }
 
 RegistryStatus RegistryStore::ListSubKeys(RegistryRoot root, std::string_view key,

@@ -21,8 +21,9 @@
 //
 // Text data is UTF-8 without a terminator; integer data is 4 bytes, little-endian (a DWORD);
 // binary data is any bytes. Value names are any bytes, unique in the file. A file that breaks
-// any of these rules is damaged: reading from it fails, and the store refuses to write over it.
-// Writes replace the file atomically (a temporary file in the same folder, then a rename).
+// any of these rules, or is no regular file, or is larger than 1 MiB, is damaged: reading from
+// it fails, and the store refuses to write over it. Writes replace the file atomically (a new
+// file ".values.XXXXXX" in the same folder, then a rename; see ReplaceFile).
 //
 // Writers of the same key must not run at the same time (the store takes no lock).
 namespace BV::Platform {
@@ -82,6 +83,9 @@ public:
   // one), so that the key can be written afresh: what the file held is kept there, and the key
   // holds no values until it is written. A file that is not damaged stays as it is (Ok).
   RegistryStatus SetAsideDamagedValues(RegistryRoot root, std::string_view key) const;
+  // Removes the new value files that interrupted writes left in the key's folder; for a start
+  // of the program, before it writes the key. Ok also when the key does not exist.
+  RegistryStatus RemoveLeftOvers(RegistryRoot root, std::string_view key) const;
   // The names of the key's direct sub-keys, in byte order.
   RegistryStatus ListSubKeys(RegistryRoot root, std::string_view key,
                              std::vector<std::string> &names) const;

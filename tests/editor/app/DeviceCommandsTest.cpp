@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "framework/controls/Button.h"
 #include "support/FakeFileChooserUi.h"
 #include "support/FakeShellOpener.h"
+#include "support/SpecialFiles.h"
 #include "editor/app/EditorViewsFixture.h"
 
 namespace BV::Test {
@@ -151,6 +153,21 @@ TEST_F(DeviceCommands, OpenReportsEachLoadFailure) {
   EXPECT_LT(mView->LoadPresetFromFile(), 0);
   ExpectBoxes({}, "cancelled");
   EXPECT_EQ(LastFolder(), WString(NString(other.c_str())));
+}
+
+// A program file chosen that is a FIFO fails to load with the error box at once: nothing waits
+// for the FIFO's writer, and the next command runs as before.
+TEST_F(DeviceCommands, AFifoChosenInOpenGivesTheErrorBoxWithoutWaiting) {
+  const std::string fifo = mFiles / "chosen.kvzp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  mChooser.QueueChoice({fifo});
+  int32_t result = 0;
+  EXPECT_TRUE(ReturnsWithoutWaiting(fifo, [&] { result = mView->LoadPresetFromFile(); }));
+  EXPECT_EQ(result, -3);
+  ExpectBoxes({{kIncompatible, "Program File Load", kErrorIcon}}, "FIFO");
+  mApplication->mBoxes.clear();
+  RunMenuCommand(u"NID_MENU_FILE_LOAD_PRESET_FROM_DEVICE");
+  ExpectBoxes({{"Settings have been successfully retrieved.", "Retrieve Settings", kPlain}}, "next command");
 }
 
 // A save that cannot write its file says so in an error box; the folder is stored all the same.

@@ -137,6 +137,11 @@ struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Nothing captured, or one colour all over: nothing painted yet.
+inline bool IsOneColour(const std::vector<uint32_t> &pixels) {
+  return pixels.empty() || std::all_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p == pixels.front(); });
+}
+
 // A client of the test display of its own: finds windows by title, reads them back and gives
 // pointer and key input through XTest.
 class Screen {
@@ -295,6 +300,45 @@ public:
     Focus(window);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Tap(XK_F4, {XK_Alt_L});
+  }
+
+  // The first window that shows besides those in `before`.
+  std::optional<Window> WaitForNewWindow(const std::vector<Window> &before, std::chrono::milliseconds timeout) {
+    std::optional<Window> found;
+    WaitFor(
+        [&] {
+          for (Window window : Windows())
+            if (std::find(before.begin(), before.end(), window) == before.end()) found = window;
+          return found.has_value();
+        },
+        timeout);
+    return found;
+  }
+  // Waits for the message box titled `caption` and closes it with Return; whether it came.
+  bool CloseBox(const std::string &caption, std::chrono::milliseconds timeout) {
+    const std::optional<Window> box = WaitForWindow(caption, timeout);
+    if (!box) return false;
+    // Shown is not yet ready for keys: the box takes them once it has painted its button.
+    WaitFor([&] { return !IsOneColour(Capture(GeometryOf(*box))); }, timeout);
+    Focus(*box);
+    Tap(XK_Return);
+    return WaitUntilGone(*box, timeout);
+  }
+  // Types a whole path into the file dialog that Ctrl and the key open over `main`, and confirms
+  // it; whether the dialog came and went.
+  bool ChooseFile(Window main, KeySym key, const std::string &path, bool save, std::chrono::milliseconds timeout) {
+    const std::vector<Window> before = Windows();
+    Focus(main);
+    Tap(key, {XK_Control_L});
+    const std::optional<Window> dialog = WaitForNewWindow(before, timeout);
+    if (!dialog || !WaitFor([&] { return !IsOneColour(Capture(GeometryOf(*dialog))); }, timeout)) return false;
+    Focus(*dialog);
+    // The save dialog starts in its name field; the open dialog takes a typed location after
+    // Ctrl+L.
+    Tap(save ? XK_a : XK_l, {XK_Control_L});
+    Type(path);
+    Tap(XK_Return);
+    return WaitUntilGone(*dialog, timeout);
   }
 
   // What the screen shows in the rectangle, row by row from the top, as 0xRRGGBB; empty when it

@@ -202,43 +202,11 @@ protected:
     mScreen.Tap(XK_Return);
   }
 
-  // The first window that shows besides the main window and those there before.
-  std::optional<Window> WaitForNewWindow(const std::vector<Window> &before) {
-    std::optional<Window> found;
-    WaitFor(
-        [&] {
-          for (Window window : mScreen.Windows())
-            if (window != mMain && std::find(before.begin(), before.end(), window) == before.end())
-              found = window;
-          return found.has_value();
-        },
-        kDeadline);
-    return found;
-  }
   // Waits for the message box titled `caption` and closes it with Return; whether it came.
-  bool CloseBox(const std::string &caption) {
-    const std::optional<Window> box = mScreen.WaitForWindow(caption, kDeadline);
-    if (!box) return false;
-    // Shown is not yet ready for keys: the box takes them once it has painted its button.
-    WaitFor([&] { return !IsOneColour(mScreen.Capture(mScreen.GeometryOf(*box))); }, kDeadline);
-    mScreen.Focus(*box);
-    mScreen.Tap(XK_Return);
-    return mScreen.WaitUntilGone(*box, kDeadline);
-  }
+  bool CloseBox(const std::string &caption) { return mScreen.CloseBox(caption, kDeadline); }
   // Types a whole path into the file dialog that the key opens and confirms it.
   void ChooseFile(KeySym key, const std::string &path, bool save) {
-    const std::vector<Window> before = mScreen.Windows();
-    Key(key, {XK_Control_L});
-    const std::optional<Window> dialog = WaitForNewWindow(before);
-    ASSERT_TRUE(dialog.has_value()) << "no file dialog";
-    ASSERT_TRUE(WaitFor([&] { return !IsOneColour(mScreen.Capture(mScreen.GeometryOf(*dialog))); }, kDeadline));
-    mScreen.Focus(*dialog);
-    // The save dialog starts in its name field; the open dialog takes a typed location after
-    // Ctrl+L.
-    mScreen.Tap(save ? XK_a : XK_l, {XK_Control_L});
-    mScreen.Type(path);
-    mScreen.Tap(XK_Return);
-    ASSERT_TRUE(mScreen.WaitUntilGone(*dialog, kDeadline)) << "the file dialog stayed open";
+    ASSERT_TRUE(mScreen.ChooseFile(mMain, key, path, save, kDeadline)) << "no file dialog, or it stayed open";
   }
 
   // The preset message the keyboard received last, waiting for one to come.
@@ -274,10 +242,6 @@ protected:
         kDeadline);
     return last;
   }
-  static bool IsOneColour(const std::vector<uint32_t> &pixels) {
-    return pixels.empty() || std::all_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p == pixels.front(); });
-  }
-
   // Quits with Alt+F4; the exit code.
   std::optional<int> Quit() {
     mScreen.AltF4(mMain);
@@ -423,7 +387,7 @@ TEST_F(EndToEnd, ScreenshotsOfEveryPageAndTheAboutBox) {
     mScreen.Focus(mMain);
     Click(layout.Menu(1));
     for (KeySym key : {XK_Down, XK_Down, XK_Return}) mScreen.Tap(key);
-    const std::optional<Window> about = WaitForNewWindow(before);
+    const std::optional<Window> about = mScreen.WaitForNewWindow(before, kDeadline);
     ASSERT_TRUE(about.has_value()) << "no about box";
     shoot("about", *about);
     mScreen.AltF4(*about);

@@ -1,10 +1,10 @@
 #include "editor/model/PresetManager.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,6 +19,8 @@
 #include "framework/notification/NotificationCenter.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "support/EngineBytes.h"
+#include "support/FileSizeLimit.h"
+#include "support/SpecialFiles.h"
 #include "support/SyncJournal.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
@@ -245,6 +247,48 @@ TEST_P(PresetManagerBadFileTest, GivesItsResultAndLeavesTheEngineAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Files, PresetManagerBadFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A program file chosen that is no regular file, cannot be read or is far too large fails to
+// load with its result, leaves the engine as it was, and nothing waits for a FIFO's writer. (The
+// large file's header of zeros names the format version 0.)
+class PresetManagerFilesOfOtherKinds : public PresetManagerTest,
+                                       public ::testing::WithParamInterface<BV::Test::SpecialFileCase> {};
+
+TEST_P(PresetManagerFilesOfOtherKinds, FailToLoadWithoutWaiting) {
+  const std::string path = mFolder / "special.kvzp";
+  if (const std::string skip = BV::Test::MakeSpecialFile(path, GetParam().kind); !skip.empty())
+    GTEST_SKIP() << skip;
+  const std::vector<uint8_t> before = EngineBytes();
+  int32_t result = kPresetFileLoaded;
+  EXPECT_TRUE(BV::Test::ReturnsWithoutWaiting(path, [&] { result = mManager->LoadPresetFile(Wide(path)); }));
+  EXPECT_EQ(result, GetParam().kind == BV::Test::SpecialFile::Huge ? kPresetFileOlder : kPresetFileCorrupt);
+  EXPECT_EQ(EngineBytes(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PresetManagerFilesOfOtherKinds, ::testing::ValuesIn(BV::Test::kSpecialFiles),
+                         BV::Test::SpecialFileName);
+
+// A save never touches the user's other files beside the program file, whatever their names; the
+// file replaced keeps its mode, and a symbolic link keeps leading to it.
+TEST_F(PresetManagerTest, SaveLeavesOtherFilesLinksAndModesAsTheyWere) {
+  std::filesystem::create_directory(mFolder / "real");
+  const std::string real = mFolder / "real/x.kvzp";
+  BV::Test::WriteTextFile(real, "old");
+  ASSERT_EQ(::chmod(real.c_str(), 0444), 0);
+  const std::string link = mFolder / "x.kvzp";
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  for (const char *name : {"real/x.kvzp.tmp", "real/x.kvzp.Ab12Cd", "x.kvzp.tmp"})
+    BV::Test::WriteTextFile(mFolder / name, name);
+
+  EXPECT_EQ(mManager->SavePresetFile(Wide(link)), S_OK);
+  EXPECT_EQ(BV::Test::ReadTextFile(real).size(), kFileSize);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::status(real).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  for (const char *name : {"real/x.kvzp.tmp", "real/x.kvzp.Ab12Cd", "x.kvzp.tmp"})
+    EXPECT_EQ(BV::Test::ReadTextFile(mFolder / name), name);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder / "real"), {}), 3);
+}
+
 TEST_F(PresetManagerTest, FailedSaveLeavesWhatWasThere) {
   const std::string old = mFolder / "old.kvzp";
   BV::Test::WriteTextFile(old, "old contents");
@@ -260,23 +304,8 @@ TEST_F(PresetManagerTest, FailedSaveLeavesWhatWasThere) {
   EXPECT_EQ(withoutEngine->SavePresetFile(Wide(old)), E_FAIL);
 
   // A write that fails part-way: files may not grow past 1000 bytes.
-  struct FileSizeLimit {
-    FileSizeLimit() {
-      getrlimit(RLIMIT_FSIZE, &mOld);
-      mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-      rlimit small = mOld;
-      small.rlim_cur = 1000;
-      setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-      setrlimit(RLIMIT_FSIZE, &mOld);
-      std::signal(SIGXFSZ, mOldHandler);
-    }
-    rlimit mOld;
-    void (*mOldHandler)(int);
-  };
   {
-    FileSizeLimit limit;
+    BV::Test::FileSizeLimit limit(1000);
     EXPECT_EQ(mManager->SavePresetFile(Wide(old)), E_FAIL);
   }
 
@@ -296,7 +325,7 @@ TEST_F(PresetManagerTest, SaveReplacesAnExistingFileFlushedBeforeAndAfterTheRena
   BV::Test::WriteTextFile(path, std::string(5000, 'x'));
   BV::Test::SyncJournal journal;
   EXPECT_EQ(SaveDefaults().size(), kFileSize);
-  EXPECT_EQ(journal.Entries(), BV::Test::SyncJournal::SafeReplacement(path));
+  EXPECT_TRUE(journal.ShowsSafeReplacement(path));
 }
 
 struct UnloadableValue {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/application/PythonPlist.h"
 #include "support/ScopedLocale.h"
@@ -311,7 +314,7 @@ TEST_F(PropertyListFileTest, SavesAndLoadsTheSameTree) {
   const std::unique_ptr<XNode> loaded = XNode::LoadFile(At("s.ini"), nullptr);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(Written(*loaded), bytes);
-  EXPECT_FALSE(std::filesystem::exists(At("s.ini.tmp")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.Path()), {}), 1) << "no new file is left";
   EXPECT_EQ(XNode::LoadFile(At("missing.ini"), nullptr), nullptr);
 }
 
@@ -320,23 +323,27 @@ TEST_F(PropertyListFileTest, AFailedSaveLeavesTheOldFile) {
   root.Find("A", XNode::kFindCreate)->SetInt(1);
   WriteTextFile(At("file"), "old");
   std::filesystem::create_directory(At("folder.ini"));
-  std::filesystem::create_directory(At("busy.ini.tmp"));
-  WriteTextFile(At("busy.ini"), "old");
+  // The longest name a file can have: the new file beside it would need a longer one.
+  const std::string longest(255, 'b');
+  WriteTextFile(At(longest), "old");
   struct Case {
     const char *what;
     std::string path;
   } cases[] = {
       {"the folder is a file", At("file") + "/s.ini"},
       {"the target is a folder", At("folder.ini")},
-      {"the temporary file cannot be made", At("busy.ini")},
+      {"the new file cannot be made", At(longest)},
   };
-  for (const Case &c : cases) {
+  for (const Case &c : cases)
     EXPECT_NE(root.SaveFile(c.path, 0), 0) << c.what;
-    EXPECT_FALSE(std::filesystem::is_regular_file(c.path + ".tmp")) << c.what;
-  }
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(mFolder.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{longest, "file", "folder.ini"})) << "no new file is left";
   EXPECT_EQ(ReadTextFile(At("file")), "old");
-  EXPECT_EQ(ReadTextFile(At("busy.ini")), "old");
-  EXPECT_TRUE(std::filesystem::is_directory(At("folder.ini")));
+  EXPECT_EQ(ReadTextFile(At(longest)), "old");
+  EXPECT_TRUE(std::filesystem::is_empty(At("folder.ini")));
 }
 
 TEST_F(PropertyListFileTest, PythonReadsEveryKindTheWriterWrites) {

@@ -1,6 +1,8 @@
 #include "framework/application/IniFileManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <climits>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "framework/application/PythonPlist.h"
+#include "support/FileSizeLimit.h"
+#include "support/SpecialFiles.h"
 #include "support/SyncJournal.h"
 #include "support/TestFolders.h"
 
@@ -315,7 +319,7 @@ TEST_F(SettingsStoreTest, ASaveIsFlushedToTheDiskBeforeAndAfterItsRename) {
   ASSERT_EQ(mStore->SetInt(handle, u"DeviceModel", 87), 0);
   BV::Test::SyncJournal journal;
   EXPECT_EQ(mStore->Save(handle), 0);
-  EXPECT_EQ(journal.Entries(), BV::Test::SyncJournal::SafeReplacement(At("u.ini")));
+  EXPECT_TRUE(journal.ShowsSafeReplacement(At("u.ini")));
 }
 
 TEST_F(SettingsStoreTest, ADamagedFileReadsAsDefaultsAndIsKeptAsideWhenReplaced) {
@@ -374,11 +378,12 @@ TEST_F(SettingsStoreTest, AFailedSaveReportsFailureAndLeavesTheOldFile) {
   WriteTextFile(path, old);
   handle = Open(path);
   ASSERT_EQ(mStore->SetInt(handle, u"DeviceModel", 87), 0);
-  std::filesystem::create_directory(path + ".tmp");  // the new file cannot be made beside it
   testing::internal::CaptureStderr();
-  EXPECT_EQ(mStore->Save(handle), -1);
+  {
+    BV::Test::FileSizeLimit full(100);  // the new file cannot be written whole
+    EXPECT_EQ(mStore->Save(handle), -1);
+  }
   EXPECT_EQ(ReadTextFile(path), old);
-  std::filesystem::remove(path + ".tmp");
   EXPECT_EQ(mStore->Save(handle), 0) << "still modified, so saved once it can be";
   testing::internal::GetCapturedStderr();
   EXPECT_NE(ReadTextFile(path).find("<integer>87</integer>"), std::string::npos);
@@ -391,6 +396,63 @@ TEST_F(SettingsStoreTest, AFailedSaveReportsFailureAndLeavesTheOldFile) {
   testing::internal::GetCapturedStderr();
   EXPECT_NE(ReadTextFile(path).find("<integer>88</integer>"), std::string::npos) << "the other file was saved";
   EXPECT_EQ(mStore->Save(handle), -3) << "every file closed";
+}
+
+// A settings file that is no regular file, that the user may not read or that is far too large
+// is damaged: it opens as a new document without waiting for anything, and the first save keeps
+// it aside as it was. A link to nothing is a file not made yet: the save makes it.
+class SettingsFilesOfOtherKinds : public SettingsStoreTest,
+                                  public testing::WithParamInterface<BV::Test::SpecialFileCase> {};
+
+TEST_P(SettingsFilesOfOtherKinds, AreDamagedFilesOpenedWithoutWaiting) {
+  const BV::Test::SpecialFile kind = GetParam().kind;
+  const std::string path = At("UserSettings.ini");
+  if (const std::string skip = BV::Test::MakeSpecialFile(path, kind); !skip.empty())
+    GTEST_SKIP() << skip;
+  const std::filesystem::file_type type = std::filesystem::symlink_status(path).type();
+  IniFileHandle handle = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(BV::Test::ReturnsWithoutWaiting(path, [&] { handle = Open(path); }));
+  const std::string report = testing::internal::GetCapturedStderr();
+  const bool damaged = kind != BV::Test::SpecialFile::DanglingLink;
+  EXPECT_EQ(report.find(path) != std::string::npos, damaged) << report;
+  EXPECT_EQ(Int(handle, u"DeviceModel"), 86);
+  ASSERT_EQ(mStore->SetInt(handle, u"DeviceModel", 87), 0);
+  EXPECT_EQ(mStore->Save(handle), 0);
+
+  const std::string written = damaged ? path : At("UserSettings.ini.gone");
+  EXPECT_NE(ReadTextFile(written).find("<key>DeviceModel</key><integer>87</integer>"), std::string::npos);
+  const std::string keptAt = damaged ? path + ".damaged" : path;
+  EXPECT_EQ(std::filesystem::symlink_status(keptAt).type(), type);
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsStore, SettingsFilesOfOtherKinds, testing::ValuesIn(BV::Test::kSpecialFiles),
+                         BV::Test::SpecialFileName);
+
+// Opening a file removes what an interrupted save of it left beside it, and nothing else. A save
+// through a symbolic link replaces the file it leads to, which keeps its mode.
+TEST_F(SettingsStoreTest, OpeningRemovesLeftOversAndSavingKeepsLinksAndModes) {
+  std::filesystem::create_directory(At("real"));
+  const std::string real = At("real/UserSettings.ini");
+  WriteTextFile(real, "<dict><key>1_0_0</key><dict><key>DeviceModel</key><integer>86</integer></dict></dict>");
+  ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+  const std::string path = At("UserSettings.ini");
+  ASSERT_EQ(::symlink("real/UserSettings.ini", path.c_str()), 0);
+  for (const char *name : {"UserSettings.ini.Q7w2Er", "UserSettings.ini.tmp", "AppSettings.ini.Q7w2Er"})
+    WriteTextFile(At(name), name);
+
+  const IniFileHandle handle = Open(path);
+  EXPECT_FALSE(std::filesystem::exists(At("UserSettings.ini.Q7w2Er")));
+  EXPECT_TRUE(std::filesystem::exists(At("UserSettings.ini.tmp")));
+  EXPECT_TRUE(std::filesystem::exists(At("AppSettings.ini.Q7w2Er")));
+  EXPECT_EQ(Int(handle, u"DeviceModel"), 86);
+  ASSERT_EQ(mStore->SetInt(handle, u"DeviceModel", 87), 0);
+  EXPECT_EQ(mStore->Save(handle), 0);
+
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_NE(ReadTextFile(real).find("<integer>87</integer>"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(real).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(SettingsStoreTest, ReadsFromOtherThreadsWhileTheUiThreadWrites) {

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/ThrowText.h"
+#include "support/SpecialFiles.h"
 #include "support/TestFolders.h"
+#include "support/ThrowText.h"
 
 namespace {
 
@@ -78,6 +79,34 @@ TEST_F(FileTest, WhatCannotBeOpenedStaysClosed) {
     }
   }
 }
+
+// A file of another kind than a regular one, or one that cannot be read, stays closed, and
+// nothing waits for a FIFO's writer; a large regular file opens with its size.
+class FilesOfOtherKinds : public testing::TestWithParam<BV::Test::SpecialFileCase> {};
+
+TEST_P(FilesOfOtherKinds, OpenOnlyWhenRegularAndNeverWait) {
+  TemporaryFolder folder;
+  const std::string path = folder / "special";
+  if (const std::string skip = BV::Test::MakeSpecialFile(path, GetParam().kind); !skip.empty())
+    GTEST_SKIP() << skip;
+  BVRESULT opened = S_OK;
+  int32_t length = -1;
+  EXPECT_TRUE(BV::Test::ReturnsWithoutWaiting(path, [&] {
+    File file(Wide(folder.Path()), u"special", File::kRead);
+    length = file.GetLength();
+    opened = file.Open(Wide(path), WString(), File::kRead);
+  }));
+  if (GetParam().kind == BV::Test::SpecialFile::Huge) {
+    EXPECT_EQ(opened, S_FALSE);  // open already
+    EXPECT_EQ(length, BV::Test::kHugeFileSize);
+  } else {
+    EXPECT_EQ(opened, E_FAIL);
+    EXPECT_EQ(length, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(File, FilesOfOtherKinds, testing::ValuesIn(BV::Test::kSpecialFiles),
+                         BV::Test::SpecialFileName);
 
 TEST_F(FileTest, OpenFlags) {
   struct Case {

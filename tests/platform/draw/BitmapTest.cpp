@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/draw/Graphics.h"
+#include "support/SpecialFiles.h"
+#include "support/TestFolders.h"
 
 namespace BV::Platform {
 namespace {
@@ -201,6 +203,22 @@ TEST(BitmapTest, DecodesAPngFile) {
   EXPECT_EQ(missing.GetLastStatus(), Status::FileNotFound);
   EXPECT_EQ(missing.GetWidth(), 0);
 }
+
+// An image file that is no regular file or cannot be read is not found, and nothing waits for a
+// FIFO's writer; a large file that is no image is refused by its first bytes.
+class BitmapFilesOfOtherKinds : public testing::TestWithParam<BV::Test::SpecialFileCase> {};
+
+TEST_P(BitmapFilesOfOtherKinds, AreRefusedWithoutWaiting) {
+  const BV::Test::TemporaryFolder folder;
+  const std::string path = folder / "image.png";
+  if (const std::string skip = BV::Test::MakeSpecialFile(path, GetParam().kind); !skip.empty()) GTEST_SKIP() << skip;
+  Status status = Status::Ok;
+  EXPECT_TRUE(BV::Test::ReturnsWithoutWaiting(path, [&] { status = Bitmap::FromFile(path).GetLastStatus(); }));
+  EXPECT_EQ(status, GetParam().kind == BV::Test::SpecialFile::Huge ? Status::UnknownImageFormat : Status::FileNotFound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapFilesOfOtherKinds, testing::ValuesIn(BV::Test::kSpecialFiles),
+                         BV::Test::SpecialFileName);
 
 TEST(BitmapTest, BadPngDataFailsCleanly) {
   const std::vector<unsigned char> good = EncodePng(kImage, 3, 2);

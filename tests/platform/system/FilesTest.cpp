@@ -1,11 +1,16 @@
 #include "platform/system/Files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "support/SpecialFiles.h"
 #include "support/SyncJournal.h"
 #include "support/TestFolders.h"
 
@@ -142,44 +147,211 @@ TEST(Files, RenamesOverAndDeletes) {
   EXPECT_FALSE(RenameFile(folder / "old", folder / "other"));
 }
 
+// The names in `folder`, sorted.
+std::vector<std::string> Names(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // A power loss after the rename must find the new bytes on the disk, so they are flushed before
-// it, and the rename itself is flushed with the folder.
+// it, and the rename itself is flushed with the folder. The user's own files beside the target,
+// whatever their names, stay as they were.
 TEST(Files, ReplaceFileFlushesTheNewFileBeforeTheRenameAndTheFolderAfter) {
   TemporaryFolder folder;
   const std::string path = folder / "settings.ini";
   WriteTextFile(path, "old");
-  WriteTextFile(path + ".tmp", "left over from an interrupted save");
+  for (const char *name : {"settings.ini.tmp", "settings.ini.backup", "settings.ini.AbC123"})
+    WriteTextFile(folder / name, name);
   const std::string bytes = "new contents";
   BV::Test::SyncJournal journal;
   ASSERT_TRUE(ReplaceFile(path, bytes.data(), bytes.size()));
-  EXPECT_EQ(journal.Entries(), BV::Test::SyncJournal::SafeReplacement(path));
+  EXPECT_TRUE(journal.ShowsSafeReplacement(path));
   EXPECT_EQ(ReadTextFile(path), bytes);
-  EXPECT_FALSE(PathExists(path + ".tmp"));
+  EXPECT_EQ(Names(folder.Path()),
+            (std::vector<std::string>{"settings.ini", "settings.ini.AbC123", "settings.ini.backup", "settings.ini.tmp"}));
+  for (const char *name : {"settings.ini.tmp", "settings.ini.backup", "settings.ini.AbC123"})
+    EXPECT_EQ(ReadTextFile(folder / name), name);
 }
 
+// A failed replacement leaves the target as it was and no new file beside it.
 TEST(Files, AFailedReplacementLeavesTheOldFileAndNoNewOne) {
   TemporaryFolder folder;
-  WriteTextFile(folder / "blocked", "old");
-  MakeFolder(folder / "blocked.tmp");
+  // The longest name a file can have: a new file beside it would need a longer one.
+  const std::string longest(255, 'n');
+  WriteTextFile(folder / longest, "old");
   MakeFolder(folder / "folder");
   WriteTextFile(folder / "folder/inside", "old");
+  ASSERT_EQ(::symlink("loop", (folder / "loop").c_str()), 0);
   struct Case {
     const char *what;
     std::string path;
     int error;
   } cases[] = {
       {"the folder is missing", folder / "missing/file", ENOENT},
-      {"the new file cannot be made", folder / "blocked", EEXIST},
+      {"the new file cannot be made", folder / longest, ENAMETOOLONG},
       {"the target is a folder", folder / "folder", EISDIR},
+      {"the link leads nowhere", folder / "loop", ELOOP},
   };
   for (const Case &c : cases) {
     errno = 0;
     EXPECT_FALSE(ReplaceFile(c.path, "new", 3)) << c.what;
     EXPECT_EQ(errno, c.error) << c.what;
-    EXPECT_FALSE(FileExists(c.path + ".tmp")) << c.what;
   }
-  EXPECT_EQ(ReadTextFile(folder / "blocked"), "old");
+  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"folder", "loop", longest}));
+  EXPECT_EQ(ReadTextFile(folder / longest), "old");
   EXPECT_EQ(ReadTextFile(folder / "folder/inside"), "old");
+}
+
+// The new file takes the mode of the file it replaces, read-only or private ones too; a file that
+// is new gets what the umask leaves of read and write for all.
+TEST(Files, AReplacedFileKeepsItsMode) {
+  TemporaryFolder folder;
+  const mode_t oldMask = ::umask(022);
+  struct Case {
+    const char *name;
+    int mode;  // -1: no file there before
+    int modeAfter;
+  } cases[] = {
+      {"read-only", 0444, 0444},
+      {"private", 0600, 0600},
+      {"shared with the group", 0664, 0664},
+      {"new", -1, 0644},
+  };
+  for (const Case &c : cases) {
+    const std::string path = folder / c.name;
+    if (c.mode >= 0) {
+      WriteTextFile(path, "old");
+      ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.mode)), 0);
+    }
+    EXPECT_TRUE(ReplaceFile(path, "new", 3)) << c.name;
+    EXPECT_EQ(ReadTextFile(path), "new") << c.name;
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0) << c.name;
+    EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(c.modeAfter)) << c.name;
+  }
+  ::umask(oldMask);
+}
+
+// A save through a symbolic link replaces the file the link leads to, however many links it takes
+// and whether they are relative or absolute; the links stay. A link to nothing gets its file.
+TEST(Files, ReplacingThroughALinkReplacesTheFileItLeadsTo) {
+  TemporaryFolder folder;
+  MakeFolder(folder / "real");
+  WriteTextFile(folder / "real/file", "old");
+  ASSERT_EQ(::symlink("real/file", (folder / "relative").c_str()), 0);
+  ASSERT_EQ(::symlink((folder / "relative").c_str(), (folder / "absolute").c_str()), 0);
+  ASSERT_EQ(::symlink("real/missing", (folder / "dangling").c_str()), 0);
+  struct Case {
+    const char *link;
+    const char *target;
+  } cases[] = {{"relative", "real/file"}, {"absolute", "real/file"}, {"dangling", "real/missing"}};
+  for (const Case &c : cases) {
+    const std::string bytes = std::string("through ") + c.link;
+    BV::Test::SyncJournal journal;
+    EXPECT_TRUE(ReplaceFile(folder / c.link, bytes.data(), bytes.size())) << c.link;
+    EXPECT_TRUE(journal.ShowsSafeReplacement(folder / c.target)) << c.link;
+    EXPECT_EQ(ReadTextFile(folder / c.target), bytes) << c.link;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / c.link)) << c.link;
+  }
+  EXPECT_EQ(Names(folder / "real"), (std::vector<std::string>{"file", "missing"}));
+}
+
+// Only files that a replacement of the path names, regular and of this user, are taken away.
+TEST(Files, LeftOversOfReplacementsAreRemovedAndNothingElse) {
+  TemporaryFolder folder;
+  const std::string path = folder / "UserSettings.ini";
+  // Each file holds its name.
+  const std::vector<std::string> kept = {
+      "UserSettings.ini",        "UserSettings.ini.tmp",     "UserSettings.ini.Ab12C",  "UserSettings.ini.Ab12Cd3",
+      "UserSettings.ini.Ab-2Cd", "UserSettings.ini.damaged", "Other.ini.Ab12Cd",        "UserSettings.ini.link01",
+      "UserSettings.ini.fold01", "UserSettings.ini.other1",
+  };
+  for (const std::string &name : kept)
+    WriteTextFile(folder / name, name);
+  std::filesystem::remove(folder / "UserSettings.ini.link01");
+  ASSERT_EQ(::symlink("UserSettings.ini", (folder / "UserSettings.ini.link01").c_str()), 0);
+  std::filesystem::remove(folder / "UserSettings.ini.fold01");
+  MakeFolder(folder / "UserSettings.ini.fold01");
+  // Another user's file is not this program's to remove; only root can make one to show it.
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(::chown((folder / "UserSettings.ini.other1").c_str(), 65534, 65534), 0);
+  } else {
+    std::filesystem::remove(folder / "UserSettings.ini.other1");
+  }
+  for (const char *name : {"UserSettings.ini.Ab12Cd", "UserSettings.ini.zzzzzz", "UserSettings.ini.000000"})
+    WriteTextFile(folder / name, "left over");
+
+  RemoveReplacementLeftOvers(path);
+
+  std::vector<std::string> expected = kept;
+  if (!asRoot)
+    expected.erase(std::find(expected.begin(), expected.end(), "UserSettings.ini.other1"));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(folder.Path()), expected);
+  EXPECT_EQ(ReadTextFile(path), "UserSettings.ini");
+}
+
+// Every special file is refused by an open for regular files only, and by a whole read, with the
+// reason, and nothing waits for a FIFO's writer. A large regular file opens, and is read whole
+// only up to the limit given.
+class FilesOfOtherKinds : public testing::TestWithParam<BV::Test::SpecialFileCase> {};
+
+TEST_P(FilesOfOtherKinds, AreRefusedWithoutWaiting) {
+  const BV::Test::SpecialFile kind = GetParam().kind;
+  TemporaryFolder folder;
+  const std::string path = folder / "special";
+  if (const std::string skip = BV::Test::MakeSpecialFile(path, kind); !skip.empty())
+    GTEST_SKIP() << skip;
+  const bool huge = kind == BV::Test::SpecialFile::Huge;
+  const int error = kind == BV::Test::SpecialFile::Fifo           ? EINVAL
+                    : kind == BV::Test::SpecialFile::Folder       ? EISDIR
+                    : kind == BV::Test::SpecialFile::Unreadable   ? EACCES
+                    : kind == BV::Test::SpecialFile::DanglingLink ? ENOENT
+                                                                  : EFBIG;
+  int fd = -1, openError = 0, readError = 0;
+  bool read = true;
+  std::string bytes = "stale";
+  EXPECT_TRUE(BV::Test::ReturnsWithoutWaiting(path, [&] {
+    fd = OpenFile(path, FileRead | FileRegular);
+    openError = errno;
+    read = ReadWholeFile(path, 1 << 20, bytes);
+    readError = errno;
+  }));
+  if (huge) {
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(GetFileSize(fd), BV::Test::kHugeFileSize);
+  } else {
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(openError, error);
+  }
+  if (fd >= 0)
+    CloseFile(fd);
+  EXPECT_FALSE(read);
+  EXPECT_EQ(readError, error);
+  EXPECT_EQ(bytes, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FilesOfOtherKinds, testing::ValuesIn(BV::Test::kSpecialFiles),
+                         BV::Test::SpecialFileName);
+
+TEST(Files, ReadsAWholeFileUpToTheLimit) {
+  TemporaryFolder folder;
+  const std::string text(100000, 'x');
+  WriteTextFile(folder / "file", text);
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(folder / "file", text.size(), bytes));
+  EXPECT_EQ(bytes, text);
+  errno = 0;
+  EXPECT_FALSE(ReadWholeFile(folder / "file", text.size() - 1, bytes));
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_EQ(bytes, "");
+  WriteTextFile(folder / "empty", "");
+  EXPECT_TRUE(ReadWholeFile(folder / "empty", 0, bytes));
+  EXPECT_EQ(bytes, "");
 }
 
 TEST(Files, ListsAFolderWithItsSubFolders) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "support/SpecialFiles.h"
 #include "support/TestFolders.h"
 
 namespace {
@@ -231,6 +235,71 @@ TEST_F(Registry, DamagedValueFilesFailWithoutLosingThem) {
   ASSERT_EQ(mStore.ReadValue(kUser, "K", "A", value), RegistryStatus::Ok);
   EXPECT_EQ(value.Text(), "xy");
   EXPECT_EQ(mStore.SetAsideDamagedValues(RegistryRoot::LocalMachine, "K"), RegistryStatus::ReadOnly);
+}
+
+// A value file that is no regular file, or too large for one, is damaged; one the user may not
+// read fails; a link to nothing holds no values yet. Nothing waits for a FIFO's writer, and
+// nothing is written over the file or in place of the link.
+class RegistryFilesOfOtherKinds : public Registry, public testing::WithParamInterface<BV::Test::SpecialFileCase> {};
+
+TEST_P(RegistryFilesOfOtherKinds, AreRefusedWithoutWaiting) {
+  const BV::Test::SpecialFile kind = GetParam().kind;
+  ASSERT_EQ(mStore.CreateKey(kUser, "K"), RegistryStatus::Ok);
+  const std::string file = UserFolder() + "/K/.values";
+  if (const std::string skip = BV::Test::MakeSpecialFile(file, kind); !skip.empty())
+    GTEST_SKIP() << skip;
+  const RegistryStatus expected = kind == BV::Test::SpecialFile::Unreadable     ? RegistryStatus::Failed
+                                  : kind == BV::Test::SpecialFile::DanglingLink ? RegistryStatus::NotFound
+                                                                                : RegistryStatus::Damaged;
+  RegistryValue value = RegistryValue::FromText("untouched");
+  RegistryStatus read = RegistryStatus::Ok, written = RegistryStatus::Ok;
+  EXPECT_TRUE(BV::Test::ReturnsWithoutWaiting(file, [&] {
+    read = mStore.ReadValue(kUser, "K", "WP", value);
+    written = mStore.WriteValue(kUser, "K", "WP", RegistryValue::FromText("new"));
+  }));
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(value.Text(), "untouched");
+  // The file a link to nothing names is made by the first write.
+  EXPECT_EQ(written, kind == BV::Test::SpecialFile::DanglingLink ? RegistryStatus::Ok : expected);
+  const std::filesystem::file_status status = std::filesystem::symlink_status(file);
+  EXPECT_EQ(status.type(), kind == BV::Test::SpecialFile::Fifo           ? std::filesystem::file_type::fifo
+                           : kind == BV::Test::SpecialFile::Folder       ? std::filesystem::file_type::directory
+                           : kind == BV::Test::SpecialFile::DanglingLink ? std::filesystem::file_type::symlink
+                                                                         : std::filesystem::file_type::regular);
+  if (kind == BV::Test::SpecialFile::Huge) {
+    EXPECT_EQ(std::filesystem::file_size(file), static_cast<uintmax_t>(BV::Test::kHugeFileSize));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, RegistryFilesOfOtherKinds, testing::ValuesIn(BV::Test::kSpecialFiles),
+                         BV::Test::SpecialFileName);
+
+// A write replaces the value file whole through a new file beside it: what an interrupted write
+// left there is taken away at the next start, and only that. The machine's keys are never
+// touched.
+TEST_F(Registry, LeftOversOfInterruptedWritesAreRemoved) {
+  ASSERT_EQ(mStore.WriteValue(kUser, "K", "WP", RegistryValue::FromText("kept")), RegistryStatus::Ok);
+  const std::string folder = UserFolder() + "/K";
+  EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), ".values") << "nothing but the values";
+  for (const char *name : {".values.Xy12Zw", ".values.tmp", "notes.Xy12Zw"})
+    WriteTextFile(folder + "/" + name, name);
+  std::filesystem::create_directories(MachineFolder() + "/K");
+  WriteTextFile(MachineFolder() + "/K/.values.Xy12Zw", "machine");
+
+  EXPECT_EQ(mStore.RemoveLeftOvers(kUser, "K"), RegistryStatus::Ok);
+  EXPECT_EQ(mStore.RemoveLeftOvers(kMachine, "K"), RegistryStatus::ReadOnly);
+  EXPECT_EQ(mStore.RemoveLeftOvers(kUser, "Missing"), RegistryStatus::Ok);
+  EXPECT_EQ(mStore.RemoveLeftOvers(kUser, "../K"), RegistryStatus::InvalidName);
+
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".values", ".values.tmp", "notes.Xy12Zw"}));
+  EXPECT_TRUE(std::filesystem::exists(MachineFolder() + "/K/.values.Xy12Zw"));
+  RegistryValue value;
+  ASSERT_EQ(mStore.ReadValue(kUser, "K", "WP", value), RegistryStatus::Ok);
+  EXPECT_EQ(value.Text(), "kept");
 }
 
 TEST(RegistryFolders, FollowTheCompanyAndXdgConfigHome) {
