@@ -38,7 +38,7 @@ protected:
 
 // Reading a FIFO would wait for a writer that never comes: where the settings or the placement
 // are read, one keeps nothing from showing. The FIFO is still there afterwards: the settings one
-// kept aside as a damaged file, the placement one where it was.
+// and the placement one are both kept aside as damaged files, and good ones written.
 TEST_F(DesktopFiles, AFifoInPlaceOfTheSettingsOrThePlacementStopsNothing) {
   struct Case {
     const char *what;
@@ -46,7 +46,7 @@ TEST_F(DesktopFiles, AFifoInPlaceOfTheSettingsOrThePlacementStopsNothing) {
     const char *keptAs;  // appended to the path
   };
   for (const Case &c : {Case{"settings", &UserFolders::Settings, ".damaged"},
-                        Case{"placement", &UserFolders::Placement, ""}}) {
+                        Case{"placement", &UserFolders::Placement, ".damaged"}}) {
     UserFolders folders;
     const std::string path = (folders.*c.path)();
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -56,6 +56,7 @@ TEST_F(DesktopFiles, AFifoInPlaceOfTheSettingsOrThePlacementStopsNothing) {
     ASSERT_NE(window, 0u) << c.what;
     EXPECT_EQ(Close(editor, window), 0) << c.what << "\n" << editor.Stderr();
     EXPECT_TRUE(std::filesystem::is_fifo(path + c.keptAs)) << c.what;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << c.what;
   }
 }
 
