@@ -36,8 +36,16 @@ public:
   // The child "popupMenu"; null when there is none.
   RCPtr<LPopupMenu> GetPopupMenu() const;
   // The pop-up's descriptor (its own copy); null without pop-up or descriptor. The title's own
-  // context menu (LControl's) is another thing and stays as it is.
+  // context menu (LControl's) is another thing and stays as it is: hiding LControl's accessor
+  // is meant, so that a combo menu's callers get the pop-up's entries.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   RCPtr<LMenuDescriptor> GetMenuDescriptor() const;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   // The last combo menu among the parent's children whose pop-up is open; null when none is.
   RCPtr<LComboMenu> FindOpenSibling() const;
   // Lets the title take the focus inside a bar that is not focusable.

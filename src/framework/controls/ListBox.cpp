@@ -19,8 +19,6 @@ constexpr uint32_t kItemIdPrefixLength = 5;
 // The highest item number a string table may give: a typing error such as "ITEM.99999999" must
 // not make the list grow to millions of empty items.
 constexpr uint32_t kMaxStringTableItem = 65535;
-// The text whose height is a row's height: capitals, descenders and a bar.
-constexpr const char16_t *kHeightSample = u"{WXyg|}";
 
 const LListBox::ItemRecord kEmptyRecord;
 
