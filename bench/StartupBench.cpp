@@ -1,5 +1,5 @@
 // Start-up to the first painted main window: the editor program with its full skin, spawned as a
-// child process, against a bare GTK 3 program opening a window of the same size (at most 4 times
+// child process, against a bare GTK 3 program opening a window of the same size (at most 3 times
 // is the target). Each round starts the bare program and then the editor on the same display, so
 // that both meet the same load: the round's time is the editor's, "bare_ms" is the bare window's
 // and "ratio" the editor's over the bare window's. The time runs from the spawn until the window

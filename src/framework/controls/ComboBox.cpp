@@ -57,6 +57,8 @@ BVRESULT LComboBox::Initialize() {
     mComboHandler->Subscribe(&LComboBox::OnTextBoxTextChange, text, LTextBox::kTextChange);
     mComboHandler->Subscribe(&LComboBox::OnTextBoxFocusChange, text, kHasFocusConditionChange);
   }
+  // The closed list is never seen: its rows are made when it first opens.
+  listBox->SetRowsDeferred(true);
   listBox->SetDropDownMode(true);
   listBox->SetVisible(false);
   if (const RCPtr<LStringTable> table = GetStringTable()) {
@@ -263,7 +265,6 @@ void LComboBox::PlaceOpeningList(const RCPtr<LListBox> &listBox) {
   size.abs = placement.height;
   listBox->SetAxisPlacement(1, position, size);
   listBox->FitHeightToWholeItems();
-  SelectCurrentItemInList(listBox);
 }
 
 void LComboBox::SelectCurrentItemInList(const RCPtr<LListBox> &listBox) {
@@ -280,8 +281,14 @@ BVRESULT LComboBox::ShowDropDown(bool open) {
   if (!mListBox)
     return E_FAIL;
   const RCPtr<LListBox> listBox = mListBox;
-  if (open && GetParent())
+  const bool placed = open && GetParent();
+  if (placed)
     PlaceOpeningList(listBox);
+  // The rows are made at the size the list opens with, before they show the current item.
+  if (open)
+    listBox->SetRowsDeferred(false);
+  if (placed)
+    SelectCurrentItemInList(listBox);
   listBox->SetVisible(open);
   if (!open)
     return S_OK;

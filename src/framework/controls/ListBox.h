@@ -164,8 +164,14 @@ public:
   // The width of the list becomes its non-client width plus `width`.
   void SetWidthToItems(int32_t width);
   // Creates rows until they fill the visible client area: 0; 1 without a template or before
-  // measuring, or while already growing. A row that cannot be made ends the growth.
+  // measuring, or while already growing. A row that cannot be made ends the growth; while the
+  // rows are deferred only a first row is made.
   BVRESULT EnsureItemControls();
+  // A list nobody sees yet (the closed list of a combo box, as tall as all its items) defers its
+  // rows: it keeps only a first row, whose font measures the items, and scrolls nothing, since
+  // every item would be in view. Ending the deferral, once the list has the size it opens with,
+  // makes the rows that size shows.
+  void SetRowsDeferred(bool deferred);
   // Binds the items from `from` to their rows, up to the last row; 1 without rows.
   BVRESULT RefreshItemControls(int32_t from);
   // The client extent follows the items (and centred rows take the widest item's width); 1
@@ -295,6 +301,7 @@ protected:
   bool mApplyingDescriptor = false;
   bool mMeasured = false;
   bool mBulkUpdate = false;
+  bool mRowsDeferred = false;
 
 private:
   // Sets one of an item's flags and shows it in the item's row; S_OK for an index outside the list.

@@ -184,7 +184,7 @@ BVRESULT LListBox::EnsureItemControls() {
   double bottom = 0.0;
   if (const RCPtr<LListBoxItem> last = GetItemControl(GetItemControlCount() - 1))
     bottom = last->GetBounds().y + last->GetBounds().height;
-  while (bottom < limit) {
+  while (bottom < limit && (!mRowsDeferred || mItemControls.empty())) {
     // A row that cannot be made, or that adds no height, ends the growth: the list works with
     // the rows it has.
     if (Failed(AddItemControl()))
@@ -197,6 +197,17 @@ BVRESULT LListBox::EnsureItemControls() {
   }
   mGrowing = false;
   return S_OK;
+}
+
+void LListBox::SetRowsDeferred(bool deferred) {
+  if (mRowsDeferred == deferred)
+    return;
+  mRowsDeferred = deferred;
+  if (deferred)
+    return;
+  EnsureItemControls();
+  // The new rows take the placement the others have.
+  UpdateLayout();
 }
 
 BVRESULT LListBox::UpdateItemControl(int32_t index, int32_t &row) {
@@ -394,7 +405,7 @@ BVRESULT LListBox::ScrollItemIntoView(int32_t index) {
     const int32_t earlier = NextShownItem(index, -1);
     index = earlier >= 0 ? earlier : NextShownItem(index, 1);
   }
-  if (index < 0 || mItemControls.empty())
+  if (index < 0 || mItemControls.empty() || mRowsDeferred)
     return S_FALSE;
   // The rows wholly inside the client area, less one.
   const double limit = VisibleBottom();

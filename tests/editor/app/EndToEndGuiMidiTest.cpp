@@ -381,6 +381,11 @@ TEST_F(EndToEnd, ScreenshotsOfEveryPageAndTheAboutBox) {
       layout.ShowPage(button.GetChars());
       shoot(WString(page).ToNarrowString().GetChars(), mMain);
     }
+    // The last page, pads 5 to 8, with the 128 rows of pad 1's fixed-velocity list opened by a
+    // click; Escape closes it again.
+    Click(layout.Centre({u"pageHolder", u"pads5to8", u"pad1", u"noteFixedVelocity", u"comboBox"}));
+    shoot("pads5to8-velocity-list", mMain);
+    Key(XK_Escape);
     const std::vector<Window> before = mScreen.Windows();
     // Help, then its last row, About, by keys: the rows' height follows the program's text
     // measures at the screen's density, which this process does not share.

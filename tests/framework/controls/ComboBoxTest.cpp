@@ -134,6 +134,40 @@ TEST_F(ComboBoxTest, OpeningPlacesTheListAndSelectsTheCurrentItem) {
   }
 }
 
+// A closed list is as tall as all its 128 items but nobody sees it: it makes its rows when it
+// opens, only as many as the opened list shows (471 pixels below the combo box, 23 whole rows),
+// and they show the chosen item and every other one as the user scrolls.
+TEST_F(ComboBoxTest, TheListMakesItsRowsWhenItOpens) {
+  constexpr int32_t kShownRows = 23;
+  struct Case {
+    int32_t selected;
+    int32_t top;
+  };
+  for (const Case &c : {Case{5, 0}, Case{60, 60}, Case{127, 128 - kShownRows}}) {
+    SCOPED_TRACE(c.selected);
+    BuildCombo(Texts(128));
+    const RCPtr<LComboBox> combo = Combo();
+    const RCPtr<LListBox> list = combo->GetListBox();
+    combo->SetSelection(c.selected);
+    EXPECT_LE(list->GetItemControlCount(), 100 / kRowHeight) << "rows of the closed list";
+    ASSERT_EQ(combo->ShowDropDown(true), S_OK);
+    EXPECT_EQ(list->GetBounds().height, kShownRows * kRowHeight);
+    EXPECT_EQ(list->GetItemControlCount(), kShownRows);
+    EXPECT_EQ(list->GetTopItem(), c.top);
+    EXPECT_EQ(list->GetCaret(), c.selected);
+    const RCPtr<LListBoxItem> row = list->GetItemControl(list->GetItemControlIndex(c.selected));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(Narrow(row->GetText()), "Choice " + std::to_string(c.selected));
+    EXPECT_EQ(row->GetNormalizedValue(), 1.0) << "the chosen row shows selected";
+    for (int32_t item : {0, 64, 127}) {
+      list->ScrollItemIntoView(item);
+      const RCPtr<LListBoxItem> shown = list->GetItemControl(list->GetItemControlIndex(item));
+      ASSERT_TRUE(shown) << item;
+      EXPECT_EQ(Narrow(shown->GetText()), "Choice " + std::to_string(item));
+    }
+  }
+}
+
 // What each way of choosing changes and sends: the index, the text shown and the number of
 // "NID_SELECTION_CHANGE" notifications. Every row starts from "Alpha" selected (index 0).
 TEST_F(ComboBoxTest, ChoicesKeepIndexTextAndNotificationsInStep) {
