@@ -30,7 +30,7 @@ private:
 }  // namespace
 
 LMidiManager::LMidiManager(EngineAccessor engine, std::shared_ptr<MidiDeviceLayer> layer, const Timing &timing)
-    : mEngine(std::move(engine)), mLayer(std::move(layer)), mTiming(timing), mModel(GetDeviceModel()) {}
+    : mEngine(std::move(engine)), mLayer(std::move(layer)), mTiming(timing) {}
 
 // The poll thread holds the manager, so it is gone by now (ReleaseInternalReferences).
 LMidiManager::~LMidiManager() = default;

@@ -88,8 +88,6 @@ public:
   bool IsPolling() const { return mPollingRunning.load(); }
   uint32_t GetPollCount() const { return mPollCount.load(); }
 
-  // The keyboard model stored when the manager was made, whose ports it opens.
-  int32_t GetModel() const { return mModel; }
   static int32_t GetDeviceModel() { return SysEx::GetDeviceModel(); }
   static std::vector<WString> GetInputPortCandidates() { return SysEx::GetInputPortCandidates(GetDeviceModel()); }
   static std::vector<WString> GetOutputPortCandidates() { return SysEx::GetOutputPortCandidates(GetDeviceModel()); }
@@ -127,7 +125,6 @@ private:
   const EngineAccessor mEngine;
   const std::shared_ptr<MidiDeviceLayer> mLayer;
   const Timing mTiming;
-  const int32_t mModel;
 
   RCPtr<LNotificationHandler<LMidiManager>> mHandler;
   RCPtr<LMidiCommInterface> mComm;

@@ -193,11 +193,6 @@ BVRESULT LDeviceView::OnDeviceModelSelected(const Sender &, const NotificationPt
   const uint32_t file = application ? application->GetSettingsFileId(kUserSettingsFile) : 0;
   if (entry && LDeviceModelEntry::IsKnownModel(entry->GetModelId()) && settings && file != 0)
     settings->SetInt(file, u"DeviceModel", entry->GetModelId());
-  // The manager made at start for the stored model keeps its ports: a new one would only open
-  // them again.
-  const RCPtr<LMidiManager> manager = MidiManager();
-  if (manager && manager->GetModel() == LMidiManager::GetDeviceModel())
-    return S_FALSE;
   if (IPresetEditorServices *services = GetPresetEditorServices())
     services->ReinitalizeMidiManager();
   return S_FALSE;

@@ -34,32 +34,28 @@ protected:
   }
 };
 
-// The stored keyboard model is selected when the views attach and the choice is stored; a model
-// that matches no entry selects the first. The MIDI manager made at start for the stored model
-// keeps its ports; it is re-created once only when the choice is another model.
+// The stored keyboard model is selected when the views attach, and the choice is stored and the
+// MIDI manager re-created for it once; a model that matches no entry selects the first.
 TEST_F(DeviceView, SelectsTheStoredModelOnAttach) {
   struct Case {
     int32_t stored;  // 0: none stored
     int32_t index;
     const char16_t *text;
     int32_t written;
-    int32_t reinitializations;
   };
   const Case cases[] = {
-      {0, 0, u"Ferros S Rev2", 86, 0},
-      {88, 2, u"Ferros L Rev2", 88, 0},
-      {5, 0, u"Ferros S Rev2", 86, 1},
+      {0, 0, u"Ferros S Rev2", 86},
+      {88, 2, u"Ferros L Rev2", 88},
+      {5, 0, u"Ferros S Rev2", 86},
   };
   for (const Case &c : cases) {
     if (c.stored != 0) mApplication->SetDeviceModel(c.stored);
-    // The manager of the start, made for the stored model.
-    mApplication->mMidi = FakeMidiManager::Create();
     Reopen();
     const RCPtr<LComboBox> combo = mView->GetModelComboBox();
     EXPECT_EQ(combo->GetSelectedIndex(), c.index) << c.stored;
     EXPECT_EQ(combo->GetText(), c.text) << c.stored;
     EXPECT_EQ(StoredModel(), c.written) << c.stored;
-    EXPECT_EQ(mApplication->mReinitializations, c.reinitializations) << c.stored;
+    EXPECT_EQ(mApplication->mReinitializations, 1) << c.stored;
   }
 }
 
