@@ -53,9 +53,10 @@ void End(pid_t pid) {
 
 }  // namespace
 
-WindowManagerDisplay::WindowManagerDisplay() {
+WindowManagerDisplay::WindowManagerDisplay(bool startManager) {
   if (!StartServer()) return;
   mDisplay.emplace("DISPLAY", mName.c_str());
+  if (!startManager) return;
   mManager = Spawn({"openbox", "--sm-disable"});
   if (mManager < 0 || !WaitForManager()) {
     mProblem = "openbox did not start on " + mName;
