@@ -53,9 +53,10 @@ void End(pid_t pid) {
 
 }  // namespace
 
-WindowManagerDisplay::WindowManagerDisplay() {
+WindowManagerDisplay::WindowManagerDisplay(bool startManager) {
   if (!StartServer()) return;
   mDisplay.emplace("DISPLAY", mName.c_str());
+  if (!startManager) return;
   mManager = Spawn({"openbox", "--sm-disable"});
   if (mManager < 0 || !WaitForManager()) {
     mProblem = "openbox did not start on " + mName;
@@ -69,13 +70,14 @@ WindowManagerDisplay::~WindowManagerDisplay() {
 }
 
 // Xvfb writes the number of the display it chose to the descriptor given, once it takes clients.
+// The screen is as large as the test display's, which holds the whole high-density window.
 bool WindowManagerDisplay::StartServer() {
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) {
     mProblem = "no pipe for Xvfb";
     return false;
   }
-  mServer = Spawn({"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
+  mServer = Spawn({"Xvfb", "-displayfd", std::to_string(pipe[1]), "-screen", "0", "2560x1600x24", "-nolisten", "tcp"},
                   pipe[1]);
   ::close(pipe[1]);
   std::string number;

@@ -15,7 +15,8 @@ namespace BV::Test {
 // a window manager, which the other gui tests expect.
 class WindowManagerDisplay {
 public:
-  WindowManagerDisplay();
+  // Without `startManager` the display has no window manager, unless the test plays one.
+  explicit WindowManagerDisplay(bool startManager = true);
   ~WindowManagerDisplay();
   WindowManagerDisplay(const WindowManagerDisplay &) = delete;
   WindowManagerDisplay &operator=(const WindowManagerDisplay &) = delete;

@@ -270,10 +270,9 @@ void LApplicationBase<T>::ConstrainWindowRect(RectT<int32_t> &rect) const {
   Platform::Window *window = mMainWindow->GetHWND();
   const RCPtr<LRootWindow> &root = mMainWindow->GetRootWindow();
   if (!root) return;
-  const Platform::RectI frame = window->GetFrameRect();
-  const Platform::RectI client = window->GetClientRect();
-  const int32_t extraWidth = frame.width - client.width;
-  const int32_t extraHeight = frame.height - client.height;
+  const Platform::Window::FrameExtents extents = window->GetFrameExtents();
+  const int32_t extraWidth = extents.left + extents.right;
+  const int32_t extraHeight = extents.top + extents.bottom;
   int32_t width = rect.width - extraWidth;
   int32_t height = rect.height - extraHeight;
   root->ConstrainClientSize(width, height);
@@ -283,20 +282,20 @@ void LApplicationBase<T>::ConstrainWindowRect(RectT<int32_t> &rect) const {
 
 template <class T>
 Platform::RectI LApplicationBase<T>::FrameAround(const Platform::Window &like, const Platform::RectI &client) {
-  const Platform::RectI frame = like.GetFrameRect();
-  const Platform::RectI likeClient = like.GetClientRect();
-  const Platform::WindowPoint origin = like.ClientToScreen({0, 0});
-  const int32_t left = origin.x - frame.x;
-  const int32_t top = origin.y - frame.y;
-  return {client.x - left, client.y - top, client.width + frame.width - likeClient.width,
-          client.height + frame.height - likeClient.height};
+  const Platform::Window::FrameExtents extents = like.GetFrameExtents();
+  return {client.x - extents.left, client.y - extents.top, client.width + extents.left + extents.right,
+          client.height + extents.top + extents.bottom};
 }
 
 template <class T>
 void LApplicationBase<T>::RestoreWindowPlacement() {
   if (!mMainWindow) return;
+  Platform::Window *window = mMainWindow->GetHWND();
+  // Without a record the frame goes where CreateMainWindow put the window, around a client area
+  // of the skin's size.
+  const Platform::RectI around = FrameAround(*window, {0, 0, mMainWindowRect.width, mMainWindowRect.height});
   Platform::WindowPlacement placement;
-  placement.normalFrame = {mMainWindowRect.x, mMainWindowRect.y, mMainWindowRect.width, mMainWindowRect.height};
+  placement.normalFrame = {mMainWindowRect.x, mMainWindowRect.y, around.width, around.height};
   const std::string company = ToUtf8(GetCompanyName()).GetChars();
   const Platform::RegistryStore store(Platform::DefaultRegistryFolders(company));
   const std::string key = WindowProfileKey(GetCompanyName(), GetApplicationName(), kMainWindowClassName);
@@ -317,7 +316,6 @@ void LApplicationBase<T>::RestoreWindowPlacement() {
                                              {desktop.x, desktop.y, desktop.width, desktop.height},
                                              [this](RectT<int32_t> &constrained) { ConstrainWindowRect(constrained); });
   placement.normalFrame = {kept.x, kept.y, kept.width, kept.height};
-  Platform::Window *window = mMainWindow->GetHWND();
   window->SetPlacement(placement);
   window->Invalidate();
 }

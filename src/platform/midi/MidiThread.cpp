@@ -5,13 +5,21 @@
 #include <cstdlib>
 
 namespace BV::Platform {
+namespace {
+
+// How long the process's end waits for the calls still queued, such as closing JACK clients and
+// ports, while they come back: each close takes a few of the server's cycles, and a client left
+// to die with the process instead of closing in order can wedge the user's JACK.
+constexpr std::chrono::milliseconds kMidiStopLimit{10000};
+
+}  // namespace
 
 MidiThread &MidiThread::Instance() {
   // Never destroyed: a call that does not come back keeps the thread, and what it uses, to the
   // process's end.
   static MidiThread *const instance = [] {
     auto *thread = new MidiThread();
-    std::atexit(&MidiThread::Stop);
+    std::atexit(&MidiThread::StopAtExit);
     return thread;
   }();
   return *instance;
@@ -38,6 +46,7 @@ bool MidiThread::Run(std::function<void()> work, std::chrono::milliseconds limit
     std::fputs(line.c_str(), stderr);
   }
   mStalledUntil = std::max(mStalledUntil, job);
+  mChanged.notify_all();  // a Stop under way now waits only for a stalled call
   return false;
 }
 
@@ -67,17 +76,30 @@ void MidiThread::Loop() {
   }
 }
 
-void MidiThread::Stop() {
-  MidiThread &thread = Instance();
-  std::unique_lock lock(thread.mMutex);
-  thread.mStopping = true;
-  thread.mChanged.notify_all();
-  const bool finished = thread.mChanged.wait_for(lock, kMidiAnswerLimit, [&] { return thread.mFinished == thread.mQueued; });
+bool MidiThread::Stop(std::chrono::milliseconds busyLimit, std::chrono::milliseconds stalledLimit) {
+  std::unique_lock lock(mMutex);
+  mStopping = true;
+  mChanged.notify_all();
+  const auto start = std::chrono::steady_clock::now();
+  bool finished = mFinished == mQueued;
+  while (!finished) {
+    const bool stalled = IsStalled();
+    const bool changed = mChanged.wait_until(lock, start + (stalled ? stalledLimit : busyLimit),
+                                             [&] { return mFinished == mQueued || IsStalled() != stalled; });
+    finished = mFinished == mQueued;
+    if (!changed)
+      break;
+  }
   lock.unlock();
   if (finished)
-    thread.mThread.join();
+    mThread.join();
   else
-    thread.mThread.detach();  // a call that does not come back ends with the process
+    mThread.detach();  // a call that does not come back ends with the process
+  return finished;
+}
+
+void MidiThread::StopAtExit() {
+  Instance().Stop(kMidiStopLimit, kMidiAnswerLimit);
 }
 
 }  // namespace BV::Platform

@@ -25,7 +25,10 @@ inline constexpr std::chrono::milliseconds kMidiAnswerLimit{1000};
 // finishes the calls given, unless one of them does not come back.
 class MidiThread {
  public:
+  // The process's MIDI layer uses Instance(); a thread made here serves until Stop. Neither is
+  // ever destroyed, since a call that does not come back keeps its thread to the process's end.
   static MidiThread &Instance();
+  MidiThread();
   MidiThread(const MidiThread &) = delete;
   MidiThread &operator=(const MidiThread &) = delete;
 
@@ -37,16 +40,20 @@ class MidiThread {
   bool Run(std::function<void()> work, std::chrono::milliseconds limit, const std::string &system);
   // Queues `work` without waiting for it; it runs even after a call that has not come back yet.
   void Post(std::function<void()> work);
+  // Starts no further call and ends the thread once the calls given have finished; true when they
+  // did. Waits up to `busyLimit` while the calls come back, but only up to `stalledLimit` while
+  // one that outran its caller is out, since that one may never come back; then the thread is
+  // left to end with the process.
+  bool Stop(std::chrono::milliseconds busyLimit, std::chrono::milliseconds stalledLimit);
 
  private:
-  MidiThread();
   ~MidiThread() = default;
   uint64_t Queue(std::function<void()> work);  // with mMutex held; the job's number
   // Whether a call that outran its caller has not come back yet.
   bool IsStalled() const { return mFinished < mStalledUntil; }  // with mMutex held
   void Loop();
-  // At the process's end: finishes the queued calls within the answer limit.
-  static void Stop();
+  // At the process's end: closes in order what the calls given still hold open.
+  static void StopAtExit();
 
   std::mutex mMutex;
   std::condition_variable mChanged;  // a call was queued or has finished

@@ -1,9 +1,13 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/draw/Graphics.h"
@@ -16,6 +20,7 @@
 #include "platform/window/WindowSystem.h"
 
 // Xlib's macros (None, Status) clash with the drawing layer's names: its headers come first.
+#include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -88,6 +93,61 @@ void ShowActive(GtkWidget *window) {
 }
 
 WindowPoint PointOf(double x, double y) { return {int(std::floor(x)), int(std::floor(y))}; }
+
+// How long a window manager that offers to tell a window's frame before it is shown gets to
+// answer; one that did not answer in time is not asked again, so that it costs one wait at most.
+constexpr std::chrono::milliseconds kFrameExtentsWait{250};
+bool sFrameExtentsUnanswered = false;
+
+// The window's _NET_FRAME_EXTENTS (left, right, top, bottom), if the window manager set it.
+std::optional<std::array<int, 4>> ReadFrameExtents(GdkDisplay *display, ::Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char *data = nullptr;
+  gdk_x11_display_error_trap_push(display);
+  const int status = XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), window,
+                                        gdk_x11_get_xatom_by_name_for_display(display, "_NET_FRAME_EXTENTS"), 0, 4,
+                                        False, XA_CARDINAL, &type, &format, &count, &after, &data);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  std::optional<std::array<int, 4>> extents;
+  if (status == Success && type == XA_CARDINAL && format == 32 && count == 4) {
+    const auto *values = reinterpret_cast<const long *>(data);
+    extents = std::array<int, 4>{int(values[0]), int(values[1]), int(values[2]), int(values[3])};
+  }
+  if (data != nullptr) XFree(data);
+  return extents;
+}
+
+// The frame a window manager will put around a framed top-level window not shown yet, asked for
+// with _NET_REQUEST_FRAME_EXTENTS unless it has told it already; none without a window manager
+// that offers it, or without an answer within the wait.
+std::optional<std::array<int, 4>> AskFrameExtents(GdkWindow *window) {
+  GdkDisplay *display = gdk_window_get_display(window);
+  GdkScreen *screen = gdk_window_get_screen(window);
+  const GdkWindowTypeHint hint = gdk_window_get_type_hint(window);
+  if (sFrameExtentsUnanswered || (hint != GDK_WINDOW_TYPE_HINT_NORMAL && hint != GDK_WINDOW_TYPE_HINT_DIALOG) ||
+      !gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
+    return std::nullopt;
+  const ::Window xid = gdk_x11_window_get_xid(window);
+  if (const auto told = ReadFrameExtents(display, xid)) return told;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = xid;
+  request.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
+  request.xclient.format = 32;
+  XSendEvent(GDK_DISPLAY_XDISPLAY(display), gdk_x11_window_get_xid(gdk_screen_get_root_window(screen)), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XFlush(GDK_DISPLAY_XDISPLAY(display));
+  const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
+  do {
+    if (const auto extents = ReadFrameExtents(display, xid)) return extents;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } while (std::chrono::steady_clock::now() < deadline);
+  sFrameExtentsUnanswered = true;
+  return std::nullopt;
+}
 
 KeyInput KeyInputOf(const GdkEventKey *event) {
   KeyInput input;
@@ -506,8 +566,25 @@ void Window::SetClientRectOnScreen(const RectI &rect) {
   const RectI frame = GetFrameRect();
   const WindowPoint origin = ClientToScreen({0, 0});
   gtk_window_move(GTK_WINDOW(mToplevel), rect.x - (origin.x - frame.x), rect.y - (origin.y - frame.y));
-  gtk_window_resize(GTK_WINDOW(mToplevel), std::max(rect.width, 1), std::max(rect.height, 1));
-  FixSizeIfNotResizable(rect.width, rect.height);
+  ResizeClient(rect.width, rect.height);
+}
+
+// A shown window's frame is measured; one not shown yet has none to measure.
+Window::FrameExtents Window::GetFrameExtents() const {
+  if (!gtk_widget_get_mapped(mToplevel)) {
+    const auto asked = AskFrameExtents(gtk_widget_get_window(mToplevel));
+    return asked ? FrameExtents{(*asked)[0], (*asked)[1], (*asked)[2], (*asked)[3]} : FrameExtents{};
+  }
+  const RectI frame = GetFrameRect();
+  const WindowPoint origin = ClientToScreen({0, 0});
+  const int left = origin.x - frame.x;
+  const int top = origin.y - frame.y;
+  return {left, frame.width - left - mWidth, top, frame.height - top - mHeight};
+}
+
+void Window::ResizeClient(int width, int height) {
+  gtk_window_resize(GTK_WINDOW(mToplevel), std::max(width, 1), std::max(height, 1));
+  FixSizeIfNotResizable(width, height);
 }
 
 // GTK sizes a window the user cannot resize by its content's request alone, ignoring the sizes
@@ -527,8 +604,7 @@ void Window::FitBeforeShown() {
   bool changed = false;
   GuardCallback("size limits", [&] { changed = mEvents.ConstrainClientSize(width, height); });
   if (!changed) return;
-  gtk_window_resize(GTK_WINDOW(mToplevel), std::max(width, 1), std::max(height, 1));
-  FixSizeIfNotResizable(width, height);
+  ResizeClient(width, height);
 }
 
 void Window::SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
@@ -549,15 +625,11 @@ WindowPlacement Window::GetPlacement() const {
 }
 
 void Window::SetPlacement(const WindowPlacement &placement) {
-  const RectI frame = GetFrameRect();
-  const WindowPoint origin = ClientToScreen({0, 0});
-  const int left = origin.x - frame.x;
-  const int top = origin.y - frame.y;
-  const int right = frame.width - left - mWidth;
-  const int bottom = frame.height - top - mHeight;
+  const FrameExtents extents = GetFrameExtents();
   const RectI &normal = placement.normalFrame;
   gtk_window_unmaximize(GTK_WINDOW(mToplevel));
-  SetClientRectOnScreen({normal.x + left, normal.y + top, normal.width - left - right, normal.height - top - bottom});
+  MoveFrame({normal.x, normal.y});
+  ResizeClient(normal.width - extents.left - extents.right, normal.height - extents.top - extents.bottom);
   mNormalFrame = normal;
   if (placement.showCommand == kShowMaximized) gtk_window_maximize(GTK_WINDOW(mToplevel));
   if (placement.showCommand == kShowMinimized) gtk_window_iconify(GTK_WINDOW(mToplevel));

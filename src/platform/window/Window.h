@@ -76,6 +76,16 @@ public:
   WindowPoint ScreenToClient(WindowPoint point) const;
   // The window with its frame on the screen.
   RectI GetFrameRect() const;
+  // The widths a window manager's frame adds on each side of the client area.
+  struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+  };
+  // Those of the frame as it is; for a window not shown yet, those the window manager says it
+  // will add (none without a window manager, or when it does not answer in time).
+  FrameExtents GetFrameExtents() const;
   // Moves and sizes the window so that its client area is the rectangle of the screen; the
   // frame's widths as they are now are added around it.
   void SetClientRectOnScreen(const RectI &rect);
@@ -118,6 +128,7 @@ private:
   friend struct WindowSignals;
 
   void CreateWidgets(const WindowOptions &options);
+  void ResizeClient(int width, int height);
   void FixSizeIfNotResizable(int width, int height);
   void FitBeforeShown();
   void SetUpGlArea(int pixelFormat);

@@ -180,19 +180,29 @@ public:
     SetResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
   }
 
-  // The mapped top-level windows, in stacking order from the bottom.
+  // The mapped top-level windows, in stacking order from the bottom; under a window manager the
+  // programs' windows inside its frames.
   std::vector<Window> Windows() const {
     std::vector<Window> found;
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!::XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count)) return found;
-    for (unsigned i = 0; i < count; ++i) {
+    for (Window top : Children(DefaultRootWindow(mDisplay))) {
       XWindowAttributes attributes;
-      if (::XGetWindowAttributes(mDisplay, children[i], &attributes) && attributes.map_state == IsViewable)
-        found.push_back(children[i]);
+      if (::XGetWindowAttributes(mDisplay, top, &attributes) && attributes.map_state == IsViewable)
+        found.push_back(ClientIn(top).value_or(top));
     }
-    if (children) ::XFree(children);
     return found;
+  }
+  // The window with the frame a window manager put around it, if any.
+  Geometry FrameOf(Window window) const {
+    Window top = window;
+    for (;;) {
+      Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      if (!::XQueryTree(mDisplay, top, &root, &parent, &children, &count)) break;
+      if (children) ::XFree(children);
+      if (parent == root) break;
+      top = parent;
+    }
+    return GeometryOf(top);
   }
   std::string TitleOf(Window window) const {
     char *name = nullptr;
@@ -295,6 +305,19 @@ public:
       shifted ? Tap(keysym, {XK_Shift_L}) : Tap(keysym);
     }
   }
+  // Asks the window to close, as its close box does (the program itself takes Alt+F4 as a
+  // request to exit).
+  void Close(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = ::XInternAtom(mDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(::XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    ::XSendEvent(mDisplay, window, False, NoEventMask, &event);
+    ::XSync(mDisplay, False);
+  }
   // Alt+F4 typed into the window.
   void AltF4(Window window) {
     Focus(window);
@@ -358,6 +381,29 @@ public:
   }
 
 private:
+  std::vector<Window> Children(Window window) const {
+    std::vector<Window> found;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!::XQueryTree(mDisplay, window, &root, &parent, &children, &count)) return found;
+    found.assign(children, children + count);
+    if (children) ::XFree(children);
+    return found;
+  }
+  // The program's window at or below `window`: the one a window manager marks with WM_STATE.
+  std::optional<Window> ClientIn(Window window) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    ::XGetWindowProperty(mDisplay, window, ::XInternAtom(mDisplay, "WM_STATE", False), 0, 0, False, AnyPropertyType,
+                         &type, &format, &items, &after, &data);
+    if (data) ::XFree(data);
+    if (type != 0) return window;
+    for (Window child : Children(window))
+      if (const std::optional<Window> client = ClientIn(child)) return client;
+    return std::nullopt;
+  }
   void Move(int x, int y) {
     ::XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
     ::XSync(mDisplay, False);

@@ -24,6 +24,7 @@
 #include "framework/renderer/gdi/GDIRenderer.h"
 #include "support/EngineBytes.h"
 #include "support/SimulatedKeyboard.h"
+#include "support/WindowManagerDisplay.h"
 
 // Last: it brings Xlib, whose macros would change the framework's names.
 #include "editor/app/EditorProcess.h"
@@ -395,8 +396,120 @@ TEST_F(EndToEnd, ScreenshotsOfEveryPageAndTheAboutBox) {
     const std::optional<Window> about = mScreen.WaitForNewWindow(before, kDeadline);
     ASSERT_TRUE(about.has_value()) << "no about box";
     shoot("about", *about);
-    mScreen.AltF4(*about);
+    mScreen.Close(*about);
     EXPECT_TRUE(mScreen.WaitUntilGone(*about, kDeadline)) << "the about box stayed open";
+    EXPECT_EQ(Quit(), 0) << mEditor->Stderr();
+  }
+}
+
+// A window manager on a display of its own, started when asked before anything opens the display,
+// so that the screen and the program a test starts are on that display.
+struct ManagedDesktop {
+  explicit ManagedDesktop(bool withManager) {
+    if (withManager && ::getenv("DISPLAY")) manager.emplace();
+  }
+  std::optional<WindowManagerDisplay> manager;
+};
+
+// The program on a desktop without a window manager (the test display) and with one (openbox).
+class DialogsOverTheMainWindow : private ManagedDesktop, public EndToEnd, public testing::WithParamInterface<bool> {
+protected:
+  DialogsOverTheMainWindow() : ManagedDesktop(GetParam()) {}
+  void SetUp() override {
+    if (manager && !manager->Problem().empty()) GTEST_SKIP() << manager->Problem();
+    EndToEnd::SetUp();
+  }
+
+  // Moves the main window as another client may, so that its frame's top left is about `to`;
+  // its client area once the window system has carried the move out.
+  Geometry MoveMainWindow(const Point &to) {
+    const Geometry before = mScreen.GeometryOf(mMain);
+    mScreen.MoveResize(mMain, {to.x, to.y, before.width, before.height});
+    EXPECT_TRUE(WaitFor([&] { return mScreen.GeometryOf(mMain).x != before.x; }, kDeadline))
+        << "the window did not move";
+    Geometry client;
+    SettledCapture(mMain, client);
+    return client;
+  }
+  // Expects the window, with the frame a window manager put around it, to lie within the main
+  // window's frame.
+  void ExpectOverTheMainWindow(Window window) {
+    const Geometry inner = mScreen.FrameOf(window), outer = mScreen.FrameOf(mMain);
+    EXPECT_GE(inner.x, outer.x);
+    EXPECT_GE(inner.y, outer.y);
+    EXPECT_LE(inner.x + inner.width, outer.x + outer.width);
+    EXPECT_LE(inner.y + inner.height, outer.y + outer.height);
+  }
+  // The whole screen, left as a PNG file.
+  void Shoot(const std::string &name) {
+    const Geometry desktop = mScreen.Desktop();
+    const std::filesystem::path folder = FERROS_TEST_ARTEFACTS;
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(WritePng(folder / (name + ".png"), mScreen.Capture(desktop), desktop.width, desktop.height)) << name;
+  }
+};
+
+// testing::Bool would meet Xlib's macro of that name.
+INSTANTIATE_TEST_SUITE_P(, DialogsOverTheMainWindow, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) {
+                           return info.param ? "WithWindowManager" : "WithoutWindowManager";
+                         });
+
+// The about box and an error box open over the main window wherever it has been moved, at both
+// densities; screenshots of the whole screen are left for people to look at.
+TEST_P(DialogsOverTheMainWindow, AboutAndErrorBoxesOpenOverTheMovedMainWindow) {
+  FERROS_SKIP_WITHOUT_JACK();
+  struct Density {
+    int dpi;
+    int32_t skinIndex;
+  };
+  for (const Density density : {Density{96, 1}, Density{192, 0}}) {
+    SCOPED_TRACE(std::to_string(density.dpi) + " dpi");
+    mScreen.SetDpi(density.dpi);
+    UserFolders folders;
+    ASSERT_NE(Start(folders), 0u);
+    SkinLayout layout(density.skinIndex, {0, 0, mClient.width, mClient.height});
+    const Geometry desktop = mScreen.Desktop(), frame = mScreen.FrameOf(mMain);
+    const Point places[] = {{40, 30}, {desktop.width - frame.width - 40, desktop.height - frame.height - 30}};
+    for (size_t place = 0; place < std::size(places); ++place) {
+      const std::string name = std::string("dialogs-") + (GetParam() ? "openbox-" : "no-wm-") +
+                               std::to_string(density.dpi) + "dpi-place" + std::to_string(place + 1);
+      SCOPED_TRACE(name);
+      const Geometry main = MoveMainWindow(places[place]);
+      auto onScreen = [&](const Point &point) { return Point{main.x + point.x, main.y + point.y}; };
+
+      // Help, then About, its last row, by keys.
+      const std::vector<Window> before = mScreen.Windows();
+      mScreen.Focus(mMain);
+      Click(onScreen(layout.Menu(1)));
+      for (KeySym key : {XK_Down, XK_Down, XK_Return}) mScreen.Tap(key);
+      const std::optional<Window> about = mScreen.WaitForNewWindow(before, kDeadline);
+      ASSERT_TRUE(about.has_value()) << "no about box";
+      Geometry aboutClient;
+      SettledCapture(*about, aboutClient);
+      // The about box's control sits at the top left of the main window's client area.
+      EXPECT_EQ(aboutClient.x, main.x);
+      EXPECT_EQ(aboutClient.y, main.y);
+      ExpectOverTheMainWindow(*about);
+      Shoot(name + "-about");
+      mScreen.Close(*about);
+      ASSERT_TRUE(mScreen.WaitUntilGone(*about, kDeadline)) << "the about box stayed open";
+
+      // Get with no keyboard there: the error box, centred over the main window.
+      Click(onScreen(layout.Centre({u"getButton"})));
+      const std::optional<Window> box = mScreen.WaitForWindow("Retrieve Settings Error", kDeadline);
+      ASSERT_TRUE(box.has_value()) << "no error box\n" << mEditor->Stderr();
+      Geometry boxClient;
+      SettledCapture(*box, boxClient);
+      ExpectOverTheMainWindow(*box);
+      const Geometry boxFrame = mScreen.FrameOf(*box), mainFrame = mScreen.FrameOf(mMain);
+      EXPECT_NEAR(boxFrame.x + boxFrame.width / 2, mainFrame.x + mainFrame.width / 2, 16);
+      EXPECT_NEAR(boxFrame.y + boxFrame.height / 2, mainFrame.y + mainFrame.height / 2, 32);
+      Shoot(name + "-error");
+      mScreen.Focus(*box);
+      mScreen.Tap(XK_Return);
+      ASSERT_TRUE(mScreen.WaitUntilGone(*box, kDeadline)) << "the error box stayed open";
+    }
     EXPECT_EQ(Quit(), 0) << mEditor->Stderr();
   }
 }

@@ -316,6 +316,39 @@ TEST_P(ApplicationWindowsOnDesktops, MessageBoxesOpenOverTheMainWindow) {
   });
 }
 
+// A main window opens first with the skin's client size, and closed and opened again comes back
+// with the frame it had, also in a window manager's frame, which is not known before the window is
+// shown: the stored frame does not become its client area, so that it does not grow by the frame
+// at every start.
+TEST_P(ApplicationWindowsOnDesktops, AReopenedMainWindowKeepsItsFrame) {
+  LoadSkin(true);
+  Platform::Window *window = ShowMainWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetClientRect().width, 400);
+  EXPECT_EQ(window->GetClientRect().height, 300);
+  const Platform::WindowPoint at{300, 200};
+  window->SetClientRectOnScreen({at.x, at.y, 500, 400});
+  EXPECT_TRUE(XTestInput::PumpUntil(
+      [&] { return window->ClientToScreen({0, 0}) == at && window->GetClientRect().width == 500; }));
+  XTestInput::PumpPending();
+  const Platform::RectI closed = window->GetFrameRect();
+  mApplication->GetMainWindow()->EndModal(0);
+  XTestInput::PumpPending();
+  mApplication.Reset();
+
+  LoadSkin(true);
+  window = ShowMainWindow();
+  ASSERT_NE(window, nullptr);
+  auto opened = [&] { return window->GetFrameRect(); };
+  XTestInput::PumpUntil([&] { return opened().width == closed.width && opened().height == closed.height; });
+  EXPECT_EQ(opened().x, closed.x);
+  EXPECT_EQ(opened().y, closed.y);
+  EXPECT_EQ(opened().width, closed.width);
+  EXPECT_EQ(opened().height, closed.height);
+  EXPECT_EQ(window->GetClientRect().width, 500);
+  EXPECT_EQ(window->GetClientRect().height, 400);
+}
+
 // What the main window opens as for each stored placement: a window closed minimised opens
 // restored, a damaged record opens at the skin's place and is replaced by a good one when the
 // window closes, and no window opens smaller than its control's minimum size.
@@ -366,8 +399,8 @@ TEST_P(ApplicationWindowsOnDesktops, StoredPlacementsOpenAsAUserExpects) {
       });
       EXPECT_EQ(window->GetFrameRect().x, c.frameOrigin.x);
       EXPECT_EQ(window->GetFrameRect().y, c.frameOrigin.y);
-      // A window manager's frame is known only once the window is shown: the stored frame's
-      // size then becomes the client area's, which never goes below the control's minimum.
+      // Within a window manager's frame the client area is the stored frame less the frame,
+      // never below the control's minimum.
       if (mManager) {
         EXPECT_GE(window->GetClientRect().width, 200);
         EXPECT_GE(window->GetClientRect().height, 150);

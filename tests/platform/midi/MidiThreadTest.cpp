@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,46 @@ TEST(MidiThread, ACallThatDoesNotComeBackHoldsNoCallerAndNoLaterCall) {
   EXPECT_FALSE(started);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "MIDI: the test system did not answer within 50 ms; no MIDI devices until it does\n");
+}
+
+// At its end the thread finishes the closes queued, however long they take together, while they
+// keep coming back; a call that outran its caller may never come back, and then the end waits
+// only the short bound.
+TEST(MidiThread, StopFinishesTheQueuedClosesUnlessACallHasStalled) {
+  static constexpr std::chrono::milliseconds kBusyLimit = 30s, kStalledLimit = 100ms;
+  struct Case {
+    const char *name;
+    bool stalled;
+  };
+  static Gate gate;  // holds the stalled call until Stop has returned
+  static std::vector<MidiThread *> threads;  // never destroyed: a stalled call keeps its thread
+  for (const Case &c : {Case{"slow closes", false}, Case{"a stalled call", true}}) {
+    SCOPED_TRACE(c.name);
+    MidiThread *thread = threads.emplace_back(new MidiThread());
+    if (c.stalled) {
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(thread->Run([] { gate.Pass(); }, 10ms, "the test system"));
+      testing::internal::GetCapturedStderr();
+    }
+    constexpr int kCloses = 5;
+    auto closed = std::make_shared<std::atomic<int>>(0);
+    for (int close = 0; close < kCloses; ++close)
+      thread->Post([closed] {
+        std::this_thread::sleep_for(kStalledLimit / 2);  // together longer than the short bound
+        ++*closed;
+      });
+
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(thread->Stop(kBusyLimit, kStalledLimit), !c.stalled);
+    const auto took = Clock::now() - start;
+    if (c.stalled) {
+      EXPECT_LT(took, 5s);
+      EXPECT_EQ(*closed, 0);
+      gate.Open();
+    } else {
+      EXPECT_EQ(*closed, kCloses);
+    }
+  }
 }
 
 }  // namespace

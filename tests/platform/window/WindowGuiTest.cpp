@@ -414,4 +414,77 @@ TEST_F(WindowOnManagedDesktop, RestoringAMinimisedWindowKeepsItMaximised) {
   }
 }
 
+// A window manager that says it tells the frame of a window not shown yet
+// (_NET_REQUEST_FRAME_EXTENTS) but never answers, as a hung one would; it counts the requests.
+class SilentWindowManager {
+public:
+  SilentWindowManager() : mDisplay(XOpenDisplay(nullptr)) {
+    if (mDisplay == nullptr) return;
+    const ::Window root = DefaultRootWindow(mDisplay);
+    const ::Window check = XCreateSimpleWindow(mDisplay, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom checkAtom = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    for (const ::Window window : {root, check})
+      XChangeProperty(mDisplay, window, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char *>(&check), 1);
+    const Atom supported[] = {XInternAtom(mDisplay, "_NET_SUPPORTED", False), mRequest};
+    XChangeProperty(mDisplay, root, supported[0], XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(supported), 2);
+    XSelectInput(mDisplay, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(mDisplay, False);
+  }
+  ~SilentWindowManager() {
+    if (mDisplay != nullptr) XCloseDisplay(mDisplay);
+  }
+  SilentWindowManager(const SilentWindowManager &) = delete;
+  SilentWindowManager &operator=(const SilentWindowManager &) = delete;
+
+  bool IsRunning() const { return mDisplay != nullptr; }
+  // The requests for a window's frame received so far.
+  int Requests() {
+    XSync(mDisplay, False);
+    while (XPending(mDisplay) > 0) {
+      XEvent event;
+      XNextEvent(mDisplay, &event);
+      if (event.type == ClientMessage && event.xclient.message_type == mRequest) ++mRequests;
+    }
+    return mRequests;
+  }
+
+private:
+  Display *mDisplay;
+  Atom mRequest = mDisplay != nullptr ? XInternAtom(mDisplay, "_NET_REQUEST_FRAME_EXTENTS", False) : 0;
+  int mRequests = 0;
+};
+
+class WindowOnSilentManager : public BV::Test::WindowTestFixture {
+protected:
+  void SetUp() override {
+    mDisplay.emplace(false);
+    if (!mDisplay->Problem().empty()) GTEST_SKIP() << mDisplay->Problem();
+    mManager.emplace();
+    if (!mManager->IsRunning()) GTEST_SKIP() << "the test's display cannot be opened";
+    WindowTestFixture::SetUp();
+  }
+
+  std::optional<BV::Test::WindowManagerDisplay> mDisplay;
+  std::optional<SilentWindowManager> mManager;
+};
+
+// A window placed before it is shown asks the window manager for its frame; a manager that does
+// not answer is asked once, not once for every window, so that it costs one short wait at most.
+TEST_F(WindowOnSilentManager, AManagerThatNeverTellsTheFrameIsAskedOnce) {
+  WindowPlacement placement;
+  placement.normalFrame = {300, 200, 420, 280};
+  for (int opened = 1; opened <= 3; ++opened) {
+    SCOPED_TRACE("window " + std::to_string(opened));
+    RecordingWindowEvents events;
+    WindowOptions options;
+    options.title = "window test";
+    options.clientRect = kRect;
+    Window window(options, events);
+    window.SetPlacement(placement);
+    EXPECT_EQ(mManager->Requests(), 1);
+  }
+}
+
 }  // namespace
