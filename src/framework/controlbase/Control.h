@@ -976,6 +976,7 @@ private:
     bool running = false;
     double lastStepTime = 0.0;  // seconds
     double velocity = 0.0;      // pixels per second
+    double remainder = 0.0;     // the fraction of a pixel not yet moved, carried to the next step
     double low = 0.0;
     double high = 0.0;
     RCPtr<LControl> dragTarget;
