@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,8 +25,10 @@ constexpr int32_t kMaxLooks = 0xFFFF;
 
 // Pixels and factors of a skin lie within +-2^23, where a float still holds every whole number:
 // far beyond any screen, and small enough that the sums and products that lay controls and looks
-// out stay finite and within the integer range.
+// out stay finite and within the integer range. A factor other than 0 is at least a float's
+// smallest normal number, so that dividing by it (an anchor) stays finite too.
 constexpr double kNumberLimit = 8388608.0;
+constexpr double kSmallestFactor = std::numeric_limits<float>::min();
 
 bool Is(const char *name, const char *expected) { return std::strcmp(name, expected) == 0; }
 
@@ -33,10 +36,11 @@ bool Is(const char *name, const char *expected) { return std::strcmp(name, expec
   BV_THROW(std::runtime_error, "Bad Subcontrol Element", "BV::LControlFactory::XMLStartElement");
 }
 
-// A number beyond the limit (or one too large for a float) ends the read.
+// A number beyond the limits (or one too large for a float) ends the read.
 template <class Number>
 Number Bounded(Number value, const char *name) {
-  if (!(std::fabs(double(value)) <= kNumberLimit))
+  const double magnitude = std::fabs(double(value));
+  if (!(magnitude <= kNumberLimit) || (magnitude > 0.0 && magnitude < kSmallestFactor))
     BV_THROW(std::runtime_error, std::string("Number out of range: ") + name, "BV::LControlFactory::XMLStartElement");
   return value;
 }

@@ -326,9 +326,10 @@ TEST_F(SkinReaderTest, UndefinedReferencesDropWhatNamesThem) {
   EXPECT_FALSE(Child(Root(), "h").GetSkin()->LookList) << "no list of two billion looks";
 }
 
-// Pixels and factors lie within +-2^23: one beyond, or a real too large for a float, ends the read
-// with the reader's error naming the attribute, and what was read before stays. The limits
-// themselves are read.
+// Pixels and factors lie within +-2^23, and factors other than 0 are at least a float's smallest
+// normal number: a number beyond, or a real too large for a float, ends the read with the
+// reader's error naming the attribute, and what was read before stays. The limits themselves are
+// read.
 TEST_F(SkinReaderTest, NumbersBeyondWhatASkinCanMeanEndTheRead) {
   const std::string part = "<Parts><Part Name=\"p\" Width=\"1\" Height=\"1\" ResizeType=\"Tile\" ImageFile=\"a.png\" "
                            "ImageLocX=\"0\" ImageLocY=\"0\"/></Parts>";
@@ -356,6 +357,7 @@ TEST_F(SkinReaderTest, NumbersBeyondWhatASkinCanMeanEndTheRead) {
        "ColorizerAlphaMod"},
       {control("XSizeRel=\"1e39\""), "XSizeRel"},
       {control("YPlacementAnchor=\"-1e39\""), "YPlacementAnchor"},
+      {control("XPlacementAnchor=\"1e-45\""), "XPlacementAnchor"},
       {control("XPositionAbs=\"2147483647\""), "XPositionAbs"},
       {control("YMaxSizeAbs=\"-9000000\""), "YMaxSizeAbs"},
       {control("FontSize=\"1e39\""), "FontSize"},
@@ -376,12 +378,14 @@ TEST_F(SkinReaderTest, NumbersBeyondWhatASkinCanMeanEndTheRead) {
     }
   }
 
-  const LLayoutDescriptor &limits =
-      LayoutOf("XPositionAbs=\"-8388608\" YSizeAbs=\"8388608\" XSizeRel=\"8388608\" YPlacementAnchor=\"-8.388608e6\"");
+  const LLayoutDescriptor &limits = LayoutOf("XPositionAbs=\"-8388608\" YSizeAbs=\"8388608\" XSizeRel=\"8388608\" "
+                                             "YPlacementAnchor=\"-8.388608e6\" XPlacementAnchor=\"1.2e-38\" YSizeRel=\"1e-46\"");
   EXPECT_EQ(limits.XPositionAbs, -8388608.0);
   EXPECT_EQ(limits.YSizeAbs, 8388608.0);
   EXPECT_EQ(limits.XSizeRel, 8388608.0f);
   EXPECT_EQ(limits.YPlacementAnchor, -8388608.0f);
+  EXPECT_EQ(limits.XPlacementAnchor, 1.2e-38f);
+  EXPECT_EQ(limits.YSizeRel, 0.0f) << "too small for a float: 0";
   ASSERT_EQ(Read(look("<NonClientPart Name=\"p\" OffsetRight=\"8388608\" Width=\"0x7FFFFFFF\"/>")), S_OK)
       << GetLastError();
 }
