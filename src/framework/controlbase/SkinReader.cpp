@@ -442,13 +442,14 @@ void SkinReader::StartSkin(const SkinAttributes &attributes) {
 }
 
 void SkinReader::StartSkinRoot(LSkinDescriptor &skin, const SkinAttributes &attributes) {
+  // Read before the root joins the list, so that a number out of range leaves no root without skin.
+  attributes.GetStringAttribute("FontName", skin.FontName);
+  GetNumber(attributes, "FontSize", skin.FontSize);
+  attributes.GetIntAttribute("FontStyle", skin.FontStyle);
   const RCPtr<LControlDescriptor> root =
       LControlDescriptor::Create(LControlDescriptor::kSkinRootClass, GetApplicationName(), nullptr);
   mSkins.AddItem(root);
   mCurrent = mSkinRoot = root.Get();
-  attributes.GetStringAttribute("FontName", skin.FontName);
-  GetNumber(attributes, "FontSize", skin.FontSize);
-  attributes.GetIntAttribute("FontStyle", skin.FontStyle);
   mFontSubstitutions.clear();
 }
 

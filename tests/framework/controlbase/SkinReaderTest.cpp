@@ -365,8 +365,10 @@ TEST_F(SkinReaderTest, NumbersBeyondWhatASkinCanMeanEndTheRead) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.document);
+    const uint32_t roots = mReader.GetSkins().GetCount() + (c.document.find("kept") != std::string::npos ? 1 : 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(Read(c.document, "bad.xml"), E_FAIL);
+    EXPECT_EQ(mReader.GetSkins().GetCount(), roots) << "a refused skin root is not added";
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(GetLastError().rfind(std::string("bad.xml:1: Runtime Error : Number out of range: ") + c.attribute +
                                        " : BV::LControlFactory::XMLStartElement : ",
