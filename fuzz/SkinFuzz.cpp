@@ -26,7 +26,8 @@ void Check(bool condition) {
 // Parts are made when a look is laid out, a bitmap of their size for some: only looks of small
 // parts are, so that a document cannot ask for gigabytes.
 bool IsSmall(const BV::RCPtr<BV::LVisualPartDescriptor> &part) {
-  return !part || (part->GetWidth() >= 0 && part->GetWidth() <= 256 && part->GetHeight() >= 0 && part->GetHeight() <= 256);
+  return !part ||
+         (part->GetWidth() >= 0 && part->GetWidth() <= 256 && part->GetHeight() >= 0 && part->GetHeight() <= 256);
 }
 
 bool HasSmallParts(const BV::LLookDescriptor &look) {

@@ -118,7 +118,9 @@ void SetLayoutInteger(const char *, const char *text, LayoutFields &layout) {
   layout.*Field = SkinAttributes::ParseDecimal(text);
 }
 
-void SetLayoutOrder(const char *, const char *text, LayoutFields &layout) { layout.LayoutOrder = SkinAttributes::ParseInt(text); }
+void SetLayoutOrder(const char *, const char *text, LayoutFields &layout) {
+  layout.LayoutOrder = SkinAttributes::ParseInt(text);
+}
 
 template <LayoutFields::Reference LayoutFields::*Field>
 void SetPosition(const char *, const char *text, LayoutFields &layout) {

@@ -333,7 +333,9 @@ TEST_F(SkinReaderTest, UndefinedReferencesDropWhatNamesThem) {
 TEST_F(SkinReaderTest, NumbersBeyondWhatASkinCanMeanEndTheRead) {
   const std::string part = "<Parts><Part Name=\"p\" Width=\"1\" Height=\"1\" ResizeType=\"Tile\" ImageFile=\"a.png\" "
                            "ImageLocX=\"0\" ImageLocY=\"0\"/></Parts>";
-  const auto look = [&](const std::string &element) { return "<R>" + part + "<Looks><Look Name=\"l\">" + element + "</Look></Looks></R>"; };
+  const auto look = [&](const std::string &element) {
+    return "<R>" + part + "<Looks><Look Name=\"l\">" + element + "</Look></Looks></R>";
+  };
   const auto control = [](const std::string &attributes) {
     return SkinWith("<SubControl Class=\"C\" Name=\"kept\"/><SubControl Class=\"C\" Name=\"n\" " + attributes + "/>");
   };
@@ -346,8 +348,8 @@ TEST_F(SkinReaderTest, NumbersBeyondWhatASkinCanMeanEndTheRead) {
       {look("<NonClientPart Name=\"p\" OffsetLeft=\"-8388609\"/>"), "OffsetLeft"},
       {look("<NonClientPart Name=\"p\" Width=\"99999999999\"/>"), "Width"},
       {look("<TextProperties TextLeftRel=\"1e39\" TextLeftAbs=\"0\" TextRightRel=\"1\" TextRightAbs=\"0\" "
-            "TextHAlign=\"0\" TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" TextVAlign=\"0\" "
-            "TextForegroundPart=\"p\"/>"),
+            "TextHAlign=\"0\" TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" "
+            "TextVAlign=\"0\" TextForegroundPart=\"p\"/>"),
        "TextLeftRel"},
       {"<R><Parts><Part Name=\"q\" Width=\"1\" Height=\"16777216\" ResizeType=\"Tile\" ImageFile=\"a.png\" "
        "ImageLocX=\"0\" ImageLocY=\"0\"/></Parts></R>",
@@ -380,8 +382,9 @@ TEST_F(SkinReaderTest, NumbersBeyondWhatASkinCanMeanEndTheRead) {
     }
   }
 
-  const LLayoutDescriptor &limits = LayoutOf("XPositionAbs=\"-8388608\" YSizeAbs=\"8388608\" XSizeRel=\"8388608\" "
-                                             "YPlacementAnchor=\"-8.388608e6\" XPlacementAnchor=\"1.2e-38\" YSizeRel=\"1e-46\"");
+  const LLayoutDescriptor &limits =
+      LayoutOf("XPositionAbs=\"-8388608\" YSizeAbs=\"8388608\" XSizeRel=\"8388608\" YPlacementAnchor=\"-8.388608e6\" "
+               "XPlacementAnchor=\"1.2e-38\" YSizeRel=\"1e-46\"");
   EXPECT_EQ(limits.XPositionAbs, -8388608.0);
   EXPECT_EQ(limits.YSizeAbs, 8388608.0);
   EXPECT_EQ(limits.XSizeRel, 8388608.0f);
