@@ -1,13 +1,16 @@
-// A window of about 2,000 controls (an editor page has a few hundred): 40 panels of 50 controls,
-// placed against the client area and next to named siblings, the panels with a "Children"
-// minimum height.
+// A window of as many controls as the argument gives (an editor page has a few hundred): panels
+// of 50 controls, eight panels to a row, placed against the client area and next to named
+// siblings, the panels with a "Children" minimum height.
 // Resizing the window's root control lays every control out again; the baseline evaluates each
 // control's layout record once (ComputeLayoutRect, ApplyMinSize, ApplyMaxSize, SnapRectToPixels)
-// in a flat loop over the same tree. A resize evaluates a control about twice and repaints its
-// old and new area, so the ratio should stay a small constant as the tree grows.
+// in a flat loop over the same tree. Both run in every iteration, taking turns (SideBySide.h). A
+// resize evaluates a control about twice and repaints its old and new area: it should stay within
+// 4 times the baseline (resize_over_flat) at every size, and resize_ns_per_control flat as the
+// tree grows.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "framework/controlbase/LayoutDescriptor.h"
 #include "framework/controlbase/LayoutEvaluation.h"
 #include "framework/core/RCPtrArray.h"
+#include "SideBySide.h"
 #include "support/FakeRootWindow.h"
 #include "support/TestApplication.h"
 
@@ -25,9 +29,7 @@ using BV::LayoutFields;
 using BV::LControl;
 using BV::RCPtr;
 
-constexpr int kPanels = 40;
 constexpr int kPanelColumns = 8;
-constexpr int kPanelRows = kPanels / kPanelColumns;
 constexpr int kControlsPerPanel = 50;
 constexpr int kColumns = 10;
 
@@ -68,14 +70,16 @@ struct Window {
   RCPtr<Control> root;
   BV::RCPtrArray<LControl> controls;  // every control, the root first
 
-  Window() {
+  explicit Window(int controlCount) {
+    const int panels = std::max(1, controlCount / kControlsPerPanel);
+    const float rows = float((panels + kPanelColumns - 1) / kPanelColumns);
     root = Control::Create(RCPtr<LControl>(), u"root", ClientCell(0, 0, 1, 1));
     window->SetRootControl(root);
-    for (int p = 0; p < kPanels; ++p) {
+    for (int p = 0; p < panels; ++p) {
       const float column = float(p % kPanelColumns);
       const float row = float(p / kPanelColumns);
       const RCPtr<BV::LLayoutDescriptor> panelLayout =
-          ClientCell(column / kPanelColumns, row / kPanelRows, (column + 1) / kPanelColumns, (row + 1) / kPanelRows);
+          ClientCell(column / kPanelColumns, row / rows, (column + 1) / kPanelColumns, (row + 1) / rows);
       panelLayout->YMinSizeToControl = {true, u"Children"};
       panelLayout->YMinSizeRel = 1.0f;
       const RCPtr<Control> panel = Control::Create(root, Name("panel", p), panelLayout);
@@ -110,36 +114,42 @@ struct Window {
   }
 };
 
-void BM_ResizeRelaysTheTree(benchmark::State &state) {
-  Window tree;
+// Each control's layout record evaluated once, without applying the results.
+void EvaluateEachRecordOnce(Window &tree) {
+  for (uint32_t i = 1; i < tree.controls.GetCount(); ++i) {
+    LControl &control = *tree.controls.ElementAt(i);
+    BV::RectT<double> rect;
+    BV::ComputeLayoutRect(control.GetLayout().Get(), control.GetParent().Get(), {}, {}, {}, rect);
+    control.ApplyMinSize(rect);
+    control.ApplyMaxSize(rect);
+    BV::SnapRectToPixels(rect);
+    benchmark::DoNotOptimize(rect);
+  }
+}
+
+void BM_ResizeBesideFlatEvaluation(benchmark::State &state) {
+  Window tree(static_cast<int>(state.range(0)));
   if (tree.controls.ElementAt(tree.controls.GetCount() - 1)->GetBounds().width <= 0)
     state.SkipWithError("the tree was not laid out");
+  BV::Bench::SideBySide sides("resize", "flat");
   bool wide = false;
   for (auto _ : state) {
     wide = !wide;
     // At 600 pixels the panels are lower than their children and grow to them.
-    tree.Resize(wide ? 1280 : 1024, wide ? 600 : 768);
+    sides.Step(
+        state, [&] { tree.Resize(wide ? 1280 : 1024, wide ? 600 : 768); }, [&] { EvaluateEachRecordOnce(tree); });
   }
+  sides.Report(state);
   state.counters["controls"] = tree.controls.GetCount();
+  state.counters["resize_ns_per_control"] = sides.ProjectSecondsPerStep() / tree.controls.GetCount() * 1e9;
 }
-BENCHMARK(BM_ResizeRelaysTheTree)->Unit(benchmark::kMicrosecond);
-
-// The same records evaluated once each, without applying the results.
-void BM_EvaluateEachRecordOnce(benchmark::State &state) {
-  Window tree;
-  for (auto _ : state) {
-    for (uint32_t i = 1; i < tree.controls.GetCount(); ++i) {
-      LControl &control = *tree.controls.ElementAt(i);
-      BV::RectT<double> rect;
-      BV::ComputeLayoutRect(control.GetLayout().Get(), control.GetParent().Get(), {}, {}, {}, rect);
-      control.ApplyMinSize(rect);
-      control.ApplyMaxSize(rect);
-      BV::SnapRectToPixels(rect);
-      benchmark::DoNotOptimize(rect);
-    }
-  }
-  state.counters["controls"] = tree.controls.GetCount();
-}
-BENCHMARK(BM_EvaluateEachRecordOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResizeBesideFlatEvaluation)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000);
 
 }  // namespace

@@ -791,6 +791,9 @@ private:
   // Invalidates the whole area with ClipToParent, and the unclipped descendants when there are
   // any.
   void InvalidateArea();
+  // Whether an area cut to the parent needs no invalidating: the parent is scrolling or laying its
+  // children out, and invalidates all of itself once it is done.
+  bool ParentInvalidatesAll(bool clip) const;
   // The layout rectangle of a top control against its window and the screen.
   BVRESULT ComputeRootLayoutRect(RectT<double> &rect);
   // After a size change: every child follows, then the control is evaluated once more.
@@ -976,6 +979,7 @@ private:
     bool running = false;
     double lastStepTime = 0.0;  // seconds
     double velocity = 0.0;      // pixels per second
+    double remainder = 0.0;     // the fraction of a pixel not yet moved, carried to the next step
     double low = 0.0;
     double high = 0.0;
     RCPtr<LControl> dragTarget;

@@ -4,7 +4,15 @@
 
 namespace BV {
 
+bool LControl::ParentInvalidatesAll(bool clip) const {
+  return clip && mParent && Fields().ClipToParent && (mParent->mScrollInProgress || mParent->mRelayoutingChildren);
+}
+
 BVRESULT LControl::InvalidateRect(const RectT<double> &rect, bool clip) {
+  // Resizing a window lays out and moves every control: the walks up the tree that each would
+  // make, to find its place in the window and then to invalidate, mostly end here.
+  if (ParentInvalidatesAll(clip))
+    return IsVisible(false) ? S_OK : S_FALSE;
   const PointT<double> origin = GetOriginInRoot();
   return PropagateInvalidRect({rect.x + origin.x, rect.y + origin.y, rect.width, rect.height}, clip, rect);
 }
@@ -31,8 +39,7 @@ BVRESULT LControl::PropagateInvalidRect(const RectT<double> &windowRect, bool cl
     clip = false;
   }
   if (mParent) {
-    // A parent that is scrolling invalidates all of itself: what lies within it adds nothing.
-    if (clip && mParent->mScrollInProgress)
+    if (ParentInvalidatesAll(clip))
       return S_OK;
     local.x += position.x;
     local.y += position.y;

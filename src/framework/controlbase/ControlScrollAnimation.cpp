@@ -46,6 +46,7 @@ BVRESULT LControl::StartScrollAnimation(int32_t axis, double velocity, double hi
   if (!animation.running) {
     animation.running = true;
     animation.lastStepTime = Now();
+    animation.remainder = 0.0;
     RegisterIdle();
   }
   return S_OK;
@@ -85,7 +86,11 @@ void LControl::StepScrollAnimation(int32_t axis) {
   const LayoutAxis &layout = kLayoutAxes[axis];
   const double now = Now();
   const double seconds = now - animation.lastStepTime;
-  const double step = RoundHalfAway(animation.velocity * seconds);
+  // Idle passes come often enough that a slow animation moves less than a pixel in each: the
+  // content moves whole pixels, and the fraction left over is moved by a later step.
+  const double distance = animation.velocity * seconds + animation.remainder;
+  const double step = RoundHalfAway(distance);
+  animation.remainder = distance - step;
   animation.lastStepTime = now;
   if (step != 0) {
     PointT<double> offset = mScrollOffset;

@@ -1,6 +1,8 @@
 #include "framework/controlbase/Look.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +15,7 @@ namespace BV {
 namespace {
 
 // v held within [low, high]; the low end wins when the range is empty.
-int32_t Limit(int32_t v, int32_t low, int32_t high) { return std::max(low, std::min(v, high)); }
+int64_t Limit(int64_t v, int64_t low, int64_t high) { return std::max(low, std::min(v, high)); }
 
 bool HasAlpha(uint32_t argb) { return (argb >> 24) != 0; }
 
@@ -69,10 +71,11 @@ void LLook::Layout() {
   LDockedPart::Placement client;
   if (const RCPtr<LDockedPart> &docked = mDescriptor->GetClientPart())
     client = docked->GetPlacement();
-  mClientRect.x = Limit(client.OffsetLeft, 0, mWidth);
-  mClientRect.y = Limit(client.OffsetTop, 0, mHeight);
-  mClientRect.width = Limit(mWidth + client.OffsetRight - mClientRect.x, 0, mWidth - mClientRect.x);
-  mClientRect.height = Limit(mHeight + client.OffsetBottom - mClientRect.y, 0, mHeight - mClientRect.y);
+  // In 64 bits: an offset added to the size of a huge control passes the 32-bit range.
+  const int64_t x = Limit(client.OffsetLeft, 0, mWidth);
+  const int64_t y = Limit(client.OffsetTop, 0, mHeight);
+  mClientRect = {int32_t(x), int32_t(y), int32_t(Limit(mWidth + int64_t{client.OffsetRight} - x, 0, mWidth - x)),
+                 int32_t(Limit(mHeight + int64_t{client.OffsetBottom} - y, 0, mHeight - y))};
   for (uint32_t i = 0; i < mNonClientRects.GetCount(); ++i)
     LayoutNonClientPart(i);
   LayoutLabel();
@@ -101,17 +104,19 @@ void LLook::LayoutNonClientPart(uint32_t index) {
   const RCPtr<LVisualPart> part = VisualPartOf(docked);
   mNonClientParts.ElementAt(index) = part;
   const LDockedPart::Placement placement = docked ? docked->GetPlacement() : LDockedPart::Placement();
-  const int32_t partWidth = placement.HasWidth ? placement.Width : (part ? part->GetWidth() : 0);
-  const int32_t partHeight = placement.HasHeight ? placement.Height : (part ? part->GetHeight() : 0);
+  // The edges in 64 bits, as a huge control's edge plus an offset passes the 32-bit range; the
+  // rectangle is then held within it.
+  const int64_t partWidth = placement.HasWidth ? placement.Width : (part ? part->GetWidth() : 0);
+  const int64_t partHeight = placement.HasHeight ? placement.Height : (part ? part->GetHeight() : 0);
   const bool hasLeft = placement.AnchorEdges & LDockedPart::kAnchorLeft;
   const bool hasTop = placement.AnchorEdges & LDockedPart::kAnchorTop;
   const bool hasRight = placement.AnchorEdges & LDockedPart::kAnchorRight;
   const bool hasBottom = placement.AnchorEdges & LDockedPart::kAnchorBottom;
 
-  int32_t left = hasLeft ? placement.OffsetLeft : 0;
-  int32_t top = hasTop ? placement.OffsetTop : 0;
-  int32_t right = hasRight ? mWidth + placement.OffsetRight : mWidth;
-  int32_t bottom = hasBottom ? mHeight + placement.OffsetBottom : mHeight;
+  int64_t left = hasLeft ? placement.OffsetLeft : 0;
+  int64_t top = hasTop ? placement.OffsetTop : 0;
+  int64_t right = hasRight ? mWidth + int64_t{placement.OffsetRight} : mWidth;
+  int64_t bottom = hasBottom ? mHeight + int64_t{placement.OffsetBottom} : mHeight;
   if (!hasLeft)
     left = right - partWidth;
   if (!hasTop)
@@ -128,7 +133,8 @@ void LLook::LayoutNonClientPart(uint32_t index) {
     top = (mHeight - partHeight) / 2;
     bottom = top + partHeight;
   }
-  mNonClientRects.ElementAt(index) = {left, top, right - left, bottom - top};
+  mNonClientRects.ElementAt(index) =
+      ToIntRect(RectT<double>{double(left), double(top), double(right - left), double(bottom - top)});
 }
 
 void LLook::LayoutLabel() {
@@ -137,7 +143,8 @@ void LLook::LayoutLabel() {
   const RectT<float> rect = GetTextRect(mWidth, mHeight);
   const PointT<int32_t> box = ToIntPoint(PointT<float>{rect.width, rect.height});
   mLabelText->SetBox(box.x, box.y);
-  mTextOrigin = {static_cast<int32_t>(rect.x), static_cast<int32_t>(rect.y)};
+  // Truncated toward zero, and held within the 32-bit range like every conversion.
+  mTextOrigin = ToIntPoint(PointT<float>{std::trunc(rect.x), std::trunc(rect.y)});
 }
 
 RectT<float> LLook::GetTextRect(int32_t width, int32_t height) const {
@@ -268,13 +275,14 @@ uint32_t LLook::GetColorAtPoint(int32_t x, int32_t y) const {
     if (!part)
       continue;
     const RectT<int32_t> &rect = mNonClientRects.ElementAt(i);
-    const uint32_t color = part->GetColorAtPoint(float(x - rect.x), float(y - rect.y), float(rect.width),
-                                                 float(rect.height));
+    // In double, as a point far from a part passes the 32-bit range.
+    const uint32_t color = part->GetColorAtPoint(float(double(x) - rect.x), float(double(y) - rect.y),
+                                                 float(rect.width), float(rect.height));
     if (HasAlpha(color))
       return color;
   }
-  const float clientX = float(x - mClientRect.x);
-  const float clientY = float(y - mClientRect.y);
+  const float clientX = float(double(x) - mClientRect.x);
+  const float clientY = float(double(y) - mClientRect.y);
   const float clientWidth = float(mClientRect.width);
   const float clientHeight = float(mClientRect.height);
   if (mImagePart) {

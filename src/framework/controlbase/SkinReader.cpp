@@ -1,10 +1,13 @@
 #include "framework/controlbase/SkinReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "framework/controlbase/DockedPart.h"
@@ -20,10 +23,40 @@ namespace {
 // and a bad skin must not make the reader take gigabytes.
 constexpr int32_t kMaxLooks = 0xFFFF;
 
+// Pixels and factors of a skin lie within +-2^23, where a float still holds every whole number:
+// far beyond any screen, and small enough that the sums and products that lay controls and looks
+// out stay finite and within the integer range. A factor other than 0 is at least a float's
+// smallest normal number, so that dividing by it (an anchor) stays finite too.
+constexpr double kNumberLimit = 8388608.0;
+constexpr double kSmallestFactor = std::numeric_limits<float>::min();
+
 bool Is(const char *name, const char *expected) { return std::strcmp(name, expected) == 0; }
 
 [[noreturn]] void ThrowBadSubControl() {
   BV_THROW(std::runtime_error, "Bad Subcontrol Element", "BV::LControlFactory::XMLStartElement");
+}
+
+// A number beyond the limits (or one too large for a float) ends the read.
+template <class Number>
+Number Bounded(Number value, const char *name) {
+  const double magnitude = std::fabs(double(value));
+  if (!(magnitude <= kNumberLimit) || (magnitude > 0.0 && magnitude < kSmallestFactor))
+    BV_THROW(std::runtime_error, std::string("Number out of range: ") + name, "BV::LControlFactory::XMLStartElement");
+  return value;
+}
+
+// GetIntAttribute (pixels) or GetFloatAttribute (factors), a value out of range ending the read.
+template <class Number>
+bool GetNumber(const SkinAttributes &attributes, const char *name, Number &value) {
+  Number read = value;
+  bool found = false;
+  if constexpr (std::is_same_v<Number, float>)
+    found = attributes.GetFloatAttribute(name, read);
+  else
+    found = attributes.GetIntAttribute(name, read);
+  if (found)
+    value = Bounded(read, name);
+  return found;
 }
 
 int32_t ResizeTypeFromWord(const char *word) {
@@ -62,51 +95,53 @@ LayoutFields::Reference SizeReference(const char *text) {
   return position;  // the parent and client kinds have the same numbers
 }
 
-// What one "SubControl" attribute sets in the layout record, from its text.
-using LayoutSetter = void (*)(const char *text, LayoutFields &layout);
+// What one "SubControl" attribute sets in the layout record, from its name and text.
+using LayoutSetter = void (*)(const char *name, const char *text, LayoutFields &layout);
 
 template <bool LayoutFields::*Field>
-void SetBoolean(const char *text, LayoutFields &layout) {
+void SetBoolean(const char *, const char *text, LayoutFields &layout) {
   layout.*Field = SkinAttributes::ParseBool(text);
 }
 
 template <float LayoutFields::*Field>
-void SetReal(const char *text, LayoutFields &layout) {
-  layout.*Field = SkinAttributes::ParseReal(text);
+void SetReal(const char *name, const char *text, LayoutFields &layout) {
+  layout.*Field = Bounded(SkinAttributes::ParseReal(text), name);
 }
 
 template <double LayoutFields::*Field>
-void SetPixels(const char *text, LayoutFields &layout) {
-  layout.*Field = SkinAttributes::ParseDecimal(text);
+void SetPixels(const char *name, const char *text, LayoutFields &layout) {
+  layout.*Field = Bounded(SkinAttributes::ParseDecimal(text), name);
 }
 
 template <int32_t LayoutFields::*Field>
-void SetLayoutInteger(const char *text, LayoutFields &layout) {
+void SetLayoutInteger(const char *, const char *text, LayoutFields &layout) {
   layout.*Field = SkinAttributes::ParseDecimal(text);
 }
 
-void SetLayoutOrder(const char *text, LayoutFields &layout) { layout.LayoutOrder = SkinAttributes::ParseInt(text); }
+void SetLayoutOrder(const char *, const char *text, LayoutFields &layout) {
+  layout.LayoutOrder = SkinAttributes::ParseInt(text);
+}
 
 template <LayoutFields::Reference LayoutFields::*Field>
-void SetPosition(const char *text, LayoutFields &layout) {
+void SetPosition(const char *, const char *text, LayoutFields &layout) {
   layout.*Field = PositionReference(text);
 }
 
 template <LayoutFields::Reference LayoutFields::*Field>
-void SetSize(const char *text, LayoutFields &layout) {
+void SetSize(const char *, const char *text, LayoutFields &layout) {
   layout.*Field = SizeReference(text);
 }
 
 // "Self", or a child's name or "Children".
 template <LayoutFields::LimitReference LayoutFields::*Field>
-void SetLimit(const char *text, LayoutFields &layout) {
+void SetLimit(const char *, const char *text, LayoutFields &layout) {
   layout.*Field = Is(text, "Self") ? LayoutFields::LimitReference{} : LayoutFields::LimitReference{true, text};
 }
 
-void SetTextDecoration(const char *text, LayoutFields &layout) { layout.TextDecoration = WString(text); }
+void SetTextDecoration(const char *, const char *text, LayoutFields &layout) { layout.TextDecoration = WString(text); }
 
 // Any other word leaves the type.
-void SetOverflowX(const char *text, LayoutFields &layout) {
+void SetOverflowX(const char *, const char *text, LayoutFields &layout) {
   if (Is(text, "Clip"))
     layout.TextOverflowXType = LayoutFields::kOverflowClip;
   else if (Is(text, "Expand"))
@@ -115,7 +150,7 @@ void SetOverflowX(const char *text, LayoutFields &layout) {
     layout.TextOverflowXType = LayoutFields::kOverflowWrap;
 }
 
-void SetOverflowY(const char *text, LayoutFields &layout) {
+void SetOverflowY(const char *, const char *text, LayoutFields &layout) {
   if (Is(text, "Clip"))
     layout.TextOverflowYType = LayoutFields::kOverflowClip;
   else if (Is(text, "Expand"))
@@ -179,7 +214,7 @@ void ReadLayout(const SkinAttributes &attributes, bool topLevel, LayoutFields &l
   attributes.ForEach([&](const char *name, const char *text) {
     const auto found = setters.find(name);
     if (found != setters.end() && !(topLevel && found->second.nestedOnly))
-      found->second.setter(text, layout);
+      found->second.setter(name, text, layout);
   });
 }
 
@@ -273,14 +308,14 @@ void SkinReader::StartPart(const SkinAttributes &attributes) {
   int32_t width = 0;
   int32_t height = 0;
   const char *resizeType = attributes.Find("ResizeType");
-  if (!attributes.GetStringAttribute("Name", name) || !attributes.GetIntAttribute("Width", width) ||
-      !attributes.GetIntAttribute("Height", height) || !resizeType || mParts.contains(name))
+  if (!attributes.GetStringAttribute("Name", name) || !GetNumber(attributes, "Width", width) ||
+      !GetNumber(attributes, "Height", height) || !resizeType || mParts.contains(name))
     return;
 
   LVisualPartDescriptor::Source image;
   const char *imageFile = attributes.Find("ImageFile");
-  if (imageFile && *imageFile && attributes.GetIntAttribute("ImageLocX", image.x) &&
-      attributes.GetIntAttribute("ImageLocY", image.y))
+  if (imageFile && *imageFile && GetNumber(attributes, "ImageLocX", image.x) &&
+      GetNumber(attributes, "ImageLocY", image.y))
     image = {mResourceLocation + LowerCaseFileName(imageFile), image.x, image.y, width, height};
   RCPtr<LColorizer> colorizer;
   if (const char *colorizerName = attributes.Find("ColorizerName"))
@@ -290,11 +325,11 @@ void SkinReader::StartPart(const SkinAttributes &attributes) {
     return;
 
   float alphaMod = 1.0f;
-  attributes.GetFloatAttribute("ColorizerAlphaMod", alphaMod);
+  GetNumber(attributes, "ColorizerAlphaMod", alphaMod);
   LVisualPartDescriptor::Source mask;
   WString maskFile;
-  if (attributes.GetStringAttribute("ColorizerMaskFile", maskFile) && attributes.GetIntAttribute("MaskLocX", mask.x) &&
-      attributes.GetIntAttribute("MaskLocY", mask.y))
+  if (attributes.GetStringAttribute("ColorizerMaskFile", maskFile) && GetNumber(attributes, "MaskLocX", mask.x) &&
+      GetNumber(attributes, "MaskLocY", mask.y))
     mask = {mResourceLocation + maskFile, mask.x, mask.y, width, height};
   const int32_t resize = ResizeTypeFromWord(resizeType);
   mParts.emplace(name, image.fileName.IsEmpty()
@@ -332,26 +367,26 @@ void SkinReader::StartClientPart(const SkinAttributes &attributes) {
   LDockedPart::Placement placement;
   placement.AnchorEdges = LDockedPart::kAnchorAll;
   const RCPtr<LVisualPartDescriptor> part = FindPart(attributes, "Name");
-  if (mLook && part && attributes.GetIntAttribute("OffsetLeft", placement.OffsetLeft) &&
-      attributes.GetIntAttribute("OffsetTop", placement.OffsetTop) &&
-      attributes.GetIntAttribute("OffsetRight", placement.OffsetRight) &&
-      attributes.GetIntAttribute("OffsetBottom", placement.OffsetBottom))
+  if (mLook && part && GetNumber(attributes, "OffsetLeft", placement.OffsetLeft) &&
+      GetNumber(attributes, "OffsetTop", placement.OffsetTop) &&
+      GetNumber(attributes, "OffsetRight", placement.OffsetRight) &&
+      GetNumber(attributes, "OffsetBottom", placement.OffsetBottom))
     mLook->SetClientPart(LDockedPart::Create(part, placement));
 }
 
 void SkinReader::StartTextProperties(const SkinAttributes &attributes) {
   LLookDescriptor::TextProperties text;
   const RCPtr<LVisualPartDescriptor> part = FindPart(attributes, "TextForegroundPart");
-  if (mLook && part && attributes.GetFloatAttribute("TextLeftRel", text.TextLeftRel) &&
-      attributes.GetIntAttribute("TextLeftAbs", text.TextLeftAbs) &&
-      attributes.GetFloatAttribute("TextRightRel", text.TextRightRel) &&
-      attributes.GetIntAttribute("TextRightAbs", text.TextRightAbs) &&
-      attributes.GetFloatAttribute("TextHAlign", text.TextHAlign) &&
-      attributes.GetFloatAttribute("TextTopRel", text.TextTopRel) &&
-      attributes.GetIntAttribute("TextTopAbs", text.TextTopAbs) &&
-      attributes.GetFloatAttribute("TextBottomRel", text.TextBottomRel) &&
-      attributes.GetIntAttribute("TextBottomAbs", text.TextBottomAbs) &&
-      attributes.GetFloatAttribute("TextVAlign", text.TextVAlign))
+  if (mLook && part && GetNumber(attributes, "TextLeftRel", text.TextLeftRel) &&
+      GetNumber(attributes, "TextLeftAbs", text.TextLeftAbs) &&
+      GetNumber(attributes, "TextRightRel", text.TextRightRel) &&
+      GetNumber(attributes, "TextRightAbs", text.TextRightAbs) &&
+      GetNumber(attributes, "TextHAlign", text.TextHAlign) &&
+      GetNumber(attributes, "TextTopRel", text.TextTopRel) &&
+      GetNumber(attributes, "TextTopAbs", text.TextTopAbs) &&
+      GetNumber(attributes, "TextBottomRel", text.TextBottomRel) &&
+      GetNumber(attributes, "TextBottomAbs", text.TextBottomAbs) &&
+      GetNumber(attributes, "TextVAlign", text.TextVAlign))
     mLook->SetTextProperties(text, part);
 }
 
@@ -369,10 +404,10 @@ void SkinReader::StartNonClientPart(const SkinAttributes &attributes) {
                   {"OffsetRight", &LDockedPart::Placement::OffsetRight, LDockedPart::kAnchorRight},
                   {"OffsetBottom", &LDockedPart::Placement::OffsetBottom, LDockedPart::kAnchorBottom}};
   for (const auto &[name, offset, edge] : kOffsets)
-    if (attributes.GetIntAttribute(name, placement.*offset))
+    if (GetNumber(attributes, name, placement.*offset))
       placement.AnchorEdges |= edge;
-  attributes.GetIntAttribute("Width", placement.Width);
-  attributes.GetIntAttribute("Height", placement.Height);
+  GetNumber(attributes, "Width", placement.Width);
+  GetNumber(attributes, "Height", placement.Height);
   placement.HasWidth = placement.Width > 0;
   placement.HasHeight = placement.Height > 0;
   mLook->AddNonClientPart(LDockedPart::Create(part, placement));
@@ -409,13 +444,14 @@ void SkinReader::StartSkin(const SkinAttributes &attributes) {
 }
 
 void SkinReader::StartSkinRoot(LSkinDescriptor &skin, const SkinAttributes &attributes) {
+  // Read before the root joins the list, so that a number out of range leaves no root without skin.
+  attributes.GetStringAttribute("FontName", skin.FontName);
+  GetNumber(attributes, "FontSize", skin.FontSize);
+  attributes.GetIntAttribute("FontStyle", skin.FontStyle);
   const RCPtr<LControlDescriptor> root =
       LControlDescriptor::Create(LControlDescriptor::kSkinRootClass, GetApplicationName(), nullptr);
   mSkins.AddItem(root);
   mCurrent = mSkinRoot = root.Get();
-  attributes.GetStringAttribute("FontName", skin.FontName);
-  attributes.GetFloatAttribute("FontSize", skin.FontSize);
-  attributes.GetIntAttribute("FontStyle", skin.FontStyle);
   mFontSubstitutions.clear();
 }
 
@@ -455,19 +491,21 @@ void SkinReader::StartSubControl(const SkinAttributes &attributes) {
   if (!attributes.GetStringAttribute("Class", className) || !attributes.GetStringAttribute("Name", name) ||
       className.IsEmpty() || name.IsEmpty() || !mCurrent)
     ThrowBadSubControl();
+  // Read before the control joins the tree, so that a number out of range leaves no half-read control.
+  const RCPtr<LLayoutDescriptor> layout = LLayoutDescriptor::Create();
+  ReadLayout(attributes, mCurrent->IsSkinRoot(), *layout);
+  PendingFont font;
+  attributes.GetBoolAttribute("FontInheritsFromParent", font.inheritsFromParent);
+  attributes.GetBoolAttribute("FontSizeIsRelative", font.sizeIsRelative);
+  attributes.GetStringAttribute("FontName", font.name);
+  if (!GetNumber(attributes, "FontSize", font.size))
+    font.sizeIsRelative = false;
+  attributes.GetIntAttribute("FontStyle", font.style);
+
   const RCPtr<LControlDescriptor> control = LControlDescriptor::Create(className, name, mCurrent);
   mCurrent->AddChild(control);
-  const RCPtr<LLayoutDescriptor> layout = LLayoutDescriptor::Create();
   control->SetLayout(layout);
-  ReadLayout(attributes, mCurrent->IsSkinRoot(), *layout);
-
-  mPendingFont = PendingFont{};
-  attributes.GetBoolAttribute("FontInheritsFromParent", mPendingFont.inheritsFromParent);
-  attributes.GetBoolAttribute("FontSizeIsRelative", mPendingFont.sizeIsRelative);
-  attributes.GetStringAttribute("FontName", mPendingFont.name);
-  if (!attributes.GetFloatAttribute("FontSize", mPendingFont.size))
-    mPendingFont.sizeIsRelative = false;
-  attributes.GetIntAttribute("FontStyle", mPendingFont.style);
+  mPendingFont = font;
   mCurrent = control.Get();
   mOpenControls.push_back(mCurrent);
 }

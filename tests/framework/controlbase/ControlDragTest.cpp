@@ -198,6 +198,47 @@ TEST_F(ControlDragTest, ASplitterFollowsThePointerOnItsAxisAndScrollsItsParentNe
   EXPECT_EQ(bar->GetLayout()->XPositionAbs, 198 + 93);
 }
 
+// Idle passes come 33 ms apart, each too short for a slow animation to move a whole pixel: the
+// fractions add up, so that over 0.99 seconds the content moves what the speed says, to the
+// nearest pixel.
+TEST_F(ControlDragTest, AScrollAnimationMovesTheDistanceItsSpeedSaysOverShortIdlePasses) {
+  Install(FakeRootWindow::Create());
+  struct Row {
+    double velocity;  // pixels per second
+    double distance;  // after 30 passes
+  };
+  const Row rows[] = {{0.4, 0}, {7.5, 7}, {15, 15}, {-15, -15}, {45, 45}, {-165, -163}, {465, 460}, {1200, 1188}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.velocity);
+    const RCPtr<DragControl> panel = DragControl::Create(root, u"panel", At(0, 0, 200, 100));
+    SetClock(0);
+    panel->StartScrollAnimation(1, row.velocity, 5000, -5000, RCPtr<LControl>());
+    for (uint32_t pass = 1; pass <= 30; ++pass) {
+      SetClock(pass * 33);
+      window->RunIdle();
+    }
+    EXPECT_EQ(panel->GetScrollOffset(), (PointT<double>{0, row.distance}));
+    panel->StopScrollAnimation(1);
+    panel->SetParent(RCPtr<LControl>());
+  }
+
+  // Auto-scroll at the zone's inner border, the slowest speed, moves the panel and the bar with it.
+  const RCPtr<DragControl> panel = DragControl::Create(root, u"slow", At(10, 20, 200, 100));
+  const RCPtr<DragControl> bar =
+      DragControl::Create(panel, u"bar", At(50, 0, 4, 100), LControl::kDragMoveAutoScroll, LControl::kDragHorizontal);
+  SetClock(0);
+  Press(bar, {52, 50});
+  MoveTo(bar, {170, 50});
+  ASSERT_EQ(panel->GetScrollAnimationVelocity(0), 15);
+  for (uint32_t pass = 1; pass <= 30; ++pass) {
+    SetClock(pass * 33);
+    window->RunIdle();
+  }
+  EXPECT_EQ(panel->GetScrollOffset(), (PointT<double>{15, 0}));
+  EXPECT_EQ(bar->GetBounds().x, 168 + 15);
+  Release(bar, {170, 50});
+}
+
 TEST_F(ControlDragTest, AResizedControlKeepsItsOppositeEdgeAndAtLeastOnePixel) {
   Install(FakeRootWindow::Create());
   const RCPtr<TestControl> panel = MakeControl(root, u"panel", At(10, 20, 200, 100));

@@ -76,6 +76,35 @@ TEST(LLookTest, BorderAndClientRectanglesOfA100By40Look) {
   EXPECT_EQ(beyond->GetClientRect(), (RectT<int32_t>{100, 0, 0, 40}));
 }
 
+// The skin's offsets are at most 2^23, but a control's size goes up to the 32-bit limit: the
+// edges still come out right, the rectangles held within the 32-bit range.
+TEST(LLookTest, AHugeLookKeepsItsEdgesWithinTheIntegerRange) {
+  constexpr int32_t kMax = INT32_MAX;
+  constexpr int32_t kSkinLimit = 8388608;
+  const RCPtr<LVisualPartDescriptor> part = SolidPart(kRed, 10, 6);
+  const NonClientCase cases[] = {
+      {"right edge past the range", Docked(part, kTop | kRight, 0, 0, kSkinLimit, 0), {kMax, 0, 10, 6}},
+      {"right edge inset", Docked(part, kTop | kRight, 0, 0, -20, 0), {kMax - 30, 0, 10, 6}},
+      {"all four edges", Docked(part, kLeft | kTop | kRight | kBottom, -kSkinLimit, 0, kSkinLimit, 0),
+       {-kSkinLimit, 0, kMax, kMax}},
+      {"centred", Docked(part, 0, 0, 0, 0, 0), {(kMax - 10) / 2, (kMax - 6) / 2, 10, 6}},
+  };
+  RCPtr<LLookDescriptor> descriptor =
+      LookWithClient(ClientPart(SolidPart(kGreen, 1, 1), kSkinLimit, 0, kSkinLimit, -kSkinLimit));
+  for (const NonClientCase &c : cases)
+    descriptor->AddNonClientPart(c.part);
+  LLookDescriptor::TextProperties text = InsetText(0, 0, 0, 0, 0.0f, 0.0f);
+  text.TextLeftRel = float(kSkinLimit);
+  descriptor->SetTextProperties(text, SolidPart(kRed, 1, 1));
+  const RCPtr<LLook> look = LLook::Create(descriptor, false);
+  look->SetSize(kMax, kMax);
+  EXPECT_EQ(look->GetClientRect(), (RectT<int32_t>{kSkinLimit, 0, kMax - kSkinLimit, kMax - kSkinLimit}));
+  for (uint32_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(look->GetNonClientRects().ElementAt(i), cases[i].expected) << cases[i].name;
+  EXPECT_EQ(look->GetTextOrigin(), (PointT<int32_t>{kMax, 0}));
+  EXPECT_EQ(look->GetColorAtPoint(INT32_MIN, 0), LVisualPart::kNoColor);
+}
+
 TEST(LLookTest, ColourAtAPointPrefersBordersThenImageThenClient) {
   RCPtr<LLookDescriptor> descriptor = LookWithClient(ClientPart(SolidPart(kGreen, 1, 1), 0, 10));
   descriptor->AddNonClientPart(Docked(SolidPart(0x00FF0000, 4, 4), kLeft | kTop, 0, 0, 0, 0));

@@ -326,6 +326,75 @@ TEST_F(SkinReaderTest, UndefinedReferencesDropWhatNamesThem) {
   EXPECT_FALSE(Child(Root(), "h").GetSkin()->LookList) << "no list of two billion looks";
 }
 
+// Pixels and factors lie within +-2^23, and factors other than 0 are at least a float's smallest
+// normal number: a number beyond, or a real too large for a float, ends the read with the
+// reader's error naming the attribute, and what was read before stays. The limits themselves are
+// read.
+TEST_F(SkinReaderTest, NumbersBeyondWhatASkinCanMeanEndTheRead) {
+  const std::string part = "<Parts><Part Name=\"p\" Width=\"1\" Height=\"1\" ResizeType=\"Tile\" ImageFile=\"a.png\" "
+                           "ImageLocX=\"0\" ImageLocY=\"0\"/></Parts>";
+  const auto look = [&](const std::string &element) {
+    return "<R>" + part + "<Looks><Look Name=\"l\">" + element + "</Look></Looks></R>";
+  };
+  const auto control = [](const std::string &attributes) {
+    return SkinWith("<SubControl Class=\"C\" Name=\"kept\"/><SubControl Class=\"C\" Name=\"n\" " + attributes + "/>");
+  };
+  struct Case {
+    std::string document;
+    const char *attribute;  // the one refused
+  } cases[] = {
+      {look("<ClientPart Name=\"p\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"2147483647\" OffsetBottom=\"0\"/>"),
+       "OffsetRight"},
+      {look("<NonClientPart Name=\"p\" OffsetLeft=\"-8388609\"/>"), "OffsetLeft"},
+      {look("<NonClientPart Name=\"p\" Width=\"99999999999\"/>"), "Width"},
+      {look("<TextProperties TextLeftRel=\"1e39\" TextLeftAbs=\"0\" TextRightRel=\"1\" TextRightAbs=\"0\" "
+            "TextHAlign=\"0\" TextTopRel=\"0\" TextTopAbs=\"0\" TextBottomRel=\"1\" TextBottomAbs=\"0\" "
+            "TextVAlign=\"0\" TextForegroundPart=\"p\"/>"),
+       "TextLeftRel"},
+      {"<R><Parts><Part Name=\"q\" Width=\"1\" Height=\"16777216\" ResizeType=\"Tile\" ImageFile=\"a.png\" "
+       "ImageLocX=\"0\" ImageLocY=\"0\"/></Parts></R>",
+       "Height"},
+      {"<R><Parts><Part Name=\"q\" Width=\"1\" Height=\"1\" ResizeType=\"Tile\" ImageFile=\"a.png\" "
+       "ImageLocX=\"0\" ImageLocY=\"0\" ColorizerAlphaMod=\"3e38\"/></Parts></R>",
+       "ColorizerAlphaMod"},
+      {control("XSizeRel=\"1e39\""), "XSizeRel"},
+      {control("YPlacementAnchor=\"-1e39\""), "YPlacementAnchor"},
+      {control("XPlacementAnchor=\"1e-45\""), "XPlacementAnchor"},
+      {control("XPositionAbs=\"2147483647\""), "XPositionAbs"},
+      {control("YMaxSizeAbs=\"-9000000\""), "YMaxSizeAbs"},
+      {control("FontSize=\"1e39\""), "FontSize"},
+      {"<R><Skins><Skin Name=\"s\" FontSize=\"1e300\"/></Skins></R>", "FontSize"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.document);
+    const uint32_t roots = mReader.GetSkins().GetCount() + (c.document.find("kept") != std::string::npos ? 1 : 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Read(c.document, "bad.xml"), E_FAIL);
+    EXPECT_EQ(mReader.GetSkins().GetCount(), roots) << "a refused skin root is not added";
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GetLastError().rfind(std::string("bad.xml:1: Runtime Error : Number out of range: ") + c.attribute +
+                                       " : BV::LControlFactory::XMLStartElement : ",
+                                   0),
+              0u)
+        << GetLastError();
+    if (c.document.find("kept") != std::string::npos) {
+      EXPECT_EQ(ChildNames(Root()), std::vector<std::string>{"kept"}) << "the refused control is not added";
+    }
+  }
+
+  const LLayoutDescriptor &limits =
+      LayoutOf("XPositionAbs=\"-8388608\" YSizeAbs=\"8388608\" XSizeRel=\"8388608\" YPlacementAnchor=\"-8.388608e6\" "
+               "XPlacementAnchor=\"1.2e-38\" YSizeRel=\"1e-46\"");
+  EXPECT_EQ(limits.XPositionAbs, -8388608.0);
+  EXPECT_EQ(limits.YSizeAbs, 8388608.0);
+  EXPECT_EQ(limits.XSizeRel, 8388608.0f);
+  EXPECT_EQ(limits.YPlacementAnchor, -8388608.0f);
+  EXPECT_EQ(limits.XPlacementAnchor, 1.2e-38f);
+  EXPECT_EQ(limits.YSizeRel, 0.0f) << "too small for a float: 0";
+  ASSERT_EQ(Read(look("<NonClientPart Name=\"p\" OffsetRight=\"8388608\" Width=\"0x7FFFFFFF\"/>")), S_OK)
+      << GetLastError();
+}
+
 TEST_F(SkinReaderTest, FontSubstitutionsApplyInTheLoadedLanguageOnly) {
   const std::string document =
       "<R><Skins><Skin Name=\"s\" FontName=\"Arial\"><FontLocale LCID=\"0x0411\"/>"
