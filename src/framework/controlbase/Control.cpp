@@ -96,6 +96,8 @@ const RCPtr<LControl> &LControl::ChildControlList::GetAt(uint32_t index, int32_t
 }
 
 BVRESULT LControl::ChildControlList::RenameChild(const RCPtr<LControl> &child, const WString &newName) {
+  if (!child)
+    return E_INVALIDARG;
   if (child->mName == newName)
     return S_FALSE;
   if (Find(newName))

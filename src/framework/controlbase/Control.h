@@ -84,9 +84,9 @@ public:
     // The child at `index` of the order. An index not below the count or an unknown order
     // throws the runtime error.
     const RCPtr<LControl> &GetAt(uint32_t index, int32_t order);
-    // Renames a child: 1 for its own name, E_FAIL for a sibling's, E_INVALIDARG for a control
-    // that is not in the list, else 0. Later children whose position or size refers to the old
-    // name refer to the new one afterwards.
+    // Renames a child: 1 for its own name, E_FAIL for a sibling's, E_INVALIDARG for null or a
+    // control that is not in the list, else 0. Later children whose position or size refers to
+    // the old name refer to the new one afterwards.
     BVRESULT RenameChild(const RCPtr<LControl> &child, const WString &newName);
     // The last child named `name`; the static null pointer when there is none.
     const RCPtr<LControl> &Find(const WString &name) const;
