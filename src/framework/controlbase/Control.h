@@ -892,8 +892,6 @@ private:
 
   // --- creation from the skin (ControlCreation.cpp) ---
 
-  // The first application of a descriptor: the label, the first look shown.
-  void ApplyFirstTime();
   // A skin switch: the window keeps its rectangle and the control fills it again.
   void KeepWindowRect();
   void FillWindow();
@@ -958,6 +956,9 @@ private:
   // The cursor, drag and hover consequences of a published change from `old` to `now`.
   void ShowConditionCursor(uint32_t old, uint32_t now);
   void CorrectHover(uint32_t old, uint32_t now);
+  // Makes `now` the published mask (the previous one becomes the old one) with the last press
+  // point, telling nobody.
+  void RecordConditions(uint32_t now);
 
   RCPtr<LNotificationHandler<LControl>> mHandler;
   double mNormalizedValue = 0.0;

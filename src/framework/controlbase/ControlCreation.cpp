@@ -105,6 +105,8 @@ BVRESULT LControl::SetDescriptor(const RCPtr<LControlDescriptor> &descriptor) {
   UpdateBounds();
   if (!mCreated) {
     ShowLook(0, false);
+    // The state a control starts in is no change: its first change reports only what changed.
+    RecordConditions(GetConditions());
     return S_OK;
   }
   ReapplyChildren(setAside);
@@ -163,6 +165,8 @@ void LControl::ReapplyChildren(RCPtrArray<LControl> &setAside) {
   mRelayoutingChildren = false;
   if (mChildren.GetCount() > 0)
     UpdateBounds();
+  // The new layout may have shown, hidden or emptied the control.
+  UpdateConditions();
 }
 
 }  // namespace BV
