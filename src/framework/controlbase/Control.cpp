@@ -309,6 +309,13 @@ int32_t LControl::CollectDescendants(RCPtrArray<LControl> &descendants) {
   return static_cast<int32_t>(descendants.GetCount());
 }
 
+bool LControl::Encloses(const LControl &control) const {
+  for (const LControl *inside = &control; inside; inside = inside->mParent.Get())
+    if (inside == this)
+      return true;
+  return false;
+}
+
 BVRESULT LControl::ReleaseInternalReferences() {
   RemoveAllClients();
   ReleaseMenuItemUpdater();

@@ -201,6 +201,8 @@ public:
   BVRESULT ReleasePendingChildren();
   // Appends every descendant in pre-order; returns the array's count.
   int32_t CollectDescendants(RCPtrArray<LControl> &descendants);
+  // Whether `control` is this control or one of its descendants.
+  bool Encloses(const LControl &control) const;
   // Adds or takes back one descendant that does not clip to its parent, here and in every
   // ancestor.
   void IncrementAncestorCounts() { AddToAncestorCounts(1); }
@@ -895,8 +897,11 @@ private:
   // A skin switch: the window keeps its rectangle and the control fills it again.
   void KeepWindowRect();
   void FillWindow();
-  // A skin switch: the set-aside children that the descriptor names again get their new
-  // descriptors; the others are torn down.
+  // A skin switch: the children that the descriptor does not name are torn down while they are
+  // still in the tree, so that a capture inside them is released and the focus moves on.
+  void DropChildrenNotNamedBy(const LControlDescriptor &descriptor);
+  // A skin switch: the set-aside children get their new descriptors, and the control publishes
+  // its state as the new skin leaves it.
   void ReapplyChildren(RCPtrArray<LControl> &setAside);
 
   bool mCreated = false;
