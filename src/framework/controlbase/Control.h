@@ -898,7 +898,8 @@ private:
   void KeepWindowRect();
   void FillWindow();
   // A skin switch: the children that the descriptor does not name are torn down while they are
-  // still in the tree, so that a capture inside them is released and the focus moves on.
+  // still in the tree, so that a capture inside them is released and the focus moves on, also
+  // from a control that refuses to let it go.
   void DropChildrenNotNamedBy(const LControlDescriptor &descriptor);
   // A skin switch: the set-aside children get their new descriptors, and the control publishes
   // its state as the new skin leaves it.

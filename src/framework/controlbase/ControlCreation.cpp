@@ -164,13 +164,19 @@ void LControl::DropChildrenNotNamedBy(const LControlDescriptor &descriptor) {
       dropped.AddItem(mChildren.GetAt(i, kInsertionOrder));
   const RCPtr<IRootWindow> rootWindow = GetRootWindow();
   for (uint32_t i = 0; i < dropped.GetCount(); ++i) {
-    const RCPtr<LControl> &child = dropped.ElementAt(i);
+    const RCPtr<LControl> child = dropped.ElementAt(i);
     // Teardown releases the child's own capture; one held further down goes first.
     if (const RCPtr<LControl> capture = rootWindow ? rootWindow->GetCaptureControl() : RCPtr<LControl>();
         capture && child->Encloses(*capture))
       capture->OnCaptureLost();
-    // Hidden while it still has its parent, the child hands a focus inside it on.
-    RCPtr<LControl>(child)->Teardown();
+    // Hidden while it still has its parent, the child hands a focus inside it on. A control in it
+    // that refuses to let the focus go (a text box holding a bad entry) loses it all the same.
+    child->SetVisible(false);
+    if (child->mHasFocus || child->mContainsFocus) {
+      GetTopLevelControl()->KillFocus();
+      SetFocus(true);
+    }
+    child->Teardown();
   }
 }
 

@@ -73,8 +73,9 @@ TEST_F(ControlFocusTest, TabShiftTabAndCtrlTabWalkNestedGroupsAndWrapThroughTheW
 }
 
 // Whatever takes the focused control out of sight, the focus moves on to a control that takes
-// keys, the window keeps no capture of a dropped control, and keys, Tab and the window's and the
-// application's shortcuts reach the window as before.
+// keys (from a dropped control even when it refuses to let the focus go), the window keeps no
+// capture of a dropped control, and keys, Tab and the window's and the application's shortcuts
+// reach the window as before.
 TEST_F(ControlFocusTest, TheFocusLeavesAControlThatGoesOutOfSightAndKeysStillReachTheWindow) {
   const std::string h = Sub("h", "TabStop=\"1\"") + Sub("i", "TabStop=\"2\"");
   const std::string gk = Sub("g", "TabStop=\"1\"") + Sub("k", "TabStop=\"2\"");
@@ -98,11 +99,14 @@ TEST_F(ControlFocusTest, TheFocusLeavesAControlThatGoesOutOfSightAndKeysStillRea
     std::string second;  // the skin switched to
     const char16_t *focus;
     const char16_t *afterTab;  // Tab moves on inside the focus's group
+    bool keepsFocus = false;   // f refuses to let the focus go
   } const cases[] = {
       {"shrunk to nothing", kShrink, "", u"g", u"k"},
       {"hidden", kHide, "", u"g", u"k"},
       {"left out of the new skin", kSwitch, Sub("p", "TabStop=\"0\"", gk) + h, u"g", u"k"},
       {"its group left out of the new skin", kSwitch, h, u"h", u"i"},
+      {"left out of the new skin, refusing to let the focus go", kSwitch, Sub("p", "TabStop=\"0\"", gk) + h, u"g",
+       u"k", true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +114,7 @@ TEST_F(ControlFocusTest, TheFocusLeavesAControlThatGoesOutOfSightAndKeysStillRea
     const RCPtr<RecordingControl> f = Find(main, u"f");
     ASSERT_EQ(f->SetFocus(true), S_OK);
     ASSERT_EQ(f->BeginMouseTracking(0, 1, 1), S_OK);
+    f->mKeepsFocus = c.keepsFocus;
     if (c.action == kShrink) {
       LLayoutDescriptor::AxisPosition position;
       LLayoutDescriptor::AxisSize size;

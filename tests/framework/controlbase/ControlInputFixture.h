@@ -24,8 +24,8 @@ inline std::vector<std::string> &Log() {
 }
 
 // A control of the class "Test.Recording": it writes its hooks and the notifications handed to
-// it into the log ("name.Hook", "name<NID_..."), and answers keys and wheel turns as the test
-// sets.
+// it into the log ("name.Hook", "name<NID_..."), and answers keys, wheel turns and focus
+// requests as the test sets.
 class RecordingControl : public LControl {
 public:
   RecordingControl(const RCPtr<LControl> &parent, const WString &name) : LControl(parent, name) {}
@@ -41,6 +41,7 @@ public:
     return KeyCode::Matches(key->GetKeyCode(), mHandledKey) ? S_OK : S_FALSE;
   }
   void OnIdleHook() override { Write("OnIdleHook"); }
+  bool CanReleaseFocus() override { return !mKeepsFocus; }
   BVRESULT OnWheel(const RCPtr<LMouseWheelParam> &) override {
     Write("OnWheel");
     return mWheelResult;
@@ -60,6 +61,8 @@ public:
   KeyCode mHandledKey;
   BVRESULT mWheelResult = S_FALSE;
   int32_t mDragModeOnDrag = kDragNone;
+  // While set the control refuses to let the focus go, as a text box holding a bad entry does.
+  bool mKeepsFocus = false;
 
 protected:
   ~RecordingControl() override = default;
