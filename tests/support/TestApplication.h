@@ -90,6 +90,12 @@ public:
   }
   // The application's font starts as the font GetDefaultFont names.
   using LFrameworkApp::SetAppDefaultFont;
+  // The window a tree made without one is laid out against, as the program's windows exist
+  // before their trees; without it (the default) the registered windows' rule holds.
+  void SetLayoutRootWindow(const RCPtr<IRootWindow> &window) { mLayoutRootWindow = window; }
+  RCPtr<IRootWindow> GetLayoutRootWindow() override {
+    return mLayoutRootWindow ? mLayoutRootWindow : LFrameworkApp::GetLayoutRootWindow();
+  }
 
 protected:
   explicit TestApplication(const NString &commandLine,
@@ -114,6 +120,7 @@ private:
   uint32_t mMouseButtons = 0;
   // A node per cursor name; its address is the name's handle.
   std::map<WString, char> mCursors;
+  RCPtr<IRootWindow> mLayoutRootWindow;
 };
 
 }  // namespace BV::Test

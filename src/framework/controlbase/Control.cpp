@@ -96,6 +96,8 @@ const RCPtr<LControl> &LControl::ChildControlList::GetAt(uint32_t index, int32_t
 }
 
 BVRESULT LControl::ChildControlList::RenameChild(const RCPtr<LControl> &child, const WString &newName) {
+  if (!child)
+    return E_INVALIDARG;
   if (child->mName == newName)
     return S_FALSE;
   if (Find(newName))
@@ -305,6 +307,13 @@ int32_t LControl::CollectDescendants(RCPtrArray<LControl> &descendants) {
     child->CollectDescendants(descendants);
   }
   return static_cast<int32_t>(descendants.GetCount());
+}
+
+bool LControl::Encloses(const LControl &control) const {
+  for (const LControl *inside = &control; inside; inside = inside->mParent.Get())
+    if (inside == this)
+      return true;
+  return false;
 }
 
 BVRESULT LControl::ReleaseInternalReferences() {

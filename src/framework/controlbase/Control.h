@@ -84,9 +84,9 @@ public:
     // The child at `index` of the order. An index not below the count or an unknown order
     // throws the runtime error.
     const RCPtr<LControl> &GetAt(uint32_t index, int32_t order);
-    // Renames a child: 1 for its own name, E_FAIL for a sibling's, E_INVALIDARG for a control
-    // that is not in the list, else 0. Later children whose position or size refers to the old
-    // name refer to the new one afterwards.
+    // Renames a child: 1 for its own name, E_FAIL for a sibling's, E_INVALIDARG for null or a
+    // control that is not in the list, else 0. Later children whose position or size refers to
+    // the old name refer to the new one afterwards.
     BVRESULT RenameChild(const RCPtr<LControl> &child, const WString &newName);
     // The last child named `name`; the static null pointer when there is none.
     const RCPtr<LControl> &Find(const WString &name) const;
@@ -201,6 +201,8 @@ public:
   BVRESULT ReleasePendingChildren();
   // Appends every descendant in pre-order; returns the array's count.
   int32_t CollectDescendants(RCPtrArray<LControl> &descendants);
+  // Whether `control` is this control or one of its descendants.
+  bool Encloses(const LControl &control) const;
   // Adds or takes back one descendant that does not clip to its parent, here and in every
   // ancestor.
   void IncrementAncestorCounts() { AddToAncestorCounts(1); }
@@ -895,13 +897,15 @@ private:
 
   // --- creation from the skin (ControlCreation.cpp) ---
 
-  // The first application of a descriptor: the label, the first look shown.
-  void ApplyFirstTime();
   // A skin switch: the window keeps its rectangle and the control fills it again.
   void KeepWindowRect();
   void FillWindow();
-  // A skin switch: the set-aside children that the descriptor names again get their new
-  // descriptors; the others are torn down.
+  // A skin switch: the children that the descriptor does not name are torn down while they are
+  // still in the tree, so that a capture inside them is released and the focus moves on, also
+  // from a control that refuses to let it go.
+  void DropChildrenNotNamedBy(const LControlDescriptor &descriptor);
+  // A skin switch: the set-aside children get their new descriptors, and the control publishes
+  // its state as the new skin leaves it.
   void ReapplyChildren(RCPtrArray<LControl> &setAside);
 
   bool mCreated = false;
@@ -961,6 +965,9 @@ private:
   // The cursor, drag and hover consequences of a published change from `old` to `now`.
   void ShowConditionCursor(uint32_t old, uint32_t now);
   void CorrectHover(uint32_t old, uint32_t now);
+  // Makes `now` the published mask (the previous one becomes the old one) with the last press
+  // point, telling nobody.
+  void RecordConditions(uint32_t now);
 
   RCPtr<LNotificationHandler<LControl>> mHandler;
   double mNormalizedValue = 0.0;

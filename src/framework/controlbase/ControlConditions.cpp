@@ -55,9 +55,7 @@ void LControl::UpdateConditions() {
     return;
   const RCPtr<LControl> self(this);
   const uint32_t old = mConditionsParam->mNew;
-  mConditionsParam->mOld = old;
-  mConditionsParam->mNew = now;
-  mConditionsParam->mPoint = mPressPoint;
+  RecordConditions(now);
   ShowConditionCursor(old, now);
   if (mDragMode != kDragNone && Ended(old, now, kLeftDragging))
     OnDragEnd();
@@ -73,6 +71,12 @@ void LControl::UpdateConditions() {
   if (((old ^ now) & (kEnabled | kVisible)) != 0)
     for (uint32_t i = mChildren.GetCount(); i-- > 0;)
       RCPtr<LControl>(mChildren.GetAt(i, kInsertionOrder))->UpdateConditions();
+}
+
+void LControl::RecordConditions(uint32_t now) {
+  mConditionsParam->mOld = mConditionsParam->mNew;
+  mConditionsParam->mNew = now;
+  mConditionsParam->mPoint = mPressPoint;
 }
 
 void LControl::ShowConditionCursor(uint32_t old, uint32_t now) {

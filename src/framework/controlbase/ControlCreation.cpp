@@ -7,6 +7,18 @@
 #include "framework/core/Exception.h"
 
 namespace BV {
+namespace {
+
+// Whether one of the descriptor's children carries the name.
+bool NamesChild(const LControlDescriptor &descriptor, const WString &name) {
+  const RCPtrArray<LControlDescriptor> &children = descriptor.GetChildren();
+  for (uint32_t i = 0; i < children.GetCount(); ++i)
+    if (children.ElementAt(i)->GetName() == name)
+      return true;
+  return false;
+}
+
+}  // namespace
 
 void LControl::CreateFromDescriptor(const RCPtr<LControlDescriptor> &descriptor) {
   SetDescriptor(descriptor);
@@ -97,6 +109,8 @@ BVRESULT LControl::SetDescriptor(const RCPtr<LControlDescriptor> &descriptor) {
   }
   if (mLayout && !mLayout->ClipToParent && mParent)
     mParent->IncrementAncestorCounts();
+  if (mCreated)
+    DropChildrenNotNamedBy(*descriptor);
   RCPtrArray<LControl> setAside;
   for (uint32_t i = 0; i < mChildren.GetCount(); ++i)
     setAside.AddItem(mChildren.GetAt(i, kInsertionOrder));
@@ -105,6 +119,8 @@ BVRESULT LControl::SetDescriptor(const RCPtr<LControlDescriptor> &descriptor) {
   UpdateBounds();
   if (!mCreated) {
     ShowLook(0, false);
+    // The state a control starts in is no change: its first change reports only what changed.
+    RecordConditions(GetConditions());
     return S_OK;
   }
   ReapplyChildren(setAside);
@@ -141,6 +157,29 @@ void LControl::FillWindow() {
   InvalidateRect({0, 0, mBounds.width, mBounds.height}, Fields().ClipToParent);
 }
 
+void LControl::DropChildrenNotNamedBy(const LControlDescriptor &descriptor) {
+  RCPtrArray<LControl> dropped;
+  for (uint32_t i = 0; i < mChildren.GetCount(); ++i)
+    if (!NamesChild(descriptor, mChildren.GetAt(i, kInsertionOrder)->GetName()))
+      dropped.AddItem(mChildren.GetAt(i, kInsertionOrder));
+  const RCPtr<IRootWindow> rootWindow = GetRootWindow();
+  for (uint32_t i = 0; i < dropped.GetCount(); ++i) {
+    const RCPtr<LControl> child = dropped.ElementAt(i);
+    // Teardown releases the child's own capture; one held further down goes first.
+    if (const RCPtr<LControl> capture = rootWindow ? rootWindow->GetCaptureControl() : RCPtr<LControl>();
+        capture && child->Encloses(*capture))
+      capture->OnCaptureLost();
+    // Hidden while it still has its parent, the child hands a focus inside it on. A control in it
+    // that refuses to let the focus go (a text box holding a bad entry) loses it all the same.
+    child->SetVisible(false);
+    if (child->mHasFocus || child->mContainsFocus) {
+      GetTopLevelControl()->KillFocus();
+      SetFocus(true);
+    }
+    child->Teardown();
+  }
+}
+
 void LControl::ReapplyChildren(RCPtrArray<LControl> &setAside) {
   mRelayoutingChildren = true;
   const RCPtrArray<LControlDescriptor> &children = mDescriptor->GetChildren();
@@ -156,13 +195,11 @@ void LControl::ReapplyChildren(RCPtrArray<LControl> &setAside) {
       break;
     }
   }
-  // Children the new skin does not name are gone for good: torn down, nothing keeps pointing at
-  // them.
-  for (uint32_t j = 0; j < setAside.GetCount(); ++j)
-    RCPtr<LControl>(setAside.ElementAt(j))->Teardown();
   mRelayoutingChildren = false;
   if (mChildren.GetCount() > 0)
     UpdateBounds();
+  // The new layout may have shown, hidden or emptied the control.
+  UpdateConditions();
 }
 
 }  // namespace BV

@@ -89,6 +89,9 @@ BVRESULT LControl::ApplyBounds(const RectT<double> &rect) {
     const PointT<int32_t> size = ToIntPoint(PointT<double>{mBounds.width, mBounds.height});
     mRootWindow->SetWindowRect({origin.x, origin.y, size.x, size.y});
   }
+  // A control without area takes no keys: a focus in it moves on, as off a hidden control.
+  if ((mBounds.width <= 0 || mBounds.height <= 0) && (mHasFocus || mContainsFocus) && mParent)
+    RCPtr<LControl>(mParent)->SetFocus(true);
   InvalidateArea();
   CheckClientRectChange();
   return S_OK;

@@ -158,7 +158,7 @@ void LKnob::OnConditionsChanged(const RCPtr<LConditionsParam> &param) {
   }
   if ((changed & kHasFocus) != 0 && (param->mNew & kHasFocus) == 0)
     mStepInput.OnFocusLost(*this);
-  // Both may change at once (the first update of a knob that gets the focus at once): the
+  // Both may change at once (a knob enabled while its parent holds the focus takes it): the
   // picture follows the state they leave, not the order they are looked at in.
   if ((changed & (kHasFocus | kEnabled)) != 0)
     ShowStateImages((param->mNew & kHasFocus) != 0, (param->mNew & kEnabled) != 0);

@@ -1,15 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ControlInputFixture.h"
+#include "framework/notification/NotificationCenterManager.h"
 
 namespace BV::inputtest {
 namespace {
 
 RCPtr<LKeyParam> Tab(uint32_t modifiers, uint8_t flag) {
   return LKeyParam::Create(KeyCode::FromVirtualKey(9, true, 0, modifiers), flag);
+}
+
+// Exactly one control of the tree under `main` has the focus, `focus`, and its ancestors, and
+// only they, contain it.
+void ExpectFocusPath(const RCPtr<LControl> &main, const RCPtr<LControl> &focus) {
+  RCPtrArray<LControl> all;
+  main->CollectDescendants(all);
+  all.AddItem(main);
+  for (uint32_t i = 0; i < all.GetCount(); ++i) {
+    const RCPtr<LControl> &control = all.ElementAt(i);
+    const bool ancestor = control != focus && control->Encloses(*focus);
+    EXPECT_EQ(control->HasFocus(), control == focus) << Narrow(control->GetName());
+    EXPECT_EQ(control->ContainsFocus(), ancestor) << Narrow(control->GetName());
+  }
 }
 
 using ControlFocusTest = InputTest;
@@ -52,18 +68,84 @@ TEST_F(ControlFocusTest, TabShiftTabAndCtrlTabWalkNestedGroupsAndWrapThroughTheW
     }
     const RCPtr<LControl> focus = Find(main, step.focus);
     EXPECT_EQ(mWindow->mFocusControl, focus);
-    // Exactly one control has the focus, and its ancestors contain it.
-    RCPtrArray<LControl> all;
-    main->CollectDescendants(all);
-    all.AddItem(main);
-    for (uint32_t i = 0; i < all.GetCount(); ++i) {
-      const RCPtr<LControl> &control = all.ElementAt(i);
-      bool ancestor = false;
-      for (LControl *up = focus->GetParent().Get(); up; up = up->GetParent().Get())
-        ancestor = ancestor || up == control.Get();
-      EXPECT_EQ(control->HasFocus(), control == focus) << Narrow(control->GetName());
-      EXPECT_EQ(control->ContainsFocus(), ancestor) << Narrow(control->GetName());
+    ExpectFocusPath(main, focus);
+  }
+}
+
+// Whatever takes the focused control out of sight, the focus moves on to a control that takes
+// keys (from a dropped control even when it refuses to let the focus go), the window keeps no
+// capture of a dropped control, and keys, Tab and the window's and the application's shortcuts
+// reach the window as before.
+TEST_F(ControlFocusTest, TheFocusLeavesAControlThatGoesOutOfSightAndKeysStillReachTheWindow) {
+  const std::string h = Sub("h", "TabStop=\"1\"") + Sub("i", "TabStop=\"2\"");
+  const std::string gk = Sub("g", "TabStop=\"1\"") + Sub("k", "TabStop=\"2\"");
+  const std::string tree = Sub("p", "TabStop=\"0\"", Sub("f", "TabStop=\"0\"") + gk) + h;
+  mWindow->GetHotKeyManager()->GetHotKeyMap().AddBinding(KeyCode::FromString(u"VKEY_F10"), u"NID_WIN");
+  mApplication->GetGlobalHotKeyManager()->GetHotKeyMap().AddBinding(KeyCode::FromString(u"VKEY_F11"), u"NID_APP");
+  const RCPtr<Listener> window = Listener::Create("window");
+  window->Listen(mWindow, {u"NID_WIN"});
+  const RCPtr<Listener> application = Listener::Create("application");
+  application->Listen(LNotificationCenterManager::GetApplicationCenter(), {u"NID_APP"});
+  // As the window does: every key goes to its focus control.
+  auto press = [&](const RCPtr<LKeyParam> &key) {
+    if (const RCPtr<LControl> focus = mWindow->mFocusControl)
+      focus->OnKeyInput(key);
+  };
+
+  enum Action { kShrink, kHide, kSwitch };
+  struct Case {
+    const char *name;
+    Action action;
+    std::string second;  // the skin switched to
+    const char16_t *focus;
+    const char16_t *afterTab;  // Tab moves on inside the focus's group
+    bool keepsFocus = false;   // f refuses to let the focus go
+  } const cases[] = {
+      {"shrunk to nothing", kShrink, "", u"g", u"k"},
+      {"hidden", kHide, "", u"g", u"k"},
+      {"left out of the new skin", kSwitch, Sub("p", "TabStop=\"0\"", gk) + h, u"g", u"k"},
+      {"its group left out of the new skin", kSwitch, h, u"h", u"i"},
+      {"left out of the new skin, refusing to let the focus go", kSwitch, Sub("p", "TabStop=\"0\"", gk) + h, u"g",
+       u"k", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const RCPtr<LControl> main = Build(tree, c.second);
+    const RCPtr<RecordingControl> f = Find(main, u"f");
+    ASSERT_EQ(f->SetFocus(true), S_OK);
+    ASSERT_EQ(f->BeginMouseTracking(0, 1, 1), S_OK);
+    f->mKeepsFocus = c.keepsFocus;
+    if (c.action == kShrink) {
+      LLayoutDescriptor::AxisPosition position;
+      LLayoutDescriptor::AxisSize size;
+      f->GetLayout()->GetAxisPlacement(0, position, size);
+      size.abs = 0.0;
+      f->SetAxisPlacement(0, position, size);
+      ASSERT_EQ(f->GetBounds().width, 0.0);
+    } else if (c.action == kHide) {
+      f->SetVisible(false);
+    } else {
+      ASSERT_EQ(SwitchSkin(main), S_OK);
     }
+
+    const RCPtr<LControl> focus = mWindow->mFocusControl;
+    EXPECT_EQ(focus, RCPtr<LControl>(Find(main, c.focus)));
+    ASSERT_TRUE(focus);
+    ExpectFocusPath(main, focus);
+    const RCPtr<LControl> capture = mWindow->mCaptureControl;
+    EXPECT_TRUE(!capture || main->Encloses(*capture)) << "the capture of a dropped control is released";
+
+    Log().clear();
+    press(LKeyParam::Create(KeyCode::FromString(u"VKEY_F10"), 1));
+    press(LKeyParam::Create(KeyCode::FromString(u"VKEY_F11"), 1));
+    mWindow->RunIdle(false);
+    mApplication->OnIdle(false);
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "window:NID_WIN"), 1);
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "application:NID_APP"), 1);
+    press(Tab(0, 1));
+    EXPECT_EQ(mWindow->mFocusControl, RCPtr<LControl>(Find(main, c.afterTab)));
+    if (capture)
+      capture->OnCaptureLost();
   }
 }
 

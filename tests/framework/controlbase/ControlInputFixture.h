@@ -24,8 +24,8 @@ inline std::vector<std::string> &Log() {
 }
 
 // A control of the class "Test.Recording": it writes its hooks and the notifications handed to
-// it into the log ("name.Hook", "name<NID_..."), and answers keys and wheel turns as the test
-// sets.
+// it into the log ("name.Hook", "name<NID_..."), and answers keys, wheel turns and focus
+// requests as the test sets.
 class RecordingControl : public LControl {
 public:
   RecordingControl(const RCPtr<LControl> &parent, const WString &name) : LControl(parent, name) {}
@@ -41,6 +41,7 @@ public:
     return KeyCode::Matches(key->GetKeyCode(), mHandledKey) ? S_OK : S_FALSE;
   }
   void OnIdleHook() override { Write("OnIdleHook"); }
+  bool CanReleaseFocus() override { return !mKeepsFocus; }
   BVRESULT OnWheel(const RCPtr<LMouseWheelParam> &) override {
     Write("OnWheel");
     return mWheelResult;
@@ -60,6 +61,8 @@ public:
   KeyCode mHandledKey;
   BVRESULT mWheelResult = S_FALSE;
   int32_t mDragModeOnDrag = kDragNone;
+  // While set the control refuses to let the focus go, as a text box holding a bad entry does.
+  bool mKeepsFocus = false;
 
 protected:
   ~RecordingControl() override = default;
@@ -119,6 +122,8 @@ protected:
   void SetUp() override {
     Log().clear();
     mFactory->RegisterControlCreateFunction(u"Test.Recording", NewControl<RecordingControl>);
+    // Trees are laid out as they are made, against the window they will be shown in.
+    mApplication->SetLayoutRootWindow(mWindow);
   }
   void TearDown() override {
     mWindow->SetRootControl(RCPtr<LControl>());
@@ -130,16 +135,27 @@ protected:
     ASSERT_EQ(BV::Test::LoadTestTexts(*mFactory, mFolder, "<Tables>" + tables + "</Tables>"), S_OK);
   }
 
-  // A skin whose top control "main" holds `children`, shown in the window.
-  RCPtr<LControl> Build(const std::string &children) {
+  // A skin whose top control "main" holds `children`, shown in the window; when `second` is
+  // given, a second skin whose "main" holds `second`, to switch to.
+  RCPtr<LControl> Build(const std::string &children, const std::string &second = std::string()) {
+    const std::string size = "XSizeAbs=\"400\" YSizeAbs=\"300\"";
     BV::Test::WriteTextFile(mFolder / "Skins.xml",
                             "<Root><Application Name=\"PresetEditor\"><Skins><Skin Name=\"one\">" +
-                                Sub("main", "XSizeAbs=\"400\" YSizeAbs=\"300\"", children) +
-                                "</Skin></Skins></Application></Root>");
+                                Sub("main", size, children) + "</Skin>" +
+                                (second.empty() ? "" : "<Skin Name=\"two\">" + Sub("main", size, second) + "</Skin>") +
+                                "</Skins></Application></Root>");
     EXPECT_EQ(mFactory->LoadSkins(WString((mFolder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
+    // Every load adds its skins to those read before.
+    mFactory->SetCurrentSkinIndex(static_cast<int32_t>(mFactory->GetSkinCount()) - (second.empty() ? 1 : 2));
     const RCPtr<LControl> main = mFactory->CreateRootControl(u"main", mWindow);
     mWindow->SetRootControl(main);
     return main;
+  }
+
+  // Switches `main` to the second skin of the last Build.
+  BVRESULT SwitchSkin(const RCPtr<LControl> &main) {
+    mFactory->SetCurrentSkinIndex(static_cast<int32_t>(mFactory->GetSkinCount()) - 1);
+    return mFactory->ApplySkinToRootControl(main);
   }
 
   // The control of that name anywhere below `root`.

@@ -135,6 +135,7 @@ TEST(ControlTreeTest, RenamingAChildMovesTheLaterSiblingsReferences) {
   EXPECT_EQ(children.RenameChild(target, u"target"), S_FALSE);
   EXPECT_EQ(children.RenameChild(target, u"before"), E_FAIL);
   EXPECT_EQ(children.RenameChild(stranger, u"new"), E_INVALIDARG);
+  EXPECT_EQ(children.RenameChild(RCPtr<LControl>(), u"new"), E_INVALIDARG);
   EXPECT_EQ(children.RenameChild(target, u"renamed"), S_OK);
 
   EXPECT_EQ(target->GetName(), WString(u"renamed"));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,9 +68,6 @@ TEST_F(ControlValuesTest, ConditionGroupsFollowTheMaskAndDisablingAParentReaches
   for (const char16_t *name : {u"p", u"c1", u"c2", u"d"})
     listener->Listen(Find(main, name), kConditionNames);
   const RCPtr<RecordingControl> c1 = Find(main, u"c1");
-  // A new control has published nothing yet: its first change also reports it enabled and
-  // visible.
-  c1->UpdateConditions();
 
   // Hover and highlight share the group bit 0x1000: only its first change is a hover change.
   Log().clear();
@@ -105,6 +104,48 @@ TEST_F(ControlValuesTest, ConditionGroupsFollowTheMaskAndDisablingAParentReaches
   const std::vector<std::string> hidden = {"c2:NID_CONDITION_CHANGE", "c2:NID_VISIBLITY_CONDITION_CHANGE",
                                            "d:NID_CONDITION_CHANGE", "d:NID_VISIBLITY_CONDITION_CHANGE"};
   EXPECT_EQ(Log(), hidden);
+}
+
+// A control publishes the state it is created in, and the state a skin switch leaves it in,
+// without reporting as changed what did not change.
+TEST_F(ControlValuesTest, CreationAndSkinSwitchesPublishTheStateTheyLeave) {
+  const std::string tree = Sub("e", "XSizeAbs=\"10\"") + Sub("k");
+  constexpr uint32_t kShown = LControl::kEnabled | LControl::kVisible;
+  constexpr uint32_t kHovered = LControl::kHover | LControl::kHoverOrHighlight;
+  struct Case {
+    const char *name;
+    std::string second;  // the skin switched to; none when empty
+    bool hover;          // the pointer then enters e
+    std::vector<std::string> log;
+    uint32_t mask;  // e's published mask afterwards
+  } const cases[] = {
+      {"a new control", "", false, {}, kShown},
+      {"its first hover reports only hover", "", true,
+       {"e:NID_CONDITION_CHANGE", "e:NID_HOVER_CONDITION_CHANGE"}, kShown | kHovered},
+      {"a skin that leaves it as it was", tree, false, {}, kShown},
+      {"a skin that makes it empty", Sub("e", "XSizeAbs=\"0\"") + Sub("k"), false,
+       {"e:NID_CONDITION_CHANGE", "e:NID_VISIBLITY_CONDITION_CHANGE"}, LControl::kEnabled},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const RCPtr<LControl> main = Build(tree, c.second);
+    const RCPtr<RecordingControl> e = Find(main, u"e");
+    const RCPtr<Listener> listener = Listener::Create();
+    listener->Listen(e, kConditionNames);
+    Log().clear();
+    if (!c.second.empty()) {
+      ASSERT_EQ(SwitchSkin(main), S_OK);
+      ASSERT_EQ(Find(main, u"e"), e);
+    }
+    if (c.hover)
+      e->OnMouseEnter();
+    std::vector<std::string> log;
+    std::copy_if(Log().begin(), Log().end(), std::back_inserter(log),
+                 [](const std::string &entry) { return entry.rfind("e:", 0) == 0; });
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(e->GetConditionsParam()->mNew, c.mask);
+    EXPECT_EQ(e->GetConditions(), c.mask);
+  }
 }
 
 TEST_F(ControlValuesTest, IdleRegistrationsAreCountedAndSubscribeWhileTheTreeIsAttached) {

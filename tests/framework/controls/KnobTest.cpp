@@ -263,14 +263,18 @@ TEST_F(KnobTest, TheValueShowsItsFrameUnderTheFocusAndDisabledPictures) {
   }
 }
 
-// A knob focused before its state ever changed turns focused and enabled in one change, as the
-// first control of a new window does: the focus picture still lies over every frame.
+// A knob enabled while its parent holds the focus takes the focus and turns focused and enabled
+// in one change: the focus picture still lies over every frame.
 TEST_F(KnobTest, FocusAndEnabledTurningOnAtOnceShowTheFocusPicture) {
   Create({{"strips", 5, {}, true}});
   const RCPtr<LKnob> knob = Knob("strips");
   ASSERT_TRUE(knob);
-  ASSERT_EQ(knob->GetConditionsParam()->mNew & LControl::kEnabled, 0u) << "the knob's state never changed";
-  ASSERT_EQ(knob->SetFocus(true), S_OK);
+  knob->SetEnabled(false);
+  mMain->FindChild(u"other")->SetNotFocusable(true);
+  ASSERT_EQ(mMain->SetFocus(true), S_OK);
+  ASSERT_TRUE(mMain->HasFocus());
+  knob->SetEnabled(true);
+  ASSERT_TRUE(knob->HasFocus());
   ASSERT_EQ(knob->GetConditionsParam()->mOld & (LControl::kEnabled | LControl::kHasFocus), 0u);
   for (int32_t frame = 0; frame < 5; ++frame)
     EXPECT_EQ(knob->GetLookColorAt({0, 0}, frame), 0xFFFF0000) << "frame " << frame;
