@@ -153,6 +153,15 @@ int32_t LRootModule::GetParamValue(const ParamDescriptor &descriptor, Variant &v
   return IRootModule::GetParamValue(descriptor, value);
 }
 
+int32_t LRootModule::VisitParamValues(const ParamRange &range, const LParamCache::ValueVisitor &visit) {
+  const MutexLock lock(&mLock);
+  const uint32_t first = static_cast<uint32_t>(range.mFirstId) - static_cast<uint32_t>(GetFirstParamID());
+  if (range.mCount < 0 || first > static_cast<uint32_t>(Layout::kParamCount) ||
+      static_cast<uint32_t>(range.mCount) > static_cast<uint32_t>(Layout::kParamCount) - first)
+    return -1;
+  return mCache ? mCache->VisitParamValues(first, static_cast<uint32_t>(range.mCount), visit) : E_FAIL;
+}
+
 void LRootModule::ReceiveParamValues(const ParamValues &values) {
   const MutexLock lock(&mLock);
   for (uint32_t i = 0; i < values.GetListCount(); ++i) {

@@ -130,6 +130,8 @@ BV::RCPtr<IRootModule> LRootModuleEngine::Root() const {
   return mMembers ? mMembers->mRoot : BV::RCPtr<IRootModule>();
 }
 
+IRootModule *LRootModuleEngine::BorrowedRoot() const { return mMembers ? mMembers->mRoot.Get() : nullptr; }
+
 BV::RCPtr<BV::LRootModule> LRootModuleEngine::ConcreteRoot() const {
   return mMembers ? mMembers->mConcreteRoot : BV::RCPtr<BV::LRootModule>();
 }
@@ -162,7 +164,7 @@ int32_t LRootModuleEngine::SetParamValue(const BV::ParamDescriptor &descriptor, 
 }
 
 int32_t LRootModuleEngine::StoreParamValue(const BV::ParamDescriptor &descriptor, const BV::Variant &value) {
-  const BV::RCPtr<IRootModule> root = Root();
+  IRootModule *const root = BorrowedRoot();
   if (!root)
     return E_FAIL;
   // The root lock is released before the connection state takes the engine lock.
@@ -173,7 +175,7 @@ int32_t LRootModuleEngine::StoreParamValue(const BV::ParamDescriptor &descriptor
 }
 
 int32_t LRootModuleEngine::GetParamValue(const BV::ParamDescriptor &descriptor, BV::Variant &value) {
-  const BV::RCPtr<IRootModule> root = Root();
+  IRootModule *const root = BorrowedRoot();
   return root ? root->GetParamValue(descriptor, value) : E_FAIL;
 }
 
@@ -194,6 +196,11 @@ int32_t LRootModuleEngine::GetParamValues(const BV::ParamRange &range, BV::Array
     values.ElementAt(static_cast<uint32_t>(start) + k) = BV::ParamValue(descriptor, value);
   }
   return 0;
+}
+
+int32_t LRootModuleEngine::VisitParamValues(const BV::ParamRange &range, const LParamCache::ValueVisitor &visit) {
+  const BV::RCPtr<BV::LRootModule> root = ConcreteRoot();
+  return root ? root->VisitParamValues(range, visit) : E_FAIL;
 }
 
 int32_t LRootModuleEngine::PostParamValues(const BV::ParamDescriptors &descriptors) {

@@ -70,6 +70,11 @@ public:
   virtual int32_t PostParamValues(const BV::ParamDescriptors &descriptors);
   // Fills elements start .. start + count - 1 (a negative start empties the array first); 0.
   virtual int32_t GetParamValues(const BV::ParamRange &range, BV::Array<BV::ParamValue> &values, int32_t start);
+  // The values of `range`, as GetParamValue reads them, handed in id order to `visit` without
+  // copying them: a whole setting read under one hold of the root module's locks. 0 when all were
+  // handed, 1 when a visit stopped the reading, -1 for a range not wholly in the block, E_FAIL
+  // before Initialize. `visit` runs under those locks and must not call the engine.
+  int32_t VisitParamValues(const BV::ParamRange &range, const LParamCache::ValueVisitor &visit);
 
   // Devices.
   virtual int32_t RequestParamValue(const BV::ParamDescriptor &descriptor);
@@ -124,6 +129,9 @@ private:
 
   static int32_t ChangeCallback(void *engine, const BV::Array<BV::ParamValue> &changes, int32_t flag);
   BV::RCPtr<IRootModule> Root() const;
+  // The root module without a counted reference, for the value paths, which run once for every
+  // value: the members are set once by Initialize and go only with the engine.
+  IRootModule *BorrowedRoot() const;
   BV::RCPtr<BV::LRootModule> ConcreteRoot() const;
   BV::RCPtr<LDeviceCommunicationBase> Communication() const;
   void PostConnectionState(DeviceConnectionState state);
