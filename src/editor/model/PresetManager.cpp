@@ -116,7 +116,8 @@ int32_t ReadContents(int fd, int64_t size, IBuffer &file) {
 // missing or repeated, would otherwise load as a setting mixed from the file and the engine.
 int32_t ReadRecords(const IBuffer &file, PresetFileRecords &records) {
   Variant value;
-  for (uint32_t offset = kHeaderSize; offset < file.GetSize(); ++records.mCount) {
+  const uint32_t size = file.GetSize();
+  for (uint32_t offset = kHeaderSize; offset < size; ++records.mCount) {
     if (records.mCount == kParamCount)
       return kPresetFileCorrupt;
     uint32_t index = 0;
@@ -124,9 +125,9 @@ int32_t ReadRecords(const IBuffer &file, PresetFileRecords &records) {
     const int32_t length = LPresetManager::DecodePresetRecord(file, offset, index, value, type);
     if (length < 0 || index >= kParamCount || records.mSeen[index] || !IsParamByte(value))
       return kPresetFileCorrupt;
-    uint32_t size = 0;
+    uint32_t byteCount = 0;
     records.mIndexes[records.mCount] = index;
-    records.mBytes[records.mCount] = *static_cast<const uint8_t *>(value.GetData(size));
+    records.mBytes[records.mCount] = *static_cast<const uint8_t *>(value.GetData(byteCount));
     records.mSeen[index] = true;
     offset += static_cast<uint32_t>(length);
   }
@@ -181,16 +182,19 @@ int32_t LPresetManager::ReadPresetFile(const WString &path) {
     result = ReadRecords(*file, records);
   if (result != kPresetFileLoaded)
     return result;
-  // One value of one byte carries each record's byte in turn. The engine refuses ids it does not
-  // know itself; its answers need no further look.
+  // One value of one byte carries each record's byte in turn, all in one write run. The engine
+  // refuses ids it does not know itself; its answers need no further look.
   const int32_t firstId = engine->GetFirstParamID();
+  const LRootModuleEngine::ValueWriteRun run(*engine);
   Variant value;
   value.SetBuffer(nullptr, 1);
   uint32_t size = 0;
   uint8_t *byte = static_cast<uint8_t *>(value.GetMutableData(size));
+  ParamDescriptor descriptor;
   for (uint32_t k = 0; k < records.mCount; ++k) {
     *byte = records.mBytes[k];
-    engine->SetParamValue(ParamDescriptor(firstId + static_cast<int32_t>(records.mIndexes[k])), value);
+    descriptor.mId = firstId + static_cast<int32_t>(records.mIndexes[k]);
+    engine->SetParamValue(descriptor, value);
   }
   return kPresetFileLoaded;
 }

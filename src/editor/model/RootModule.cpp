@@ -102,6 +102,9 @@ Variant LRootModule::GetParamValue(const ParamDescriptor &descriptor) const {
 
 ParamDescriptor LRootModule::CacheDescriptor(const ParamDescriptor &descriptor) const {
   const uint32_t offset = static_cast<uint32_t>(descriptor.mId) - static_cast<uint32_t>(GetFirstParamID());
+  // Most reads and writes have no qualifier, which then needs no copy.
+  if (descriptor.mQualifier.GetType() == kVariantEmpty)
+    return ParamDescriptor(static_cast<int32_t>(offset));
   return ParamDescriptor(static_cast<int32_t>(offset), descriptor.mQualifier);
 }
 

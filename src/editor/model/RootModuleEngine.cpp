@@ -56,6 +56,13 @@ WString ParamDescriptorIdText(const ParamDescriptor &descriptor) {
 
 }  // namespace BV
 
+namespace {
+
+// The write run that this thread holds, the innermost one when it holds runs of several engines.
+thread_local LRootModuleEngine::ValueWriteRun *tWriteRun = nullptr;
+
+}  // namespace
+
 struct LRootModuleEngine::MemberData {
   LRootModuleEngine *mEngine = nullptr;
   BV::RCPtr<LDeviceCommunicationBase> mDeviceCommunication;
@@ -169,9 +176,31 @@ int32_t LRootModuleEngine::StoreParamValue(const BV::ParamDescriptor &descriptor
     return E_FAIL;
   // The root lock is released before the connection state takes the engine lock.
   const int32_t result = root->SetParamValue(descriptor, value);
-  if (result < 0)
+  if (result >= 0)
+    return result;
+  ValueWriteRun *run = tWriteRun;
+  while (run && &run->mEngine != this)
+    run = run->mOuterRun;
+  if (run)
+    run->mWriteFailed = true;
+  else
     UpdateConnectionState();
   return result;
+}
+
+LRootModuleEngine::ValueWriteRun::ValueWriteRun(LRootModuleEngine &engine)
+    : mEngine(engine), mRoot(engine.ConcreteRoot()), mOuterRun(tWriteRun) {
+  if (mRoot)
+    mRoot->LockValues();
+  tWriteRun = this;
+}
+
+LRootModuleEngine::ValueWriteRun::~ValueWriteRun() {
+  tWriteRun = mOuterRun;
+  if (mRoot)
+    mRoot->UnlockValues();
+  if (mWriteFailed)
+    mEngine.UpdateConnectionState();
 }
 
 int32_t LRootModuleEngine::GetParamValue(const BV::ParamDescriptor &descriptor, BV::Variant &value) {

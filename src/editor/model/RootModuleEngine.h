@@ -38,6 +38,28 @@ WString ParamDescriptorIdText(const ParamDescriptor &descriptor);
 // root module's lock. The two are never held together.
 class LRootModuleEngine : public BV::LNotificationClient, public BV::LThreadWorker {
 public:
+  // Holds the root module's lock over a run of value writes on the thread that makes it, so that
+  // each write, still one SetParamValue, re-enters the lock instead of taking it: a whole setting
+  // is written without an acquisition per value. Other threads' reads and writes wait until the
+  // run ends. A write that fails inside the run has the connection state updated when the run
+  // ends, after the lock is released, as the engine lock is never taken under the root lock.
+  // Runs on one engine do not nest.
+  class ValueWriteRun {
+  public:
+    explicit ValueWriteRun(LRootModuleEngine &engine);
+    ValueWriteRun(const ValueWriteRun &) = delete;
+    ValueWriteRun &operator=(const ValueWriteRun &) = delete;
+    ~ValueWriteRun();
+
+  private:
+    friend class LRootModuleEngine;
+
+    LRootModuleEngine &mEngine;
+    const BV::RCPtr<BV::LRootModule> mRoot;
+    ValueWriteRun *const mOuterRun;
+    bool mWriteFailed = false;
+  };
+
   enum DeviceConnectionState : int32_t {
     kNotConnected = 0,
     kConnecting = 1,

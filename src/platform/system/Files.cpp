@@ -85,14 +85,24 @@ std::string FolderOf(const std::string &path) {
 // The text after the last "/".
 std::string NameOf(const std::string &path) { return path.substr(path.rfind('/') + 1); }
 
-// Six random letters and digits.
-std::string ReplacementSuffix() {
-  static std::atomic<uint64_t> count{0};
+// A random number for the process, taken once; the clock stands in when the system gives none.
+uint64_t ProcessSeed() {
   uint64_t random = 0;
   if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
     random = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  // Two names asked for at once differ even when the system gave no random number.
-  random ^= ++count * 0x9E3779B97F4A7C15u;
+  return random;
+}
+
+// Six random letters and digits: the process's random number and a count, mixed, so that a name
+// costs no system call and no two names of one process come from the same number.
+std::string ReplacementSuffix() {
+  static const uint64_t seed = ProcessSeed();
+  static std::atomic<uint64_t> count{0};
+  // The finaliser of SplitMix64: a one-to-one mix in which every input bit moves every output bit.
+  uint64_t random = seed + ++count * 0x9E3779B97F4A7C15u;
+  random = (random ^ (random >> 30)) * 0xBF58476D1CE4E5B9u;
+  random = (random ^ (random >> 27)) * 0x94D049BB133111EBu;
+  random ^= random >> 31;
   constexpr uint64_t kLetterCount = sizeof kReplacementLetters - 1;
   std::string suffix;
   for (size_t i = 0; i < kReplacementSuffixLength; ++i, random /= kLetterCount)
