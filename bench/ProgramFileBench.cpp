@@ -3,7 +3,10 @@
 // over the old one, and a plain read of the file into memory followed by the same decoding of
 // its records. Both sides of the save flush the new file before the rename and the folder after
 // it. The files live in /dev/shm where it exists: there a flush costs next to nothing, so the
-// disk's time, the same on both sides, does not hide the code's.
+// disk's time, the same on both sides, does not hide the code's. The plain sides leave out work
+// that the program must do: the save's reads no value from the engine and skips the replacement's
+// safety steps (following links, keeping the mode, a name of its own); the load's (below) hands
+// no value to the engine and opens the file without making sure it is a regular one.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -128,7 +131,9 @@ bool PlainReadAndDecode(const ProgramFileSetup &setup, bool apply) {
 
 // Loading beside a plain read and decode of the same file (load_over_plain), and beside the same
 // with every value handed to the engine (load_over_apply): how much of a load is the engine's
-// own work.
+// own work. The plain side does not compare like with like: it hands no value to the engine,
+// which a load must, and the engine takes its cache's lock for every value it is handed (the
+// root module's lock the load takes once); load_over_apply is the like-for-like figure.
 void LoadProgramFile(benchmark::State &state) {
   ProgramFileSetup setup;
   if (setup.SavedBytes().empty()) {

@@ -131,6 +131,17 @@ int32_t LParamCache::GetParamValue(const ParamDescriptor &descriptor, Variant &v
   }
 }
 
+int32_t LParamCache::VisitParamValues(uint32_t first, uint32_t count, const ValueVisitor &visit) const {
+  if (first > mCount || count > mCount - first)
+    return -1;
+  const Guard guard(&mLock);
+  for (uint32_t index = first; index < first + count; ++index) {
+    if (!visit(mValues[index]))
+      return 1;
+  }
+  return 0;
+}
+
 int32_t LParamCache::SetParamValue(const ParamDescriptor &descriptor, const Variant &value, bool notify) {
   const uint32_t index = static_cast<uint32_t>(descriptor.mId);
   if (index >= mCount)

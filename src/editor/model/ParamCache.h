@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "editor/model/ParamValues.h"
@@ -21,6 +22,9 @@ public:
   // A cache of `count` empty slots.
   static BV::RCPtr<LParamCache> Create(uint32_t count);
 
+  // Takes a value read in place; false stops the reading.
+  using ValueVisitor = std::function<bool(const BV::Variant &value)>;
+
   // Stores a value: 0 stored, 1 unchanged (an equal value, or the removal of a qualified entry
   // that does not exist), -1 for an index out of range or a qualifier that cannot be resolved.
   // An empty value with a qualifier removes that entry. NotifyValueChanged follows a stored
@@ -30,6 +34,11 @@ public:
   // index out of range or a qualifier that cannot be resolved, or a list reader's negative code
   // for an entry that cannot be read.
   virtual int32_t GetParamValue(const BV::ParamDescriptor &descriptor, BV::Variant &value) const;
+  // Hands the slots `first` to `first + count - 1` in turn to `visit`, as they are, under one
+  // hold of the lock and without copying a value: a whole block read without an allocation per
+  // value. 0 when every slot was handed, 1 when a visit stopped the reading, -1 (nothing handed)
+  // for slots outside the cache. `visit` must not use the cache.
+  virtual int32_t VisitParamValues(uint32_t first, uint32_t count, const ValueVisitor &visit) const;
   // Nothing happens on change notifications here.
   virtual void SetNotificationsEnabled(bool /*enabled*/) {}
   virtual BVRESULT NotifyValueChanged(uint32_t index, const BV::Variant &value);

@@ -69,9 +69,8 @@ bool IsParamByte(const Variant &value) {
   return value.GetType() == kVariantBuffer && size == 1 && *static_cast<const uint8_t *>(data) <= kMaxParamByte;
 }
 
-// Starts `file` with the header.
+// Writes the header at the start of `file`, which holds at least its bytes.
 void PutHeader(IBuffer &file) {
-  file.SetSize(kHeaderSize);
   uint8_t *header = static_cast<uint8_t *>(file.GetData());
   PutWord(header, kFormatVersion);
   PutWord(header + 4, 0);
@@ -98,10 +97,10 @@ int32_t CheckHeader(const uint8_t *header) {
   return kPresetFileLoaded;
 }
 
-// Reads the file into `file` in one go. A file longer than a complete one cannot be valid and is
-// not read past its header, which still tells an older, newer or foreign file apart.
-int32_t ReadContents(int fd, IBuffer &file) {
-  const int64_t size = Platform::GetFileSize(fd);
+// Reads the file of `size` bytes into `file` in one go. A file longer than a complete one cannot
+// be valid and is not read past its header, which still tells an older, newer or foreign file
+// apart.
+int32_t ReadContents(int fd, int64_t size, IBuffer &file) {
   if (size < kHeaderSize)
     return kPresetFileCorrupt;
   const uint32_t wanted = size > kCompleteFileSize ? kHeaderSize : static_cast<uint32_t>(size);
@@ -117,7 +116,8 @@ int32_t ReadContents(int fd, IBuffer &file) {
 // missing or repeated, would otherwise load as a setting mixed from the file and the engine.
 int32_t ReadRecords(const IBuffer &file, PresetFileRecords &records) {
   Variant value;
-  for (uint32_t offset = kHeaderSize; offset < file.GetSize(); ++records.mCount) {
+  const uint32_t size = file.GetSize();
+  for (uint32_t offset = kHeaderSize; offset < size; ++records.mCount) {
     if (records.mCount == kParamCount)
       return kPresetFileCorrupt;
     uint32_t index = 0;
@@ -125,9 +125,9 @@ int32_t ReadRecords(const IBuffer &file, PresetFileRecords &records) {
     const int32_t length = LPresetManager::DecodePresetRecord(file, offset, index, value, type);
     if (length < 0 || index >= kParamCount || records.mSeen[index] || !IsParamByte(value))
       return kPresetFileCorrupt;
-    uint32_t size = 0;
+    uint32_t byteCount = 0;
     records.mIndexes[records.mCount] = index;
-    records.mBytes[records.mCount] = *static_cast<const uint8_t *>(value.GetData(size));
+    records.mBytes[records.mCount] = *static_cast<const uint8_t *>(value.GetData(byteCount));
     records.mSeen[index] = true;
     offset += static_cast<uint32_t>(length);
   }
@@ -170,27 +170,31 @@ int32_t LPresetManager::ReadPresetFile(const WString &path) {
   std::string systemPath;
   if (!engine || !ToSystemPath(path, systemPath))
     return kPresetFileCorrupt;
-  const int fd = Platform::OpenFile(systemPath, Platform::FileRead | Platform::FileRegular);
+  int64_t fileSize = 0;
+  const int fd = Platform::OpenRegularFile(systemPath, Platform::FileRead, fileSize);
   if (fd < 0)
     return kPresetFileCorrupt;
   const RCPtr<LIBuffer> file = FileBuffer::Create();
-  int32_t result = ReadContents(fd, *file);
+  int32_t result = ReadContents(fd, fileSize, *file);
   Platform::CloseFile(fd);
   PresetFileRecords records;
   if (result == kPresetFileLoaded)
     result = ReadRecords(*file, records);
   if (result != kPresetFileLoaded)
     return result;
-  // One value of one byte carries each record's byte in turn. The engine refuses ids it does not
-  // know itself; its answers need no further look.
+  // One value of one byte carries each record's byte in turn, all in one write run. The engine
+  // refuses ids it does not know itself; its answers need no further look.
   const int32_t firstId = engine->GetFirstParamID();
+  const LRootModuleEngine::ValueWriteRun run(*engine);
   Variant value;
   value.SetBuffer(nullptr, 1);
   uint32_t size = 0;
   uint8_t *byte = static_cast<uint8_t *>(value.GetMutableData(size));
+  ParamDescriptor descriptor;
   for (uint32_t k = 0; k < records.mCount; ++k) {
     *byte = records.mBytes[k];
-    engine->SetParamValue(ParamDescriptor(firstId + static_cast<int32_t>(records.mIndexes[k])), value);
+    descriptor.mId = firstId + static_cast<int32_t>(records.mIndexes[k]);
+    engine->SetParamValue(descriptor, value);
   }
   return kPresetFileLoaded;
 }
@@ -200,18 +204,19 @@ BVRESULT LPresetManager::SavePresetFile(const WString &path) {
   std::string target;
   if (!engine || !ToSystemPath(path, target))
     return E_FAIL;
-  // The whole file is built in memory from the engine's values, taken one by one, and written in
-  // one go. A value the engine does not give, or one the loader would refuse, would make a file
-  // that cannot be opened again: nothing is written then.
-  const RCPtr<LIBuffer> file = FileBuffer::Create();
+  // The whole file is built in memory from the engine's values, read in place in one pass, and
+  // written in one go. A value the engine does not give, or one the loader would refuse, would
+  // make a file that cannot be opened again: nothing is written then.
+  // Only one-byte values pass, so the file has its complete size from the start.
+  const RCPtr<LIBuffer> file = FileBuffer::Create(kCompleteFileSize);
   PutHeader(*file);
-  const int32_t firstId = engine->GetFirstParamID();
-  Variant value;
-  for (uint32_t i = 0; i < kParamCount; ++i) {
-    if (engine->GetParamValue(ParamDescriptor(firstId + static_cast<int32_t>(i)), value) < 0 || !IsParamByte(value) ||
-        EncodePresetRecord(i, value, *file, file->GetSize()) < 0)
-      return E_FAIL;
-  }
+  uint32_t index = 0;
+  const auto encode = [&](const Variant &value) {
+    const uint32_t offset = kHeaderSize + index * kRecordSize;
+    return IsParamByte(value) && EncodePresetRecord(index++, value, *file, offset) >= 0;
+  };
+  if (engine->VisitParamValues(ParamRange{engine->GetFirstParamID(), kParamCount}, encode) != 0)
+    return E_FAIL;
   return Platform::ReplaceFile(target, file->GetData(), file->GetSize()) ? S_OK : E_FAIL;
 }
 
@@ -246,7 +251,8 @@ BVRESULT LPresetManager::EncodePresetRecord(uint32_t index, const Variant &value
   if (dataSize > kMaxRecordLength || offset > buffer.GetSize())
     return E_FAIL;
   const uint32_t length = kRecordHeaderSize + kVariantElementHeaderSize + dataSize;
-  buffer.SetSize(offset + length);
+  if (buffer.GetSize() - offset < length)
+    buffer.SetSize(offset + length);
   uint8_t *bytes = static_cast<uint8_t *>(buffer.GetData()) + offset;
   PutWord(bytes, length);
   PutWord(bytes + 4, kRecordType);

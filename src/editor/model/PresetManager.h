@@ -76,8 +76,9 @@ public:
   BVRESULT OnLoadSettingsNotification(const RCPtr<LNotificationDistributor> &sender,
                                       const RCPtr<LNotification> &notification);
 
-  // Builds the record of `value` at `index` at `offset` of `buffer`, which is resized to end with
-  // it; E_FAIL when the offset lies past the end or the value cannot be serialised.
+  // Builds the record of `value` at `index` at `offset` of `buffer`, which grows to end with it
+  // when it ends before (a buffer sized for a whole file beforehand keeps its size); E_FAIL when
+  // the offset lies past the end or the value cannot be serialised.
   static BVRESULT EncodePresetRecord(uint32_t index, const Variant &value, IBuffer &buffer, uint32_t offset);
   // Decodes the record at `offset` of `buffer`: its length, or E_FAIL for a record that is cut
   // short, of another type, or whose element does not decode.

@@ -102,6 +102,9 @@ Variant LRootModule::GetParamValue(const ParamDescriptor &descriptor) const {
 
 ParamDescriptor LRootModule::CacheDescriptor(const ParamDescriptor &descriptor) const {
   const uint32_t offset = static_cast<uint32_t>(descriptor.mId) - static_cast<uint32_t>(GetFirstParamID());
+  // Most reads and writes have no qualifier, which then needs no copy.
+  if (descriptor.mQualifier.GetType() == kVariantEmpty)
+    return ParamDescriptor(static_cast<int32_t>(offset));
   return ParamDescriptor(static_cast<int32_t>(offset), descriptor.mQualifier);
 }
 
@@ -151,6 +154,15 @@ int32_t LRootModule::GetParamValue(const ParamDescriptor &descriptor, Variant &v
   if (descriptor.mId < 0)
     return mDeviceCommunication ? mDeviceCommunication->GetParamValue(descriptor, value) : E_FAIL;
   return IRootModule::GetParamValue(descriptor, value);
+}
+
+int32_t LRootModule::VisitParamValues(const ParamRange &range, const LParamCache::ValueVisitor &visit) {
+  const MutexLock lock(&mLock);
+  const uint32_t first = static_cast<uint32_t>(range.mFirstId) - static_cast<uint32_t>(GetFirstParamID());
+  if (range.mCount < 0 || first > static_cast<uint32_t>(Layout::kParamCount) ||
+      static_cast<uint32_t>(range.mCount) > static_cast<uint32_t>(Layout::kParamCount) - first)
+    return -1;
+  return mCache ? mCache->VisitParamValues(first, static_cast<uint32_t>(range.mCount), visit) : E_FAIL;
 }
 
 void LRootModule::ReceiveParamValues(const ParamValues &values) {

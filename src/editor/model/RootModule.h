@@ -72,6 +72,15 @@ public:
   // A read of one parameter under the root lock. Negative ids are answered by the device
   // communication; others take the IRootModule path.
   int32_t GetParamValue(const ParamDescriptor &descriptor, Variant &value) override;
+  // The values of the ids of `range`, in id order, handed to `visit` under the root lock without
+  // copying them; in either mode a read of an id of the block gives the cached value, and so does
+  // this. The cache's VisitParamValues result, -1 for a range not wholly in the block, E_FAIL
+  // without a cache. `visit` must not use this module.
+  int32_t VisitParamValues(const ParamRange &range, const LParamCache::ValueVisitor &visit);
+  // Take and release the root lock for a run of reads and writes on one thread, which then
+  // re-enter it instead of taking it once each (LRootModuleEngine::ValueWriteRun).
+  void LockValues() { mLock.Lock(); }
+  void UnlockValues() { mLock.Unlock(); }
   RCPtr<IDevice> GetDevice() override { return mDevice; }
 
   // Handles every entry of a batch under the root lock: an id of the block is written through

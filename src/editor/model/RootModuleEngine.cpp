@@ -56,6 +56,13 @@ WString ParamDescriptorIdText(const ParamDescriptor &descriptor) {
 
 }  // namespace BV
 
+namespace {
+
+// The write run that this thread holds, the innermost one when it holds runs of several engines.
+thread_local LRootModuleEngine::ValueWriteRun *tWriteRun = nullptr;
+
+}  // namespace
+
 struct LRootModuleEngine::MemberData {
   LRootModuleEngine *mEngine = nullptr;
   BV::RCPtr<LDeviceCommunicationBase> mDeviceCommunication;
@@ -130,6 +137,8 @@ BV::RCPtr<IRootModule> LRootModuleEngine::Root() const {
   return mMembers ? mMembers->mRoot : BV::RCPtr<IRootModule>();
 }
 
+IRootModule *LRootModuleEngine::BorrowedRoot() const { return mMembers ? mMembers->mRoot.Get() : nullptr; }
+
 BV::RCPtr<BV::LRootModule> LRootModuleEngine::ConcreteRoot() const {
   return mMembers ? mMembers->mConcreteRoot : BV::RCPtr<BV::LRootModule>();
 }
@@ -162,18 +171,40 @@ int32_t LRootModuleEngine::SetParamValue(const BV::ParamDescriptor &descriptor, 
 }
 
 int32_t LRootModuleEngine::StoreParamValue(const BV::ParamDescriptor &descriptor, const BV::Variant &value) {
-  const BV::RCPtr<IRootModule> root = Root();
+  IRootModule *const root = BorrowedRoot();
   if (!root)
     return E_FAIL;
   // The root lock is released before the connection state takes the engine lock.
   const int32_t result = root->SetParamValue(descriptor, value);
-  if (result < 0)
+  if (result >= 0)
+    return result;
+  ValueWriteRun *run = tWriteRun;
+  while (run && &run->mEngine != this)
+    run = run->mOuterRun;
+  if (run)
+    run->mWriteFailed = true;
+  else
     UpdateConnectionState();
   return result;
 }
 
+LRootModuleEngine::ValueWriteRun::ValueWriteRun(LRootModuleEngine &engine)
+    : mEngine(engine), mRoot(engine.ConcreteRoot()), mOuterRun(tWriteRun) {
+  if (mRoot)
+    mRoot->LockValues();
+  tWriteRun = this;
+}
+
+LRootModuleEngine::ValueWriteRun::~ValueWriteRun() {
+  tWriteRun = mOuterRun;
+  if (mRoot)
+    mRoot->UnlockValues();
+  if (mWriteFailed)
+    mEngine.UpdateConnectionState();
+}
+
 int32_t LRootModuleEngine::GetParamValue(const BV::ParamDescriptor &descriptor, BV::Variant &value) {
-  const BV::RCPtr<IRootModule> root = Root();
+  IRootModule *const root = BorrowedRoot();
   return root ? root->GetParamValue(descriptor, value) : E_FAIL;
 }
 
@@ -194,6 +225,11 @@ int32_t LRootModuleEngine::GetParamValues(const BV::ParamRange &range, BV::Array
     values.ElementAt(static_cast<uint32_t>(start) + k) = BV::ParamValue(descriptor, value);
   }
   return 0;
+}
+
+int32_t LRootModuleEngine::VisitParamValues(const BV::ParamRange &range, const LParamCache::ValueVisitor &visit) {
+  const BV::RCPtr<BV::LRootModule> root = ConcreteRoot();
+  return root ? root->VisitParamValues(range, visit) : E_FAIL;
 }
 
 int32_t LRootModuleEngine::PostParamValues(const BV::ParamDescriptors &descriptors) {

@@ -38,6 +38,28 @@ WString ParamDescriptorIdText(const ParamDescriptor &descriptor);
 // root module's lock. The two are never held together.
 class LRootModuleEngine : public BV::LNotificationClient, public BV::LThreadWorker {
 public:
+  // Holds the root module's lock over a run of value writes on the thread that makes it, so that
+  // each write, still one SetParamValue, re-enters the lock instead of taking it: a whole setting
+  // is written without an acquisition per value. Other threads' reads and writes wait until the
+  // run ends. A write that fails inside the run has the connection state updated when the run
+  // ends, after the lock is released, as the engine lock is never taken under the root lock.
+  // Runs on one engine do not nest.
+  class ValueWriteRun {
+  public:
+    explicit ValueWriteRun(LRootModuleEngine &engine);
+    ValueWriteRun(const ValueWriteRun &) = delete;
+    ValueWriteRun &operator=(const ValueWriteRun &) = delete;
+    ~ValueWriteRun();
+
+  private:
+    friend class LRootModuleEngine;
+
+    LRootModuleEngine &mEngine;
+    const BV::RCPtr<BV::LRootModule> mRoot;
+    ValueWriteRun *const mOuterRun;
+    bool mWriteFailed = false;
+  };
+
   enum DeviceConnectionState : int32_t {
     kNotConnected = 0,
     kConnecting = 1,
@@ -70,6 +92,11 @@ public:
   virtual int32_t PostParamValues(const BV::ParamDescriptors &descriptors);
   // Fills elements start .. start + count - 1 (a negative start empties the array first); 0.
   virtual int32_t GetParamValues(const BV::ParamRange &range, BV::Array<BV::ParamValue> &values, int32_t start);
+  // The values of `range`, as GetParamValue reads them, handed in id order to `visit` without
+  // copying them: a whole setting read under one hold of the root module's locks. 0 when all were
+  // handed, 1 when a visit stopped the reading, -1 for a range not wholly in the block, E_FAIL
+  // before Initialize. `visit` runs under those locks and must not call the engine.
+  int32_t VisitParamValues(const BV::ParamRange &range, const LParamCache::ValueVisitor &visit);
 
   // Devices.
   virtual int32_t RequestParamValue(const BV::ParamDescriptor &descriptor);
@@ -124,6 +151,9 @@ private:
 
   static int32_t ChangeCallback(void *engine, const BV::Array<BV::ParamValue> &changes, int32_t flag);
   BV::RCPtr<IRootModule> Root() const;
+  // The root module without a counted reference, for the value paths, which run once for every
+  // value: the members are set once by Initialize and go only with the engine.
+  IRootModule *BorrowedRoot() const;
   BV::RCPtr<BV::LRootModule> ConcreteRoot() const;
   BV::RCPtr<LDeviceCommunicationBase> Communication() const;
   void PostConnectionState(DeviceConnectionState state);

@@ -47,12 +47,15 @@ bool IsRegular(const struct stat &info) {
   return false;
 }
 
-// Keeps a descriptor opened with FileRegular when it is a regular file, then blocking as any
-// other; closes it otherwise.
-int KeepRegular(int fd) {
+// Keeps a descriptor opened with FileRegular and `flags` when it is a regular file, then
+// blocking as any other, and gives its size; closes it otherwise. The status flags it was opened
+// with are known, so they are set without asking for them (F_SETFL takes only those).
+int KeepRegular(int fd, unsigned flags, int64_t &size) {
   struct stat info;
-  if (::fstat(fd, &info) == 0 && IsRegular(info) && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+  if (::fstat(fd, &info) == 0 && IsRegular(info) && ::fcntl(fd, F_SETFL, OpenModeFor(flags) & ~O_NONBLOCK) == 0) {
+    size = info.st_size;
     return fd;
+  }
   const int error = errno;
   ::close(fd);
   errno = error;
@@ -82,14 +85,24 @@ std::string FolderOf(const std::string &path) {
 // The text after the last "/".
 std::string NameOf(const std::string &path) { return path.substr(path.rfind('/') + 1); }
 
-// Six random letters and digits.
-std::string ReplacementSuffix() {
-  static std::atomic<uint64_t> count{0};
+// A random number for the process, taken once; the clock stands in when the system gives none.
+uint64_t ProcessSeed() {
   uint64_t random = 0;
   if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
     random = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  // Two names asked for at once differ even when the system gave no random number.
-  random ^= ++count * 0x9E3779B97F4A7C15u;
+  return random;
+}
+
+// Six random letters and digits: the process's random number and a count, mixed, so that a name
+// costs no system call and no two names of one process come from the same number.
+std::string ReplacementSuffix() {
+  static const uint64_t seed = ProcessSeed();
+  static std::atomic<uint64_t> count{0};
+  // The finaliser of SplitMix64: a one-to-one mix in which every input bit moves every output bit.
+  uint64_t random = seed + ++count * 0x9E3779B97F4A7C15u;
+  random = (random ^ (random >> 30)) * 0xBF58476D1CE4E5B9u;
+  random = (random ^ (random >> 27)) * 0x94D049BB133111EBu;
+  random ^= random >> 31;
   constexpr uint64_t kLetterCount = sizeof kReplacementLetters - 1;
   std::string suffix;
   for (size_t i = 0; i < kReplacementSuffixLength; ++i, random /= kLetterCount)
@@ -103,15 +116,22 @@ bool IsReplacementName(const std::string &entry, const std::string &name) {
          entry.find_first_not_of(kReplacementLetters, name.size() + 1) == std::string::npos;
 }
 
-// The file a save of `path` replaces: `path` itself, or where its symbolic links lead.
-bool ReplacedFile(const std::string &path, std::string &target) {
+// The file a save of `path` replaces: `path` itself, or where its symbolic links lead. `replacing`
+// tells whether that file exists; `info` then holds its status.
+bool ReplacedFile(const std::string &path, std::string &target, bool &replacing, struct stat &info) {
   target = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    replacing = ::lstat(target.c_str(), &info) == 0;
+    // Nothing there yet, or no link: this is the file.
+    if (!replacing)
+      return errno == ENOENT;
+    if (!S_ISLNK(info.st_mode))
+      return true;
     std::error_code error;
     const std::filesystem::path link = std::filesystem::read_symlink(target, error);
-    // No link (EINVAL) or nothing there yet: this is the file.
+    // A link replaced by something else meanwhile is looked at again.
     if (error.value() == EINVAL || error.value() == ENOENT)
-      return true;
+      continue;
     if (error) {
       errno = error.value();
       return false;
@@ -140,14 +160,27 @@ int CreateReplacement(const std::string &target, mode_t mode, std::string &tempo
 }  // namespace
 
 int OpenFile(const std::string &path, unsigned flags) {
+  if (flags & FileRegular) {
+    int64_t size = 0;
+    return OpenRegularFile(path, flags, size);
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), OpenModeFor(flags), 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int OpenRegularFile(const std::string &path, unsigned flags, int64_t &size) {
+  flags |= FileRegular;
   struct stat info;
-  if ((flags & FileRegular) && ::stat(path.c_str(), &info) == 0 && !IsRegular(info))
+  if (::stat(path.c_str(), &info) == 0 && !IsRegular(info))
     return -1;
   int fd;
   do {
     fd = ::open(path.c_str(), OpenModeFor(flags), 0666);
   } while (fd < 0 && errno == EINTR);
-  return fd >= 0 && (flags & FileRegular) ? KeepRegular(fd) : fd;
+  return fd >= 0 ? KeepRegular(fd, flags, size) : fd;
 }
 
 bool CloseFile(int fd) { return ::close(fd) == 0; }
@@ -231,12 +264,12 @@ bool FlushFolder(const std::string &path) {
 
 bool ReadWholeFile(const std::string &path, size_t maxSize, std::string &bytes) {
   bytes.clear();
-  const int fd = OpenFile(path, FileRegular);
+  int64_t size = 0;
+  const int fd = OpenRegularFile(path, FileRead, size);
   if (fd < 0)
     return false;
-  const int64_t size = GetFileSize(fd);
-  bool read = size >= 0 && static_cast<uint64_t>(size) <= maxSize;
-  if (size >= 0 && !read)
+  bool read = static_cast<uint64_t>(size) <= maxSize;
+  if (!read)
     errno = EFBIG;
   if (read)
     bytes.reserve(static_cast<size_t>(size));
@@ -261,10 +294,10 @@ bool ReadWholeFile(const std::string &path, size_t maxSize, std::string &bytes) 
 
 bool ReplaceFile(const std::string &path, const void *data, size_t size) {
   std::string target;
-  if (!ReplacedFile(path, target))
-    return false;
+  bool replacing = false;
   struct stat replaced;
-  const bool replacing = ::stat(target.c_str(), &replaced) == 0;
+  if (!ReplacedFile(path, target, replacing, replaced))
+    return false;
   // Until it takes the mode of the file it replaces, the new file is its owner's alone.
   std::string temporary;
   const int fd = CreateReplacement(target, replacing ? 0600 : 0666, temporary);

@@ -27,6 +27,9 @@ enum class SeekOrigin { Begin = 0, Current = 1, End = 2 };
 
 // A descriptor, or -1. A created file gets read and write permission (0666 less the umask).
 int OpenFile(const std::string &path, unsigned flags);
+// OpenFile with FileRegular, which also gives the size of the file it opened (as its check of the
+// file found it), so that the caller needs no GetFileSize.
+int OpenRegularFile(const std::string &path, unsigned flags, int64_t &size);
 bool CloseFile(int fd);
 // Bytes read (0 at the end of the file), or -1.
 int64_t ReadFile(int fd, void *buffer, size_t count);

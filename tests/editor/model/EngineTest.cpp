@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "editor/model/ParamLayout.h"
 #include "editor/model/RootModuleEngine.h"
@@ -179,6 +182,61 @@ TEST_F(EngineFixture, RangeReadsFillTheArrayFromTheStartIndex) {
       EXPECT_EQ(entry.mValue.GetType(), BV::kVariantBuffer);
     }
   }
+}
+
+// A whole-setting read hands the values that single reads give, in id order; it can be stopped,
+// and refuses a range not wholly in the block and an engine not yet initialised.
+TEST_F(EngineFixture, VisitsTheValuesOfARangeAsSingleReadsGiveThem) {
+  const auto engine = StartedEditorEngine();
+  for (int32_t id : {0, 7, 132})
+    engine->SetParamValue(BV::ParamDescriptor(id), Byte(static_cast<uint8_t>(id / 2)));
+  struct Case {
+    BV::ParamRange range;
+    size_t stopAfter;
+    int32_t result;
+    size_t visited;
+  };
+  for (const Case &c : {Case{{0, 133}, 200, 0, 133}, Case{{5, 3}, 200, 0, 3}, Case{{0, 133}, 8, 1, 8},
+                        Case{{130, 4}, 200, -1, 0}, Case{{-1, 2}, 200, -1, 0}, Case{{0, -1}, 200, -1, 0}}) {
+    std::vector<BV::Variant> seen;
+    const int32_t result = engine->VisitParamValues(c.range, [&](const BV::Variant &value) {
+      seen.push_back(value);
+      return seen.size() < c.stopAfter;
+    });
+    EXPECT_EQ(result, c.result) << c.range.mFirstId << "+" << c.range.mCount;
+    ASSERT_EQ(seen.size(), c.visited) << c.range.mFirstId << "+" << c.range.mCount;
+    for (size_t k = 0; k < seen.size(); ++k) {
+      BV::Variant single;
+      engine->GetParamValue(BV::ParamDescriptor(c.range.mFirstId + static_cast<int32_t>(k)), single);
+      EXPECT_TRUE(seen[k].Equals(single)) << c.range.mFirstId + static_cast<int32_t>(k);
+    }
+  }
+  const auto uninitialised = BV::LPresetEditorAppEngine::Create();
+  EXPECT_EQ(uninitialised->VisitParamValues(BV::ParamRange{0, 133}, [](const BV::Variant &) { return true; }),
+            E_FAIL);
+}
+
+// Writes in a run store and report as single writes do. Another thread's write waits for the run's
+// end, and a failing write in the run updates the connection state only once the run has ended.
+TEST_F(EngineFixture, AWriteRunHoldsOtherWritersAndDefersTheStateUpdate) {
+  const auto engine = StartedEditorEngine();
+  std::future<int32_t> other;
+  {
+    const LRootModuleEngine::ValueWriteRun run(*engine);
+    EXPECT_EQ(engine->SetParamValue(BV::ParamDescriptor(3), Byte(0x71)), 0);
+    EXPECT_EQ(engine->SetParamValue(BV::ParamDescriptor(9), Byte(0x72)), 0);
+    other = std::async(std::launch::async,
+                       [&] { return engine->SetParamValue(BV::ParamDescriptor(9), Byte(0x73)); });
+    EXPECT_EQ(other.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    EXPECT_EQ(engine->SetParamValue(BV::ParamDescriptor(133), Byte(1)), -1);
+    EXPECT_EQ(engine->GetConnectionState(), LRootModuleEngine::kConnected);
+  }
+  EXPECT_EQ(engine->GetConnectionState(), LRootModuleEngine::kNotConnected);
+  EXPECT_EQ(other.get(), 0);
+  BV::Variant last;
+  engine->GetParamValue(BV::ParamDescriptor(9), last);
+  EXPECT_TRUE(last.Equals(Byte(0x73)));
+  EXPECT_EQ(DeliveredPairs(), (std::vector<std::pair<int32_t, int32_t>>{{3, 0x71}, {9, 0x72}, {9, 0x73}}));
 }
 
 TEST_F(EngineFixture, APlainEngineRefusesWritesUntilConnected) {

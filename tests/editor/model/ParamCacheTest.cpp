@@ -56,6 +56,38 @@ TEST_F(ParamCacheTest, PlainSlotsStoreTheirValue) {
   }
 }
 
+// A run of slots is handed over in place and in order; a visit can stop it, and a run that does
+// not lie wholly in the cache hands nothing.
+TEST_F(ParamCacheTest, VisitsARunOfSlotsInOrderWithoutCopies) {
+  for (uint8_t i = 0; i < 133; ++i)
+    mCache->SetParamValue(ParamDescriptor(i), Byte(i), false);
+  struct Case {
+    uint32_t first;
+    uint32_t count;
+    uint32_t stopAfter;
+    int32_t result;
+    uint32_t visited;
+  };
+  for (const Case &c : {Case{0, 133, 200, 0, 133}, Case{130, 3, 200, 0, 3}, Case{133, 0, 200, 0, 0},
+                        Case{10, 20, 5, 1, 5}, Case{130, 4, 200, -1, 0}, Case{134, 0, 200, -1, 0},
+                        Case{1, 0xFFFFFFFFu, 200, -1, 0}}) {
+    std::vector<const Variant *> seen;
+    const int32_t result = mCache->VisitParamValues(c.first, c.count, [&](const Variant &value) {
+      seen.push_back(&value);
+      return seen.size() < c.stopAfter;
+    });
+    EXPECT_EQ(result, c.result) << c.first << "+" << c.count;
+    ASSERT_EQ(seen.size(), c.visited) << c.first << "+" << c.count;
+    for (uint32_t k = 0; k < c.visited; ++k) {
+      EXPECT_TRUE(seen[k]->Equals(Byte(static_cast<uint8_t>(c.first + k)))) << c.first + k;
+      // The slot itself, not a copy: the next visit finds the following one.
+      if (k > 0) {
+        EXPECT_EQ(seen[k] - seen[k - 1], 1);
+      }
+    }
+  }
+}
+
 TEST_F(ParamCacheTest, QualifiedEntriesStayOrderedAndUnique) {
   const int32_t index = 7;
   for (const int32_t qualifier : {9, 3, 5})

@@ -1,5 +1,6 @@
 #include "platform/system/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,10 +23,12 @@ using BV::Test::TemporaryFolder;
 using BV::Test::WriteTextFile;
 
 // Opens `path` with `flags`, writes `text` when that is given, closes; -1 when the open failed.
+// Every descriptor blocks, a regular-file open's too once it is open.
 int64_t OpenAndWrite(const std::string &path, unsigned flags, const std::string &text) {
   const int fd = OpenFile(path, flags);
   if (fd < 0)
     return -1;
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
   const int64_t written = text.empty() ? 0 : WriteFile(fd, text.data(), text.size());
   EXPECT_TRUE(CloseFile(fd));
   return written;
@@ -72,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0, "NEW text"},
         FlagCase{"truncate empties it first", true, FileReadWrite | FileTruncate, true, 0, "NEW"},
         FlagCase{"append writes at the end", true, FileReadWrite | FileAppend, true, 0,
+                 "old textNEW"},
+        FlagCase{"a regular file opens with its flags", true, FileReadWrite | FileAppend | FileRegular, true, 0,
                  "old textNEW"}),
     [](const auto &info) {
       std::string name = info.param.what;
@@ -312,24 +317,33 @@ TEST_P(FilesOfOtherKinds, AreRefusedWithoutWaiting) {
                     : kind == BV::Test::SpecialFile::Unreadable   ? EACCES
                     : kind == BV::Test::SpecialFile::DanglingLink ? ENOENT
                                                                   : EFBIG;
-  int fd = -1, openError = 0, readError = 0;
+  int fd = -1, sizedFd = -1, openError = 0, sizedOpenError = 0, readError = 0;
+  int64_t size = -1;
   bool read = true;
   std::string bytes = "stale";
   EXPECT_TRUE(BV::Test::ReturnsWithoutWaiting(path, [&] {
     fd = OpenFile(path, FileRead | FileRegular);
     openError = errno;
+    sizedFd = OpenRegularFile(path, FileRead, size);
+    sizedOpenError = errno;
     read = ReadWholeFile(path, 1 << 20, bytes);
     readError = errno;
   }));
   if (huge) {
     EXPECT_GE(fd, 0);
     EXPECT_EQ(GetFileSize(fd), BV::Test::kHugeFileSize);
+    EXPECT_GE(sizedFd, 0);
+    EXPECT_EQ(size, BV::Test::kHugeFileSize);
   } else {
     EXPECT_EQ(fd, -1);
     EXPECT_EQ(openError, error);
+    EXPECT_EQ(sizedFd, -1);
+    EXPECT_EQ(sizedOpenError, error);
   }
-  if (fd >= 0)
-    CloseFile(fd);
+  for (const int opened : {fd, sizedFd}) {
+    if (opened >= 0)
+      CloseFile(opened);
+  }
   EXPECT_FALSE(read);
   EXPECT_EQ(readError, error);
   EXPECT_EQ(bytes, "");
