@@ -25,12 +25,13 @@
 #include "framework/notification/NotificationClient.h"
 #include "framework/notification/NotificationDistributor.h"
 #include "framework/notification/NotificationHandler.h"
+#include "platform/thread/Clock.h"
 
 namespace BV {
 
 // The waits of the MIDI manager; tests shorten them.
 struct MidiManagerTiming {
-  uint32_t mReplyWaitMs = 1000;  // for each try of an exchange
+  uint32_t mReplyWaitMs = 1000 * Platform::kTimeScale;  // for each try of an exchange
   int32_t mTries = 3;
   int32_t mPollPeriodMs = 500;
 };

@@ -17,7 +17,7 @@
 namespace BV::Platform {
 
 // How long a JACK connection made just now may take to carry messages.
-inline constexpr std::chrono::milliseconds kJackSettleLimit{1000};
+inline constexpr std::chrono::milliseconds kJackSettleLimit{1000 * kTimeScale};
 // How long a caller waits for a device to open: the MIDI system's answer, then the settling of a
 // new JACK connection.
 inline constexpr std::chrono::milliseconds kMidiOpenLimit = kMidiAnswerLimit + kJackSettleLimit;

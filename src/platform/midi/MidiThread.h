@@ -11,11 +11,13 @@
 #include <string>
 #include <thread>
 
+#include "platform/thread/Clock.h"
+
 namespace BV::Platform {
 
 // How long a caller waits for a MIDI system to list its ports, to tell whether a connection still
 // stands, or to open a client that was there a moment before.
-inline constexpr std::chrono::milliseconds kMidiAnswerLimit{1000};
+inline constexpr std::chrono::milliseconds kMidiAnswerLimit{1000 * kTimeScale};
 
 // The MIDI layer's own thread. Every call into a MIDI system that can block runs here, one at a
 // time in the order given: a JACK client that never opens (libjack waits without limit for a lock

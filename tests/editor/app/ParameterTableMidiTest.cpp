@@ -116,7 +116,8 @@ protected:
     DeliverQueued();
     ASSERT_TRUE(mKeyboard.Plug()) << "the keyboard cannot join the JACK server";
     RCPtr<LRootModuleEngine> engine(mApplication->mEngine);
-    mManager = LMidiManager::Create([engine] { return engine; }, nullptr, LMidiManager::Timing{300, 3, 50});
+    mManager = LMidiManager::Create([engine] { return engine; }, nullptr,
+                                    LMidiManager::Timing{300 * Platform::kTimeScale, 3, 50});
     mManager->ResumeStatusPolling();
     ASSERT_TRUE(mManager->IsConnected());
   }

@@ -63,8 +63,8 @@ protected:
   RCPtr<SettingsApplication> mApplication = SettingsApplication::Create();
   RCPtr<LPresetEditorAppEngine> mEngine;
   RCPtr<LMidiManager> mManager;
-  // Long enough for a JACK round trip on a loaded machine.
-  LMidiManager::Timing mTiming{300, 3, 50};
+  // Long enough for a JACK round trip on a loaded machine, and in the slower sanitizer builds.
+  LMidiManager::Timing mTiming{300 * Platform::kTimeScale, 3, 50};
   // For exchanges that are meant to go unanswered.
   static constexpr LMidiManager::Timing kShortWaits{100, 3, 50};
 };
@@ -153,7 +153,7 @@ TEST_F(MidiManagerOnJack, AReplyAfterOtherTrafficIsStoredOnTheFirstTry) {
   SimulatedKeyboard keyboard(KeyboardModel::S);
   ASSERT_TRUE(keyboard.Plug());
   // Long enough for the 70,000 bytes before the reply to cross the JACK server.
-  mTiming.mReplyWaitMs = 3000;
+  mTiming.mReplyWaitMs = 3000 * Platform::kTimeScale;
   CreateManager();
   ASSERT_TRUE(mManager->IsConnected());
   uint8_t seed = 0;

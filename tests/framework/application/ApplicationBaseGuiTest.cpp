@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +15,11 @@
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/ControlFactory.h"
 #include "platform/system/Registry.h"
+#include "platform/thread/Clock.h"
 #include "platform/window/Screen.h"
 #include "platform/window/WindowPlacement.h"
 #include "platform/window/WindowSystem.h"
+#include "support/DialogDeadline.h"
 #include "support/TestFolders.h"
 #include "support/ThrowText.h"
 #include "support/WindowApp.h"
@@ -293,8 +296,9 @@ TEST_P(ApplicationWindowsOnDesktops, MessageBoxesOpenOverTheMainWindow) {
     struct Look {
       GdkRectangle frame{};
       int steady = 0;
+      bool answered = false;
     } look;
-    g_timeout_add(20,
+    const guint source = g_timeout_add(20,
                   [](gpointer data) -> gboolean {
                     auto *look = static_cast<Look *>(data);
                     GtkWidget *box = ShownMessageBox();
@@ -305,10 +309,15 @@ TEST_P(ApplicationWindowsOnDesktops, MessageBoxesOpenOverTheMainWindow) {
                     look->frame = frame;
                     if (look->steady < 5) return G_SOURCE_CONTINUE;
                     gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+                    look->answered = true;
                     return G_SOURCE_REMOVE;
                   },
                   &look);
-    EXPECT_EQ(mApplication->MessageBox(u"Over the main window", u"Placed", 0), 1);
+    {
+      const BV::Test::DialogDeadline deadline(std::chrono::seconds(10 * Platform::kTimeScale));
+      EXPECT_EQ(mApplication->MessageBox(u"Over the main window", u"Placed", 0), 1);
+    }
+    if (!look.answered) g_source_remove(source);
     const Platform::RectI owner = main.GetFrameRect();
     // Centred within what window frames add.
     EXPECT_NEAR(look.frame.x + look.frame.width / 2, owner.x + owner.width / 2, 16);

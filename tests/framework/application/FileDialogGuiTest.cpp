@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -10,8 +11,10 @@
 #include "framework/application/FileDialog.h"
 #include "framework/renderer/Renderer.h"
 #include "framework/window/OSWindow.h"
+#include "platform/thread/Clock.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
+#include "support/DialogDeadline.h"
 #include "support/TestApplication.h"
 #include "support/TestFolders.h"
 #include "support/XTestInput.h"
@@ -43,15 +46,22 @@ GtkWindow *ActiveWindowOf(GType type) {
   return found;
 }
 
-// What the user does in one dialog: waits for it to have the keyboard, then types.
+// What the user does in one dialog: waits for it to take keys, types the text and, once the
+// dialog shows it, confirms with Return.
 struct Step {
   GType dialogType;
   std::string text;  // typed as it is: lower-case letters, "/" and "."
   bool selectAllFirst = false;
 };
 
-// Plays the steps, each into its dialog once that is up, from inside the dialogs' own loops, and
-// records what it saw of them.
+// Whether the window's focus widget has the keyboard: keys typed now reach it.
+bool TakesKeys(GtkWindow *window) {
+  GtkWidget *focus = gtk_window_get_focus(window);
+  return focus != nullptr && gtk_widget_has_focus(focus);
+}
+
+// Plays the steps, each into its dialog once that takes keys, from inside the dialogs' own loops,
+// and records what it saw of them.
 class User {
 public:
   User(XTestInput &input, std::vector<Step> steps) : mInput(input), mSteps(std::move(steps)) {
@@ -73,9 +83,16 @@ private:
     auto *user = static_cast<User *>(data);
     const Step &step = user->mSteps[user->mNext];
     GtkWindow *dialog = ActiveWindowOf(step.dialogType);
-    if (dialog == nullptr) return G_SOURCE_CONTINUE;
-    if (GTK_IS_FILE_CHOOSER_DIALOG(dialog)) user->Record(dialog);
-    user->Type(step);
+    if (dialog == nullptr || !TakesKeys(dialog)) return G_SOURCE_CONTINUE;
+    if (!user->mTyped) {
+      if (GTK_IS_FILE_CHOOSER_DIALOG(dialog)) user->Record(dialog);
+      user->Type(step);
+      user->mTyped = true;
+      return G_SOURCE_CONTINUE;
+    }
+    if (!user->Shows(dialog, step.text)) return G_SOURCE_CONTINUE;
+    user->mInput.Tap(XK_Return);
+    user->mTyped = false;
     ++user->mNext;
     return user->Done() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
   }
@@ -95,12 +112,28 @@ private:
     }
     for (char c : step.text)
       mInput.Tap(static_cast<unsigned long>(c));  // these characters are their own keysyms
-    mInput.Tap(XK_Return);
+  }
+
+  // Whether the dialog's entry shows just the text typed, so that Return confirms that. The file
+  // chooser completes a name from its folder once it has read it, which may come while or after
+  // the keys arrive: the completion it adds, selected, is declined with Delete.
+  bool Shows(GtkWindow *dialog, const std::string &text) {
+    if (text.empty()) return true;
+    GtkWidget *focus = gtk_window_get_focus(dialog);
+    if (!GTK_IS_ENTRY(focus)) return false;
+    const std::string shown = gtk_entry_get_text(GTK_ENTRY(focus));
+    int start = 0;
+    int end = 0;
+    if (shown != text && shown.starts_with(text) &&
+        gtk_editable_get_selection_bounds(GTK_EDITABLE(focus), &start, &end) && size_t(start) == text.size())
+      mInput.Tap(XK_Delete);
+    return shown == text;
   }
 
   XTestInput &mInput;
   std::vector<Step> mSteps;
   size_t mNext = 0;
+  bool mTyped = false;
   unsigned mSource = 0;
 };
 
@@ -155,6 +188,8 @@ protected:
           return G_SOURCE_REMOVE;
         },
         &call);
+    // The chooser reads its folder on GIO's threads, which the sanitizer builds slow down most.
+    const BV::Test::DialogDeadline deadline(std::chrono::seconds(10 * Platform::kTimeScale));
     loop.Run();
     EXPECT_TRUE(user.Done());
     return result;

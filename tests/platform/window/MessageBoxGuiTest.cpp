@@ -1,12 +1,17 @@
 #include "WindowTestFixture.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <gtk/gtk.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <vector>
 
+#include "platform/thread/Clock.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
+#include "support/DialogDeadline.h"
 
 namespace {
 
@@ -30,6 +35,9 @@ GtkWidget *ShownMessageBox() {
 
 class MessageBoxGuiTest : public BV::Test::WindowTestFixture {
 protected:
+  // How long a box may wait for its keys.
+  static constexpr std::chrono::seconds kAnswerLimit{10 * BV::Platform::kTimeScale};
+
   struct Answering {
     XTestInput *input;
     std::vector<unsigned long> keys;
@@ -73,8 +81,36 @@ TEST_F(MessageBoxGuiTest, KeysAnswerWithTheButtonsIdAndEscapeAsWindowsDoes) {
     SCOPED_TRACE(testCase.name);
     Answering answering{mInput.get(), testCase.keys, {}};
     AnswerWhenShown(answering);
+    const BV::Test::DialogDeadline deadline(kAnswerLimit);
     EXPECT_EQ(MessageBox::Show(nullptr, "Text of the box", "Caption", testCase.style), testCase.answer);
     EXPECT_EQ(answering.title, "Caption");
+    EXPECT_EQ(ShownMessageBox(), nullptr);
+  }
+}
+
+// A box whose keys never come does not keep its test waiting: at the deadline it is answered with
+// its default button, and the test fails.
+TEST_F(MessageBoxGuiTest, ABoxLeftUnansweredIsClosedAtTheDeadlineAndFailsTheTest) {
+  struct Case {
+    const char *name;
+    uint32_t style;
+    int answer;
+  };
+  const std::vector<Case> cases = {
+      {"OK box", 0x40, 1},
+      {"Yes/No, which Escape cannot close", 0x24, 6},
+      {"Yes/No/Cancel, third default", 0x203, 2},
+  };
+  for (const Case &testCase : cases) {
+    SCOPED_TRACE(testCase.name);
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+          const BV::Test::DialogDeadline deadline(std::chrono::milliseconds(300));
+          answer = MessageBox::Show(nullptr, "Nobody answers", "Unanswered", testCase.style);
+        },
+        "the dialog \"Unanswered\" was still open after 300 ms");
+    EXPECT_EQ(answer, testCase.answer);
     EXPECT_EQ(ShownMessageBox(), nullptr);
   }
 }
@@ -103,6 +139,7 @@ TEST_F(MessageBoxGuiTest, ModalOverItsOwnerWithoutIdlePassesInside) {
                     },
                     mInput.get());
       AnswerWhenShown(answering);
+      const BV::Test::DialogDeadline deadline(kAnswerLimit);
       inside = true;
       answer = MessageBox::Show(owner.get(), "Over its owner", "Owned", 0);
       inside = false;
