@@ -38,9 +38,12 @@ BVRESULT LStatusBar::ApplyCreateParams() {
 void LStatusBar::OnIdleHook() { DispatchPending(false); }
 
 BVRESULT LStatusBar::ReleaseInternalReferences() {
-  Clear();
-  if (mStatusHandler)
+  // The queue's hold on the bar (its distributor) is given back once: a connected queue still
+  // holds it. Disconnect then empties the queue and drops both the distributor and the posting
+  // receiver's link, the references that would otherwise keep the bar alive for ever.
+  if (mStatusHandler && GetPostingReceiver())
     AdjustSelfReferenceCount(-1);
+  Disconnect();
   return LControl::ReleaseInternalReferences();
 }
 

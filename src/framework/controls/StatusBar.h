@@ -24,7 +24,8 @@ public:
   BVRESULT ApplyCreateParams() override;
   // Shows the posted texts.
   void OnIdleHook() override;
-  // Empties the queue without showing anything and gives back the queue's hold on the bar.
+  // Empties the queue without showing anything, gives back the queue's hold on the bar and
+  // disconnects the queue.
   BVRESULT ReleaseInternalReferences() override;
 
   // The default text ("LABEL" of "label1").

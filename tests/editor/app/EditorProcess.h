@@ -83,6 +83,9 @@ public:
         "JACK_NO_AUDIO_RESERVATION=1",
         std::string("JACK_DEFAULT_SERVER=") + jackServer,
         "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + (folders.root / "no-system-bus"),
+        // The file chooser keeps its own settings; a test's go nowhere. Through dconf, without a
+        // session bus, each commit fails and GLib's records of it may be left behind at exit.
+        "GSETTINGS_BACKEND=memory",
     };
     for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "NO_AT_BRIDGE"})
       if (const char *value = ::getenv(name)) environment.push_back(std::string(name) + "=" + value);

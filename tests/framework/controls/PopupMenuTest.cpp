@@ -105,7 +105,10 @@ TEST_F(PopupMenuTest, ChoosingExitPostsTheCommandToTheWindow) {
 TEST_F(PopupMenuTest, OwnersAndEscapeOfATitlesMenu) {
   const RCPtr<LPopupMenu> popup = PopupOf(0);
   EXPECT_EQ(popup->SetOwner(RCPtr<LNotificationQueue>()), E_INVALIDARG);
-  EXPECT_EQ(popup->SetOwner(LNotificationQueue::Create()), E_FAIL) << "the window's queue owns it already";
+  // The menu keeps nothing of a queue it refuses; the queue's owner, here the test, disconnects it.
+  const RCPtr<LNotificationQueue> other = LNotificationQueue::Create();
+  EXPECT_EQ(popup->SetOwner(other), E_FAIL) << "the window's queue owns it already";
+  other->Disconnect();
   EXPECT_EQ(popup->SetMenuDescriptor(RCPtr<LMenuDescriptor>()), E_INVALIDARG);
   EXPECT_EQ(popup->SwapItems(0, 1), E_NOTIMPL);
   ASSERT_EQ(Title(0)->ShowDropDown(true), S_OK);

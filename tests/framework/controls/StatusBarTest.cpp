@@ -16,11 +16,23 @@ namespace {
 
 using namespace BV;
 
+// A status bar that counts its destructions.
+class CountedStatusBar : public LStatusBar {
+public:
+  using LStatusBar::LStatusBar;
+
+  static inline int sDestroyed = 0;
+
+protected:
+  ~CountedStatusBar() override { ++sDestroyed; }
+};
+
 // A status bar whose "label1" reads "Ready" from the skin's texts.
 class StatusBarTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    mFactory->RegisterControlCreateFunction(u"Framework.StatusBar", NewControl<LStatusBar>);
+    CountedStatusBar::sDestroyed = 0;
+    mFactory->RegisterControlCreateFunction(u"Framework.StatusBar", NewControl<CountedStatusBar>);
     mFactory->RegisterControlCreateFunction(u"Framework.Label", NewControl<LLabel>);
     BV::Test::WriteTextFile(mFolder / "Skins.xml",
                             "<Root><Application Name=\"PresetEditor\"><Skins><Skin Name=\"one\"><SubControl "
@@ -67,6 +79,19 @@ TEST_F(StatusBarTest, PostedTextsShowAtTheNextIdlePassAndATextShownAtOnceComesLa
   EXPECT_EQ(mStatus->GetText(), u"Ready");
   // Left in the queue at tear-down: dropped with the bar, nothing leaks (LeakSanitizer).
   EXPECT_EQ(mStatus->PostText(u"E"), S_OK);
+}
+
+// The bar is its own queue and that queue's distributor: those links back to itself must not
+// keep it alive once nothing else holds it, even with a text still waiting in the queue.
+TEST_F(StatusBarTest, TheBarDiesWithItsLastOutsideReference) {
+  EXPECT_EQ(mStatus->PostText(u"waiting"), S_OK);
+  const RCPtr<LNotificationReceiver> receiver = mStatus->GetPostingReceiver();
+  mWindow->SetRootControl(RCPtr<LControl>());
+  mStatus = nullptr;
+  EXPECT_EQ(CountedStatusBar::sDestroyed, 1);
+  EXPECT_EQ(receiver->OnNotification(RCPtr<LNotificationDistributor>(), LNotification::Create(u"NID_SET_STATUS_TEXT")),
+            E_FAIL)
+      << "the posting receiver no longer reaches the bar";
 }
 
 }  // namespace
