@@ -108,6 +108,14 @@ ConversionResult ConvertUtf8ToUtf16(const char *&source, const char *sourceEnd, 
                                     char16_t *targetEnd) {
   while (source < sourceEnd) {
     const auto *b = reinterpret_cast<const unsigned char *>(source);
+    // ASCII, nearly all the text a skin or string table holds, is one unit a byte.
+    if (b[0] < 0x80) {
+      if (target == targetEnd)
+        return ConversionResult::kTargetExhausted;
+      *target++ = static_cast<char16_t>(b[0]);
+      ++source;
+      continue;
+    }
     const uint32_t length = SequenceLength(b[0]);
     // The length is checked against what is left before any byte after the lead is looked at.
     if (sourceEnd - source < static_cast<long>(length))
