@@ -97,10 +97,11 @@ TEST(MidiThread, StopFinishesTheQueuedClosesUnlessACallHasStalled) {
     bool stalled;
   };
   static Gate gate;  // holds the stalled call until Stop has returned
-  static std::vector<MidiThread *> threads;  // never destroyed: a stalled call keeps its thread
+  // Never destroyed, and reachable to the end: a stalled call keeps its thread.
+  static auto *const threads = new std::vector<MidiThread *>();
   for (const Case &c : {Case{"slow closes", false}, Case{"a stalled call", true}}) {
     SCOPED_TRACE(c.name);
-    MidiThread *thread = threads.emplace_back(new MidiThread());
+    MidiThread *thread = threads->emplace_back(new MidiThread());
     if (c.stalled) {
       testing::internal::CaptureStderr();
       EXPECT_FALSE(thread->Run([] { gate.Pass(); }, 10ms, "the test system"));
