@@ -48,6 +48,13 @@ constexpr size_t kTogglePressedValue1Id = kPad6 + 5;
 // Where the parameters begin in a 142-byte preset message: F0, maker (3), model, command (3).
 constexpr size_t kParametersAt = 8;
 
+// The screen densities the skin is made for, with the skin of each.
+struct Density {
+  int dpi;
+  int32_t skinIndex;
+};
+constexpr Density kDensities[] = {{96, 1}, {192, 0}};
+
 struct Point {
   int x, y;
 };
@@ -355,11 +362,7 @@ TEST_F(EndToEnd, GetWithoutTheKeyboardShowsTheError) {
 TEST_F(EndToEnd, ScreenshotsOfEveryPageAndTheAboutBox) {
   const std::filesystem::path folder = FERROS_TEST_ARTEFACTS;
   std::filesystem::create_directories(folder);
-  struct Density {
-    int dpi;
-    int32_t skinIndex;
-  };
-  for (const Density density : {Density{96, 1}, Density{192, 0}}) {
+  for (const Density density : kDensities) {
     SCOPED_TRACE(std::to_string(density.dpi) + " dpi");
     mScreen.SetDpi(density.dpi);
     UserFolders folders;
@@ -459,11 +462,7 @@ INSTANTIATE_TEST_SUITE_P(, DialogsOverTheMainWindow, testing::Values(false, true
 // densities; screenshots of the whole screen are left for people to look at.
 TEST_P(DialogsOverTheMainWindow, AboutAndErrorBoxesOpenOverTheMovedMainWindow) {
   FERROS_SKIP_WITHOUT_JACK();
-  struct Density {
-    int dpi;
-    int32_t skinIndex;
-  };
-  for (const Density density : {Density{96, 1}, Density{192, 0}}) {
+  for (const Density density : kDensities) {
     SCOPED_TRACE(std::to_string(density.dpi) + " dpi");
     mScreen.SetDpi(density.dpi);
     UserFolders folders;

@@ -80,12 +80,7 @@ TEST_F(ControlFocusTest, TheFocusLeavesAControlThatGoesOutOfSightAndKeysStillRea
   const std::string h = Sub("h", "TabStop=\"1\"") + Sub("i", "TabStop=\"2\"");
   const std::string gk = Sub("g", "TabStop=\"1\"") + Sub("k", "TabStop=\"2\"");
   const std::string tree = Sub("p", "TabStop=\"0\"", Sub("f", "TabStop=\"0\"") + gk) + h;
-  mWindow->GetHotKeyManager()->GetHotKeyMap().AddBinding(KeyCode::FromString(u"VKEY_F10"), u"NID_WIN");
-  mApplication->GetGlobalHotKeyManager()->GetHotKeyMap().AddBinding(KeyCode::FromString(u"VKEY_F11"), u"NID_APP");
-  const RCPtr<Listener> window = Listener::Create("window");
-  window->Listen(mWindow, {u"NID_WIN"});
-  const RCPtr<Listener> application = Listener::Create("application");
-  application->Listen(LNotificationCenterManager::GetApplicationCenter(), {u"NID_APP"});
+  const auto shortcuts = ListenToShortcuts();
   // As the window does: every key goes to its focus control.
   auto press = [&](const RCPtr<LKeyParam> &key) {
     if (const RCPtr<LControl> focus = mWindow->mFocusControl)

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/ControlFactory.h"
+#include "framework/controlbase/GlobalHotKeyManager.h"
+#include "framework/notification/NotificationCenterManager.h"
 #include "framework/notification/NotificationClient.h"
 #include "support/FakeRootWindow.h"
 #include "support/TestApplication.h"
@@ -156,6 +159,18 @@ protected:
   BVRESULT SwitchSkin(const RCPtr<LControl> &main) {
     mFactory->SetCurrentSkinIndex(static_cast<int32_t>(mFactory->GetSkinCount()) - 1);
     return mFactory->ApplySkinToRootControl(main);
+  }
+
+  // F10 bound in the window's shortcuts and F11 in the application's; while the two listeners
+  // returned live, each press logs "window:NID_WIN" or "application:NID_APP".
+  std::pair<RCPtr<Listener>, RCPtr<Listener>> ListenToShortcuts() {
+    mWindow->GetHotKeyManager()->GetHotKeyMap().AddBinding(KeyCode::FromString(u"VKEY_F10"), u"NID_WIN");
+    mApplication->GetGlobalHotKeyManager()->GetHotKeyMap().AddBinding(KeyCode::FromString(u"VKEY_F11"), u"NID_APP");
+    const RCPtr<Listener> window = Listener::Create("window");
+    window->Listen(mWindow, {u"NID_WIN"});
+    const RCPtr<Listener> application = Listener::Create("application");
+    application->Listen(LNotificationCenterManager::GetApplicationCenter(), {u"NID_APP"});
+    return {window, application};
   }
 
   // The control of that name anywhere below `root`.

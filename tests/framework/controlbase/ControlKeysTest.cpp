@@ -27,12 +27,7 @@ TEST_F(ControlKeysTest, AnUnhandledKeyVisitsLocalHotKeysOnKeySiblingsInTabOrderT
   const RCPtr<RecordingControl> f = Find(main, u"f");
   f->mHandledKey = KeyCode::FromString(u"VKEY_F12");
   ASSERT_EQ(f->SetFocus(true), S_OK);
-  mWindow->GetHotKeyManager()->GetHotKeyMap().AddBinding(KeyCode::FromString(u"VKEY_F10"), u"NID_WIN");
-  mApplication->GetGlobalHotKeyManager()->GetHotKeyMap().AddBinding(KeyCode::FromString(u"VKEY_F11"), u"NID_APP");
-  const RCPtr<Listener> window = Listener::Create("window");
-  window->Listen(mWindow, {u"NID_WIN"});
-  const RCPtr<Listener> application = Listener::Create("application");
-  application->Listen(LNotificationCenterManager::GetApplicationCenter(), {u"NID_APP"});
+  const auto shortcuts = ListenToShortcuts();
 
   const std::vector<std::string> siblings = {"f<NID_SIBLING_KEY", "f.OnKey", "a<NID_SIBLING_KEY", "c<NID_SIBLING_KEY",
                                              "b<NID_SIBLING_KEY", "n<NID_SIBLING_KEY"};
