@@ -157,13 +157,8 @@ int CreateReplacement(const std::string &target, mode_t mode, std::string &tempo
   return -1;
 }
 
-}  // namespace
-
-int OpenFile(const std::string &path, unsigned flags) {
-  if (flags & FileRegular) {
-    int64_t size = 0;
-    return OpenRegularFile(path, flags, size);
-  }
+// open(2) of `path` with `flags`, tried again when a signal cut it short.
+int OpenPath(const std::string &path, unsigned flags) {
   int fd;
   do {
     fd = ::open(path.c_str(), OpenModeFor(flags), 0666);
@@ -171,15 +166,19 @@ int OpenFile(const std::string &path, unsigned flags) {
   return fd;
 }
 
+}  // namespace
+
+int OpenFile(const std::string &path, unsigned flags) {
+  int64_t size = 0;
+  return (flags & FileRegular) ? OpenRegularFile(path, flags, size) : OpenPath(path, flags);
+}
+
 int OpenRegularFile(const std::string &path, unsigned flags, int64_t &size) {
   flags |= FileRegular;
   struct stat info;
   if (::stat(path.c_str(), &info) == 0 && !IsRegular(info))
     return -1;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), OpenModeFor(flags), 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = OpenPath(path, flags);
   return fd >= 0 ? KeepRegular(fd, flags, size) : fd;
 }
 
