@@ -137,12 +137,9 @@ bool JackDiscovery::IsConnectedTo(const std::string &fullName, const std::string
   return false;
 }
 
-void JackDiscovery::WaitForCycles(unsigned cycles, std::chrono::milliseconds limit) {
-  if (!Client())
-    return;
-  const uint64_t until = mCycles + cycles;
+void JackDiscovery::WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (mCycles < until && !mServerGone && std::chrono::steady_clock::now() < deadline)
+  while (mCycles < cycle && !mServerGone && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

@@ -39,10 +39,12 @@ class JackDiscovery {
   // Whether the port `fullName` exists and is connected to a port whose own (short) name is
   // `peerShortName`.
   bool IsConnectedTo(const std::string &fullName, const std::string &peerShortName);
-  // Waits until the server has begun `cycles` more process cycles, or for `limit` at most. A new
-  // connection carries messages only once the server's running graph has taken it up, which
-  // happens between cycles; under load that can be cycles after jack_connect() returned.
-  void WaitForCycles(unsigned cycles, std::chrono::milliseconds limit);
+  // The process cycles the server has begun while the client was open: a clock of the server's
+  // own. Read on any thread.
+  uint64_t Cycles() const { return mCycles; }
+  // Waits until the server has begun cycle `cycle` (a value of Cycles()), has gone away, or for
+  // `limit` at most. Called on any thread.
+  void WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const;
 
  private:
   // A file as the file system knows it, whatever its name.

@@ -84,19 +84,17 @@ bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceIn
   for (unsigned i = 0; i < count && errors.Count() == 0; ++i) {
     if (midi.getPortName(i) == device.port) {
       midi.openPort(i, localPort);
-      if (errors.Count() != 0 || !midi.isPortOpen())
-        return false;
-      if (device.api == MidiApi::Jack)
-        WaitForNewJackConnection();
-      return true;
+      return errors.Count() == 0 && midi.isPortOpen();
     }
   }
   return false;
 }
 
-void WaitForNewJackConnection() {
-  JackDiscovery::Instance().WaitForCycles(kJackSettleCycles, kJackSettleLimit);
-}
+uint64_t SettledJackCycle() { return JackDiscovery::Instance().Cycles() + kJackSettleCycles; }
+
+void WaitForJackCycle(uint64_t cycle) { JackDiscovery::Instance().WaitForCycle(cycle, kJackSettleLimit); }
+
+void WaitForNewJackConnection() { WaitForJackCycle(SettledJackCycle()); }
 
 bool IsMidiDeviceAlive(const MidiDeviceInfo &device, MidiDirection direction,
                        const std::string &localPort) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,12 +52,18 @@ bool ListRawMidiPorts(MidiApi api, MidiDirection direction, std::vector<std::str
 
 // Connects `midi` (with `errors` attached, made for the device's MIDI system) to the device's
 // port, calling its own end `localPort`; false when the port is not listed any more or RtMidi
-// reports an error. Returns once the connection carries messages.
+// reports an error. On JACK the connection carries messages only from SettledJackCycle() on.
 bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceInfo &device,
                     const std::string &localPort);
 
-// Returns once a JACK connection made just now carries messages, as the system's open does: a
-// new connection is taken up by the server's running graph only between cycles.
+// The JACK server's cycle from which a connection made just now carries messages: the server's
+// running graph takes a new connection up only between cycles, and under load that can be cycles
+// after jack_connect() returned.
+uint64_t SettledJackCycle();
+// Returns once the JACK server has begun `cycle` (SettledJackCycle()), has gone away, or after
+// kJackSettleLimit. Called on any thread.
+void WaitForJackCycle(uint64_t cycle);
+// Returns once a JACK connection made just now carries messages.
 void WaitForNewJackConnection();
 
 // Whether `device` is still listed and, on JACK, still connected to the editor's port

@@ -8,6 +8,10 @@ namespace BV::Platform {
 struct MidiOutputDevice::Connection {
   RtMidiErrors errors;  // outlives the output, which reports to it until destroyed
   std::unique_ptr<RtMidiOut> midi;
+  // On JACK, the server's cycle from which the new connection carries messages; 0 once it does.
+  // The first message waits for it, so that opening a device only to see that it is there waits
+  // for nothing.
+  uint64_t settledCycle = 0;
 };
 
 std::unique_ptr<MidiOutputDevice> MidiOutputDevice::Open(const MidiDeviceInfo &device) {
@@ -20,8 +24,11 @@ std::unique_ptr<MidiOutputDevice> MidiOutputDevice::Open(const MidiDeviceInfo &d
           auto opened = std::make_unique<Connection>();
           opened->midi = std::make_unique<RtMidiOut>(RtMidiApiOf(device.api), std::string(kMidiClientName));
           opened->errors.Attach(*opened->midi);
-          if (OpenRtMidiPort(*opened->midi, opened->errors, device, localPort))
-            return opened;
+          if (!OpenRtMidiPort(*opened->midi, opened->errors, device, localPort))
+            return nullptr;
+          if (device.api == MidiApi::Jack)
+            opened->settledCycle = SettledJackCycle();
+          return opened;
         } catch (const std::exception &) {
         }
         return nullptr;
@@ -49,6 +56,10 @@ bool MidiOutputDevice::Send(std::span<const uint8_t> message) {
   if (message.empty())
     return false;
   std::lock_guard lock(mSendMutex);
+  if (mConnection->settledCycle != 0) {
+    WaitForJackCycle(mConnection->settledCycle);
+    mConnection->settledCycle = 0;
+  }
   const unsigned errorsBefore = mConnection->errors.Count();
   try {
     mConnection->midi->sendMessage(message.data(), message.size());

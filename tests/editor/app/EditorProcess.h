@@ -358,13 +358,18 @@ public:
     Tap(key, {XK_Control_L});
     const std::optional<Window> dialog = WaitForNewWindow(before, timeout);
     if (!dialog || !WaitFor([&] { return !IsOneColour(Capture(GeometryOf(*dialog))); }, timeout)) return false;
-    Focus(*dialog);
     // The save dialog starts in its name field; the open dialog takes a typed location after
-    // Ctrl+L.
-    Tap(save ? XK_a : XK_l, {XK_Control_L});
-    Type(path);
-    Tap(XK_Return);
-    return WaitUntilGone(*dialog, timeout);
+    // Ctrl+L. On a slow machine a dialog that shows can still drop keys that come before its
+    // field is ready, so the path is typed again while the dialog stays.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+      Focus(*dialog);
+      Tap(save ? XK_a : XK_l, {XK_Control_L});
+      Type(path);
+      Tap(XK_Return);
+      if (WaitUntilGone(*dialog, timeout / 3)) return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
   }
 
   // What the screen shows in the rectangle, row by row from the top, as 0xRRGGBB; empty when it

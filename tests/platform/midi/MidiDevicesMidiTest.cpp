@@ -168,6 +168,19 @@ TEST_F(MidiDevicesOnJack, SysExTravelsWholeBothWays) {
   EXPECT_EQ(mReceiver.WaitForBytes(twice.size()), twice);
 }
 
+// Opening an output does not wait for the new connection to carry messages (a presence check
+// opens and closes at once); the first message waits instead, so one sent at once still arrives.
+TEST_F(MidiDevicesOnJack, AMessageSentAtOnceAfterOpeningArrives) {
+  for (int round = 0; round < 3; ++round) {
+    auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+    ASSERT_TRUE(output);
+    const Bytes request = PresetRequest(mKeyboard.ModelByte());
+    ASSERT_TRUE(output->Send(request));
+    ASSERT_TRUE(mKeyboard.WaitForReceived(round + 1, kWait)) << "round " << round;
+    EXPECT_EQ(mKeyboard.Received()[round].bytes, request);
+  }
+}
+
 // Sends, event by event through `send`, a SysEx message longer than the capture's cap that never
 // ends, then `reply`. The receiver must get every byte as it comes: the MIDI layer neither holds
 // bytes back waiting for F7 nor joins them to what follows, so what it keeps stays bounded.
