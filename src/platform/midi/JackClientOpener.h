@@ -7,8 +7,8 @@
 namespace BV::Platform {
 
 // How the MIDI layer opens a JACK client of its own: on the server that JACK_DEFAULT_SERVER names,
-// never starting one; null when no server answers. Every JACK client the layer opens itself opens
-// here (RtMidi opens the client of an output by itself), all on the MIDI layer's thread.
+// never starting one; null when no server answers. The layer's one JACK client (JackDiscovery)
+// opens here, on the MIDI layer's thread.
 using JackClientOpener = std::function<jack_client_t *(const char *name)>;
 
 // Opens a client named `name` (JACK makes the name unique) with the opener in place: libjack's own

@@ -1,5 +1,6 @@
 #include "platform/midi/JackDiscovery.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/midi/JackClientOpener.h"
+#include "platform/midi/JackHostedPort.h"
 #include "platform/midi/MidiDeviceNames.h"
 #include "platform/midi/MidiThread.h"
 
@@ -86,8 +88,9 @@ jack_client_t *JackDiscovery::Client() {
   const std::string name(kMidiClientName);
   mClient = OpenJackClient(name.c_str());
   if (mClient) {
+    ++mGeneration;
     jack_on_shutdown(mClient, &JackDiscovery::OnShutdown, this);
-    // Active, with no ports, only to count the server's cycles.
+    // Active from the start: it counts the server's cycles, and the ports it hosts later need it.
     if (jack_set_process_callback(mClient, &JackDiscovery::OnProcess, this) != 0 || jack_activate(mClient) != 0)
       CloseClient();
   }
@@ -102,13 +105,58 @@ jack_client_t *JackDiscovery::Client() {
 
 void JackDiscovery::CloseClient() {
   if (mClient)
-    jack_client_close(mClient);
+    jack_client_close(mClient);  // deactivates first: no process callback runs after this
   mClient = nullptr;
+  // The ports went with the client; their devices keep their objects until they close.
+  for (std::atomic<JackHostedPort *> &slot : mHosted)
+    slot = nullptr;
 }
 
-int JackDiscovery::OnProcess(jack_nframes_t, void *self) {
-  ++static_cast<JackDiscovery *>(self)->mCycles;
+int JackDiscovery::OnProcess(jack_nframes_t frames, void *self) {
+  auto *discovery = static_cast<JackDiscovery *>(self);
+  ++discovery->mCycles;
+  ++discovery->mInCycle;
+  for (std::atomic<JackHostedPort *> &slot : discovery->mHosted) {
+    if (JackHostedPort *port = slot.load())
+      port->Process(frames);
+  }
+  --discovery->mInCycle;
   return 0;
+}
+
+bool JackDiscovery::HostPort(JackHostedPort &port, const std::string &shortName, unsigned long flags,
+                             const std::string &peer) {
+  jack_client_t *client = Client();
+  if (!client)
+    return false;
+  const auto slot = std::find_if(mHosted.begin(), mHosted.end(), [](auto &hosted) { return !hosted.load(); });
+  if (slot == mHosted.end())
+    return false;
+  port.mPort = jack_port_register(client, shortName.c_str(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
+  if (!port.mPort)
+    return false;
+  port.mGeneration = mGeneration;
+  *slot = &port;
+  const char *own = jack_port_name(port.mPort);
+  const bool input = (flags & JackPortIsInput) != 0;
+  if (jack_connect(client, input ? peer.c_str() : own, input ? own : peer.c_str()) != 0) {
+    UnhostPort(port);
+    return false;
+  }
+  return true;
+}
+
+void JackDiscovery::UnhostPort(JackHostedPort &port) {
+  for (std::atomic<JackHostedPort *> &slot : mHosted) {
+    JackHostedPort *expected = &port;
+    slot.compare_exchange_strong(expected, nullptr);
+  }
+  // A cycle that began before the port left its slot may still be using it.
+  while (mInCycle != 0)
+    std::this_thread::yield();
+  if (port.mPort && port.mGeneration == mGeneration && mClient && !mServerGone)
+    jack_port_unregister(mClient, port.mPort);
+  port.mPort = nullptr;
 }
 
 bool JackDiscovery::ListMidiPorts(unsigned long flags, std::vector<std::string> &ports) {

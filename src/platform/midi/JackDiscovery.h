@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -12,16 +13,22 @@
 
 namespace BV::Platform {
 
+class JackHostedPort;
+
 // The name of the JACK server the editor uses: the one JACK_DEFAULT_SERVER names, as libjack reads
 // it ("default" when it is unset).
 std::string JackServerName();
 
-// The process's one JACK client for finding out what the server offers: its MIDI ports and their
-// connections. Opening a JACK client takes tens of milliseconds, too long to do on every listing,
-// and each open takes libjack's per-user lock (a lock that a killed process can leave held), so
-// the client is opened only when the server is there and then stays open, and is opened anew only
-// after the server went away. The server is the one JACK_DEFAULT_SERVER names.
-// IsServerThere may be called from any thread; everything else runs on the MIDI layer's thread.
+// The process's one JACK client: it finds out what the server offers (its MIDI ports and their
+// connections) and hosts the editor's own ports, one for each open device. Opening or closing a
+// JACK client takes a few of the server's cycles, too long to do on every listing or every open of
+// a device, and each open takes libjack's per-user lock (a lock that a killed process can leave
+// held), so the client is opened only when the server is there and then stays open, and is opened
+// anew only after the server went away. The ports of a client closed that way are gone with it:
+// their devices are no longer connected, and nothing here touches that client again. The server
+// is the one JACK_DEFAULT_SERVER names.
+// IsServerThere, Cycles and WaitForCycle may be called from any thread; everything else runs on
+// the MIDI layer's thread.
 class JackDiscovery {
  public:
   static JackDiscovery &Instance();
@@ -46,6 +53,18 @@ class JackDiscovery {
   // `limit` at most. Called on any thread.
   void WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const;
 
+  // How many of the editor's ports the client hosts at most.
+  static constexpr size_t kMaxHostedPorts = 64;
+  // Registers a port `shortName` of the client, JackPortIsInput or JackPortIsOutput in `flags`,
+  // hands `port` its work from the next cycle on and connects it to the port `peer` (a full name),
+  // which feeds it or which it feeds. False when no server answers, the server refuses a step or
+  // kMaxHostedPorts are hosted already; `port` is then not hosted.
+  bool HostPort(JackHostedPort &port, const std::string &shortName, unsigned long flags,
+                const std::string &peer);
+  // Stops handing `port` its work and unregisters it, which disconnects it too. Once it returns, no
+  // cycle uses `port` any more. The port of a client closed since is only forgotten.
+  void UnhostPort(JackHostedPort &port);
+
  private:
   // A file as the file system knows it, whatever its name.
   struct FileId {
@@ -64,9 +83,14 @@ class JackDiscovery {
   static int OnProcess(jack_nframes_t frames, void *self);
 
   jack_client_t *mClient = nullptr;
+  uint64_t mGeneration = 0;  // counts the clients opened; tells a hosted port's client
   std::optional<FileId> mClientSocket;  // the server socket the client was opened through
   std::atomic<bool> mServerGone{false};
   std::atomic<uint64_t> mCycles{0};
+  // The hosted ports, read by the process callback without a lock; a free slot is null.
+  std::array<std::atomic<JackHostedPort *>, kMaxHostedPorts> mHosted{};
+  // Non-zero while the process callback runs: a port taken out of mHosted is unused once it is 0.
+  std::atomic<unsigned> mInCycle{0};
   std::mutex mRefusedMutex;
   std::optional<FileId> mRefused;  // the socket through which the client could not be opened
 };

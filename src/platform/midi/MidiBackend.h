@@ -52,7 +52,7 @@ bool ListRawMidiPorts(MidiApi api, MidiDirection direction, std::vector<std::str
 
 // Connects `midi` (with `errors` attached, made for the device's MIDI system) to the device's
 // port, calling its own end `localPort`; false when the port is not listed any more or RtMidi
-// reports an error. On JACK the connection carries messages only from SettledJackCycle() on.
+// reports an error.
 bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceInfo &device,
                     const std::string &localPort);
 

@@ -1,11 +1,14 @@
 #include "platform/midi/MidiOutputDevice.h"
 
+#include "platform/midi/JackMidiOutput.h"
 #include "platform/midi/MidiBackend.h"
 
 namespace BV::Platform {
 
+// The output on the device's MIDI system: on JACK a port of the process's client, otherwise
 // RtMidi's output with the errors it reports.
 struct MidiOutputDevice::Connection {
+  std::unique_ptr<JackMidiOutput> jack;
   RtMidiErrors errors;  // outlives the output, which reports to it until destroyed
   std::unique_ptr<RtMidiOut> midi;
   // On JACK, the server's cycle from which the new connection carries messages; 0 once it does.
@@ -22,12 +25,17 @@ std::unique_ptr<MidiOutputDevice> MidiOutputDevice::Open(const MidiDeviceInfo &d
       [device, localPort]() -> std::unique_ptr<Connection> {
         try {
           auto opened = std::make_unique<Connection>();
+          if (device.api == MidiApi::Jack) {
+            opened->jack = JackMidiOutput::Open(device.port, localPort);
+            if (!opened->jack)
+              return nullptr;
+            opened->settledCycle = SettledJackCycle();
+            return opened;
+          }
           opened->midi = std::make_unique<RtMidiOut>(RtMidiApiOf(device.api), std::string(kMidiClientName));
           opened->errors.Attach(*opened->midi);
           if (!OpenRtMidiPort(*opened->midi, opened->errors, device, localPort))
             return nullptr;
-          if (device.api == MidiApi::Jack)
-            opened->settledCycle = SettledJackCycle();
           return opened;
         } catch (const std::exception &) {
         }
@@ -60,6 +68,8 @@ bool MidiOutputDevice::Send(std::span<const uint8_t> message) {
     WaitForJackCycle(mConnection->settledCycle);
     mConnection->settledCycle = 0;
   }
+  if (mConnection->jack)
+    return mConnection->jack->Send(message);
   const unsigned errorsBefore = mConnection->errors.Count();
   try {
     mConnection->midi->sendMessage(message.data(), message.size());

@@ -8,13 +8,20 @@
 #include <thread>
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/midi/JackClientOpener.h"
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
 #include "support/SimulatedKeyboard.h"
+#include "support/TestFolders.h"
 
 namespace BV::Platform {
 namespace {
@@ -23,6 +30,7 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 using Test::KeyboardModel;
 using Test::PresetReplyFault;
+using Test::ScopedVariable;
 using Test::SimulatedKeyboard;
 using ::testing::Contains;
 using ::testing::Not;
@@ -112,6 +120,8 @@ class MidiDevicesOnJack : public ::testing::Test {
   SimulatedKeyboard mKeyboard;
   Receiver mReceiver;
 };
+
+const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 
 Bytes PresetRequest(uint8_t model) {
   const uint8_t maker[] = {FERROS_SYSEX_MAKER_ID};
@@ -260,6 +270,233 @@ TEST_F(MidiDevicesOnJack, VanishedKeyboardLeavesTheListAndComesBack) {
   EXPECT_EQ(mReceiver.Messages()[0], mKeyboard.PresetReply());
 }
 
+// The editor's own ports on the JACK server, listed through a client of the test's own: the ports
+// whose names MakeLocalPortName gave in this process.
+std::vector<std::string> OwnJackPorts() {
+  jack_status_t status;
+  jack_client_t *client = jack_client_open("ferros-port-lister", JackNoStartServer, &status);
+  if (!client) {
+    ADD_FAILURE() << "the test's JACK client could not be opened";
+    return {};
+  }
+  const std::string pid = std::to_string(::getpid());
+  std::vector<std::string> own;
+  if (const char **ports = jack_get_ports(client, nullptr, nullptr, 0)) {
+    for (const char **port = ports; *port; ++port) {
+      const std::string name(*port);
+      if (name.find(":in-" + pid + "-") != std::string::npos || name.find(":out-" + pid + "-") != std::string::npos)
+        own.push_back(name);
+    }
+    jack_free(ports);
+  }
+  jack_client_close(client);
+  return own;
+}
+
+// Devices close on the MIDI layer's thread without waiting; a listing runs there after them.
+void WaitForClosesQueued() {
+  std::vector<MidiDeviceInfo> devices;
+  ListMidiDevices(MidiDirection::Input, devices);
+}
+
+// Counts the JACK clients the MIDI layer opens, opening them with libjack.
+class CountedJackOpens {
+ public:
+  CountedJackOpens() {
+    SetJackClientOpener([count = mCount](const char *name) {
+      ++*count;
+      jack_status_t status;
+      return jack_client_open(name, JackNoStartServer, &status);
+    });
+  }
+  ~CountedJackOpens() { SetJackClientOpener(nullptr); }
+  CountedJackOpens(const CountedJackOpens &) = delete;
+  CountedJackOpens &operator=(const CountedJackOpens &) = delete;
+  int Count() const { return *mCount; }
+
+ private:
+  std::shared_ptr<std::atomic<int>> mCount = std::make_shared<std::atomic<int>>(0);
+};
+
+// Every open device is a port of the process's one JACK client: opening and closing devices opens
+// no client of its own (the one client is opened at the first listing, unless an earlier test in
+// this process opened it already) and leaves no port behind.
+TEST_F(MidiDevicesOnJack, OpensAndClosesInARowUseOneClientAndLeaveNoPort) {
+  CountedJackOpens opens;
+  const Bytes request = PresetRequest(mKeyboard.ModelByte());
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+    auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
+    ASSERT_TRUE(output && input);
+    EXPECT_TRUE(output->IsAlive());
+    EXPECT_TRUE(input->IsAlive());
+    EXPECT_EQ(OwnJackPorts().size(), 2u);
+    ASSERT_TRUE(output->Send(request));
+    ASSERT_TRUE(mReceiver.WaitFor(round + 1));
+  }
+  WaitForClosesQueued();
+  EXPECT_THAT(OwnJackPorts(), ::testing::IsEmpty());
+  EXPECT_LE(opens.Count(), 1);
+}
+
+// A device closed while messages flow through it: no event reaches its receiver after the close,
+// the ports opened after it carry on, and an output closed with messages still queued drops them.
+TEST_F(MidiDevicesOnJack, DevicesClosedWhileMessagesFlow) {
+  std::atomic<bool> stop{false};
+  std::thread keyboard([&] {
+    for (uint8_t note = 0; !stop; note = (note + 1) & 0x7F) {
+      mKeyboard.Send(2, {0x90, note, 0x40});
+      std::this_thread::sleep_for(200us);
+    }
+  });
+  auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+  ASSERT_TRUE(output);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    Receiver receiver;
+    auto input = MidiInputDevice::Open(*Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)"), receiver.Callback());
+    ASSERT_TRUE(input);
+    EXPECT_TRUE(receiver.WaitFor(3));
+    // An output closed with a queue full of messages, beside the input.
+    auto closing = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+    ASSERT_TRUE(closing);
+    for (int message = 0; message < 50; ++message)
+      ASSERT_TRUE(closing->Send(Bytes{0xB0, 0x07, static_cast<uint8_t>(message)}));
+    closing.reset();
+    input.reset();
+    const size_t received = receiver.Messages().size();
+    std::this_thread::sleep_for(150ms);  // a few of the server's cycles
+    EXPECT_EQ(receiver.Messages().size(), received) << "an event arrived after the input closed";
+  }
+  stop = true;
+  keyboard.join();
+  mKeyboard.ClearReceived();
+  ASSERT_TRUE(output->Send(kIdentityRequest));
+  ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
+  EXPECT_EQ(mKeyboard.Received().back().bytes, kIdentityRequest);
+  WaitForClosesQueued();
+  EXPECT_EQ(OwnJackPorts().size(), 1u);
+}
+
+// A JACK server of the test's own, as scripts/test starts the tests' one, under the name that
+// JACK_DEFAULT_SERVER gives when it starts. It ends with the test, even when the test crashes.
+class PrivateJackServer {
+ public:
+  PrivateJackServer() {
+    const pid_t parent = ::getpid();
+    mPid = ::fork();
+    if (mPid != 0)
+      return;
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent)
+      ::_exit(1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    const char *const arguments[] = {"jackd", "-S", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048", nullptr};
+    ::execvp("jackd", const_cast<char *const *>(arguments));
+    ::_exit(127);
+  }
+  ~PrivateJackServer() { Stop(); }
+  PrivateJackServer(const PrivateJackServer &) = delete;
+  PrivateJackServer &operator=(const PrivateJackServer &) = delete;
+
+  // Waits until a client can join it.
+  bool WaitUntilThere() const {
+    jack_set_error_function([](const char *) {});  // each refused open would say so
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (mPid > 0 && std::chrono::steady_clock::now() < deadline) {
+      jack_status_t status;
+      if (jack_client_t *client = jack_client_open("ferros-server-probe", JackNoStartServer, &status)) {
+        jack_client_close(client);
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  void Stop() {
+    if (mPid <= 0)
+      return;
+    ::kill(mPid, SIGTERM);
+    ::waitpid(mPid, nullptr, 0);
+    mPid = -1;
+  }
+
+ private:
+  pid_t mPid = -1;
+};
+
+// The server goes away with devices open and another of the same name takes its place: the old
+// devices are not alive any more and close without touching the client of the old server, while
+// devices opened on the new one work.
+TEST(MidiDevicesOnRestartedJack, OldDevicesAreGoneAndNewOnesWork) {
+  FERROS_SKIP_WITHOUT_JACK();
+  const std::string name = "ferros-restart-" + std::to_string(::getpid());
+  std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
+  SetMidiApiChoice(MidiApiChoice::Jack);
+  struct Devices {
+    Receiver receiver;
+    std::unique_ptr<MidiInputDevice> input;
+    std::unique_ptr<MidiOutputDevice> output;
+    void Open() {
+      const auto in = Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+      const auto out = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
+      ASSERT_TRUE(in && out);
+      input = MidiInputDevice::Open(*in, receiver.Callback());
+      output = MidiOutputDevice::Open(*out);
+      ASSERT_TRUE(input && output);
+    }
+    void ExpectAnExchange(SimulatedKeyboard &keyboard) {
+      const size_t before = receiver.Messages().size();
+      ASSERT_TRUE(output->Send(PresetRequest(keyboard.ModelByte())));
+      ASSERT_TRUE(receiver.WaitFor(before + 1));
+      EXPECT_EQ(receiver.Messages()[before], keyboard.PresetReply());
+    }
+  };
+  SimulatedKeyboard keyboard;
+  Devices old, fresh;
+  {
+    PrivateJackServer first;
+    ASSERT_TRUE(first.WaitUntilThere()) << "jackd did not start";
+    ASSERT_TRUE(keyboard.Plug());
+    ASSERT_NO_FATAL_FAILURE(old.Open());
+    ASSERT_NO_FATAL_FAILURE(old.ExpectAnExchange(keyboard));
+    first.Stop();
+    keyboard.Unplug();
+    EXPECT_FALSE(old.input->IsAlive());
+    EXPECT_FALSE(old.output->IsAlive());
+  }
+  PrivateJackServer second;
+  ASSERT_TRUE(second.WaitUntilThere()) << "jackd did not start again";
+  ASSERT_TRUE(keyboard.Plug());
+  ASSERT_NO_FATAL_FAILURE(fresh.Open());
+  EXPECT_FALSE(old.input->IsAlive());
+  EXPECT_FALSE(old.output->IsAlive());
+  keyboard.ClearReceived();
+  old.output->Send(kIdentityRequest);  // queued for a port that is gone: it goes nowhere
+  ASSERT_NO_FATAL_FAILURE(fresh.ExpectAnExchange(keyboard));
+  EXPECT_EQ(keyboard.Received().size(), 1u);
+  EXPECT_EQ(old.receiver.Messages().size(), 1u);
+
+  // The old devices' ports went with the old server; closing them leaves the new ones as they are.
+  old.input.reset();
+  old.output.reset();
+  WaitForClosesQueued();
+  EXPECT_EQ(OwnJackPorts().size(), 2u);
+  EXPECT_TRUE(fresh.input->IsAlive());
+  EXPECT_TRUE(fresh.output->IsAlive());
+  ASSERT_NO_FATAL_FAILURE(fresh.ExpectAnExchange(keyboard));
+  fresh.input.reset();
+  fresh.output.reset();
+  keyboard.Unplug();
+  // The process's client leaves the server before it ends: it closes at a listing on another one.
+  server.reset();
+  WaitForClosesQueued();
+  SetMidiApiChoice(MidiApiChoice::Automatic);
+}
+
 // The simulated keyboard itself, as the editor's side sees it over the MIDI layer.
 class SimulatedKeyboardOnJack : public MidiDevicesOnJack {
  protected:
@@ -284,8 +521,6 @@ class SimulatedKeyboardOnJack : public MidiDevicesOnJack {
   std::unique_ptr<MidiOutputDevice> mOutput;
   std::unique_ptr<MidiInputDevice> mInput;
 };
-
-const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 
 TEST_F(SimulatedKeyboardOnJack, RepliesWithTheFaultAsked) {
   const Bytes good = mKeyboard.PresetReply();
