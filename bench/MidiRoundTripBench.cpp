@@ -1,11 +1,14 @@
 // Fetching the keyboard's whole setting through the MIDI manager, beside a bare RtMidi client
 // doing the same exchange (the same preset request out, the 142-byte reply back) with a
 // simulated keyboard of its own on the same JACK server, taking turns in the same run. Both
-// keyboards answer within the JACK cycle that brings the request, so both sides wait the same
-// periods, and manager_over_bare shows what the manager adds to the exchange. The JACK period
-// bounds the wall time; the process's CPU time per exchange (manager_cpu_us, bare_cpu_us; both
-// include the keyboard's share, the same on both sides) shows the manager's own cost, and
-// manager_own_cpu_us is the difference.
+// keyboards answer within the JACK cycle that brings the request. The bare side reads through a
+// client of its own that JACK runs after its keyboard, so the reply reaches it in that cycle; the
+// editor hosts its outputs and inputs on its one JACK client, which both feeds the keyboard and
+// reads it, a loop in JACK's order, so the reply reaches it one period later (manager_over_bare
+// near 2 on a simulated keyboard; a hardware keyboard answers cycles later on either side). The
+// JACK period bounds the wall time; the process's CPU time per exchange (manager_cpu_us,
+// bare_cpu_us; both include the keyboard's share, the same on both sides) shows the manager's own
+// cost, and manager_own_cpu_us is the difference.
 #include <benchmark/benchmark.h>
 
 #include <rtmidi/RtMidi.h>
