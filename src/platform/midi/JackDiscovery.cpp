@@ -143,6 +143,7 @@ bool JackDiscovery::HostPort(JackHostedPort &port, const std::string &shortName,
     UnhostPort(port);
     return false;
   }
+  mSettledCycle = std::max<uint64_t>(mSettledCycle, mCycles + kSettleCycles);
   return true;
 }
 

@@ -49,15 +49,23 @@ class JackDiscovery {
   // The process cycles the server has begun while the client was open: a clock of the server's
   // own. Read on any thread.
   uint64_t Cycles() const { return mCycles; }
+  // The cycle from which every connection made so far carries messages: the server's running graph
+  // takes a new connection up only between cycles, and under load that can be cycles after
+  // jack_connect() returned. Read on any thread.
+  uint64_t SettledCycle() const { return mSettledCycle; }
   // Waits until the server has begun cycle `cycle` (a value of Cycles()), has gone away, or for
   // `limit` at most. Called on any thread.
   void WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const;
 
   // How many of the editor's ports the client hosts at most.
   static constexpr size_t kMaxHostedPorts = 64;
+  // The cycles a new connection is given to be taken up (SettledCycle): one normally, more under
+  // load.
+  static constexpr unsigned kSettleCycles = 3;
   // Registers a port `shortName` of the client, JackPortIsInput or JackPortIsOutput in `flags`,
   // hands `port` its work from the next cycle on and connects it to the port `peer` (a full name),
-  // which feeds it or which it feeds. False when no server answers, the server refuses a step or
+  // which feeds it or which it feeds. Returns without waiting for the connection to carry
+  // messages (SettledCycle). False when no server answers, the server refuses a step or
   // kMaxHostedPorts are hosted already; `port` is then not hosted.
   bool HostPort(JackHostedPort &port, const std::string &shortName, unsigned long flags,
                 const std::string &peer);
@@ -87,6 +95,7 @@ class JackDiscovery {
   std::optional<FileId> mClientSocket;  // the server socket the client was opened through
   std::atomic<bool> mServerGone{false};
   std::atomic<uint64_t> mCycles{0};
+  std::atomic<uint64_t> mSettledCycle{0};
   // The hosted ports, read by the process callback without a lock; a free slot is null.
   std::array<std::atomic<JackHostedPort *>, kMaxHostedPorts> mHosted{};
   // Non-zero while the process callback runs: a port taken out of mHosted is unused once it is 0.

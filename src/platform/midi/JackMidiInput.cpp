@@ -4,7 +4,6 @@
 #include <jack/midiport.h>
 
 #include "platform/midi/JackDiscovery.h"
-#include "platform/midi/MidiBackend.h"
 
 namespace BV::Platform {
 
@@ -13,7 +12,6 @@ std::unique_ptr<JackMidiInput> JackMidiInput::Open(const std::string &sourcePort
   std::unique_ptr<JackMidiInput> input(new JackMidiInput(std::move(sink)));
   if (!JackDiscovery::Instance().HostPort(*input, localPort, JackPortIsInput, sourcePort))
     return nullptr;
-  WaitForNewJackConnection();
   return input;
 }
 

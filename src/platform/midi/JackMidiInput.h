@@ -13,7 +13,8 @@ namespace BV::Platform {
 class JackMidiInput : public MidiInputReader, public JackHostedPort {
  public:
   // Connects the port `sourcePort` (its full name) to a new input `localPort` of the client; null
-  // when the server refuses any step. Returns once the connection carries events.
+  // when the server refuses any step. Returns at once: the connection carries events a few
+  // cycles later (JackDiscovery::SettledCycle).
   static std::unique_ptr<JackMidiInput> Open(const std::string &sourcePort,
                                              const std::string &localPort, Sink sink);
   // Unregisters the port; once it returns the sink is not called any more.

@@ -18,7 +18,7 @@ class JackMidiOutput : public JackHostedPort {
  public:
   // Connects a new output `localPort` of the client to the port `destinationPort` (its full name);
   // null when the server refuses any step. Returns at once: the connection carries messages a few
-  // cycles later (SettledJackCycle).
+  // cycles later (JackDiscovery::SettledCycle).
   static std::unique_ptr<JackMidiOutput> Open(const std::string &destinationPort,
                                               const std::string &localPort);
   // Unregisters the port; messages still queued are dropped.

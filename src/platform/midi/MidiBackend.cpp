@@ -10,8 +10,6 @@
 namespace BV::Platform {
 namespace {
 
-constexpr unsigned kJackSettleCycles = 3;
-
 template <class Lister>
 bool ListAlsaPortsWith(std::vector<std::string> &ports) {
   try {
@@ -90,11 +88,10 @@ bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceIn
   return false;
 }
 
-uint64_t SettledJackCycle() { return JackDiscovery::Instance().Cycles() + kJackSettleCycles; }
-
-void WaitForJackCycle(uint64_t cycle) { JackDiscovery::Instance().WaitForCycle(cycle, kJackSettleLimit); }
-
-void WaitForNewJackConnection() { WaitForJackCycle(SettledJackCycle()); }
+void WaitForJackConnections() {
+  const JackDiscovery &discovery = JackDiscovery::Instance();
+  discovery.WaitForCycle(discovery.SettledCycle(), kJackSettleLimit);
+}
 
 bool IsMidiDeviceAlive(const MidiDeviceInfo &device, MidiDirection direction,
                        const std::string &localPort) {

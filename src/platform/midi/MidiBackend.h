@@ -19,8 +19,8 @@ namespace BV::Platform {
 
 // How long a JACK connection made just now may take to carry messages.
 inline constexpr std::chrono::milliseconds kJackSettleLimit{1000 * kTimeScale};
-// How long a caller waits for a device to open: the MIDI system's answer, then the settling of a
-// new JACK connection.
+// How long a caller waits for a device to open: the MIDI system's answer to the open, after its
+// client's own open where that comes first.
 inline constexpr std::chrono::milliseconds kMidiOpenLimit = kMidiAnswerLimit + kJackSettleLimit;
 
 // The MIDI system as a user knows it, for messages: "the JACK server \"default\"".
@@ -56,15 +56,10 @@ bool ListRawMidiPorts(MidiApi api, MidiDirection direction, std::vector<std::str
 bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceInfo &device,
                     const std::string &localPort);
 
-// The JACK server's cycle from which a connection made just now carries messages: the server's
-// running graph takes a new connection up only between cycles, and under load that can be cycles
-// after jack_connect() returned.
-uint64_t SettledJackCycle();
-// Returns once the JACK server has begun `cycle` (SettledJackCycle()), has gone away, or after
-// kJackSettleLimit. Called on any thread.
-void WaitForJackCycle(uint64_t cycle);
-// Returns once a JACK connection made just now carries messages.
-void WaitForNewJackConnection();
+// Returns once every JACK connection made so far carries messages (JackDiscovery::SettledCycle),
+// the server has gone away, or after kJackSettleLimit. Called on any thread: a message sent
+// before would be lost, and so would the keyboard's answer to it.
+void WaitForJackConnections();
 
 // Whether `device` is still listed and, on JACK, still connected to the editor's port
 // `localPort`. Called on any thread: it asks on the MIDI layer's thread, and a MIDI system that

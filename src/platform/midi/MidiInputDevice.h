@@ -26,7 +26,9 @@ class MidiInputDevice {
  public:
   // Opens `device` as listed by ListMidiDevices(MidiDirection::Input); null when the device is
   // gone, its MIDI system fails or does not answer within kMidiOpenLimit.
-  // Returns once the connection carries messages (on JACK a few server cycles after connecting).
+  // On ALSA returns once the connection carries messages. On JACK it carries them a few server
+  // cycles after it returns: a message sent through an output device waits for that, so the
+  // answer to it is not lost, but what the device sends unasked in those cycles is.
   static std::unique_ptr<MidiInputDevice> Open(const MidiDeviceInfo &device,
                                                MidiReceiveCallback callback);
   // Stops the callbacks: once it returns the callback is not called any more. The connection

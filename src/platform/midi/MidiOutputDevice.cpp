@@ -11,10 +11,6 @@ struct MidiOutputDevice::Connection {
   std::unique_ptr<JackMidiOutput> jack;
   RtMidiErrors errors;  // outlives the output, which reports to it until destroyed
   std::unique_ptr<RtMidiOut> midi;
-  // On JACK, the server's cycle from which the new connection carries messages; 0 once it does.
-  // The first message waits for it, so that opening a device only to see that it is there waits
-  // for nothing.
-  uint64_t settledCycle = 0;
 };
 
 std::unique_ptr<MidiOutputDevice> MidiOutputDevice::Open(const MidiDeviceInfo &device) {
@@ -29,7 +25,6 @@ std::unique_ptr<MidiOutputDevice> MidiOutputDevice::Open(const MidiDeviceInfo &d
             opened->jack = JackMidiOutput::Open(device.port, localPort);
             if (!opened->jack)
               return nullptr;
-            opened->settledCycle = SettledJackCycle();
             return opened;
           }
           opened->midi = std::make_unique<RtMidiOut>(RtMidiApiOf(device.api), std::string(kMidiClientName));
@@ -64,12 +59,12 @@ bool MidiOutputDevice::Send(std::span<const uint8_t> message) {
   if (message.empty())
     return false;
   std::lock_guard lock(mSendMutex);
-  if (mConnection->settledCycle != 0) {
-    WaitForJackCycle(mConnection->settledCycle);
-    mConnection->settledCycle = 0;
-  }
-  if (mConnection->jack)
+  if (mConnection->jack) {
+    // A new connection does not carry messages at once; neither does the new input that is to
+    // read the answer. Opening a device only to see that it is there waits for nothing.
+    WaitForJackConnections();
     return mConnection->jack->Send(message);
+  }
   const unsigned errorsBefore = mConnection->errors.Count();
   try {
     mConnection->midi->sendMessage(message.data(), message.size());

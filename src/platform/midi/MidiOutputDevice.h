@@ -17,7 +17,7 @@ class MidiOutputDevice {
   // Opens `device` as listed by ListMidiDevices(MidiDirection::Output); null when the device is
   // gone, its MIDI system fails or does not answer within kMidiOpenLimit.
   // Returns once the connection is made; on JACK it carries messages a few server cycles later,
-  // and the first Send waits for them.
+  // and Send waits for them.
   static std::unique_ptr<MidiOutputDevice> Open(const MidiDeviceInfo &device);
   // The connection is closed on the MIDI layer's thread, without waiting for it.
   ~MidiOutputDevice();
@@ -31,8 +31,8 @@ class MidiOutputDevice {
   // Sends one message as it stands: a short message (1 to 3 bytes) or a whole SysEx message.
   // The bytes are handed to the MIDI system before it returns, without waiting for it (on JACK
   // they wait in a buffer for the next cycle), and messages from several threads do not mix.
-  // The first message on a new JACK connection waits until the connection carries messages, at
-  // most kJackSettleLimit.
+  // On JACK a message first waits until every connection made so far (inputs too) carries
+  // messages, at most kJackSettleLimit.
   // False for an empty message or when the MIDI system refuses it.
   bool Send(std::span<const uint8_t> message);
 
