@@ -284,7 +284,7 @@ BVRESULT LComboBox::ShowDropDown(bool open) {
     PlaceOpeningList(listBox);
   // The rows are made at the size the list opens with, before they show the current item.
   if (open)
-    listBox->SetRowsDeferred(false);
+    listBox->EndRowDeferral();
   if (placed)
     SelectCurrentItemInList(listBox);
   listBox->SetVisible(open);

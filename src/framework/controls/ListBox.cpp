@@ -190,7 +190,7 @@ RectT<double> LListBox::GetItemRect(int32_t index) {
 RCPtr<LListBoxItem> LListBox::GetItemControl(int32_t row) {
   // A row that a closed list has not made yet is made when anyone asks for it.
   if (mRowsDeferred && static_cast<size_t>(row) >= mItemControls.size() && row >= 0)
-    SetRowsDeferred(false);
+    EndRowDeferral();
   if (row < 0 || static_cast<size_t>(row) >= mItemControls.size())
     return RCPtr<LListBoxItem>();
   return RCPtr<LListBoxItem>(mItemControls[static_cast<size_t>(row)]);

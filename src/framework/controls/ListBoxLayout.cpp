@@ -199,12 +199,10 @@ BVRESULT LListBox::EnsureItemControls() {
   return S_OK;
 }
 
-void LListBox::SetRowsDeferred(bool deferred) {
-  if (mRowsDeferred == deferred)
+void LListBox::EndRowDeferral() {
+  if (!mRowsDeferred)
     return;
-  mRowsDeferred = deferred;
-  if (deferred)
-    return;
+  mRowsDeferred = false;
   EnsureItemControls();
   // The new rows take the placement the others have.
   UpdateLayout();
