@@ -50,11 +50,18 @@ BVRESULT LLook::Initialize(const RCPtr<LLookDescriptor> &descriptor, bool wrap) 
   } else {
     mLabelText.Reset();
   }
+  // The parts are made here even when the layout waits: a part the bitmap service cannot make
+  // fails the look's creation, not a later resize or paint.
   mClientPart = VisualPartOf(descriptor->GetClientPart());
   const uint32_t count = descriptor->GetNonClientParts().GetCount();
   mNonClientRects.SetCount(count);
   mNonClientParts.SetCount(count);
-  Layout();
+  for (uint32_t i = 0; i < count; ++i)
+    mNonClientParts.ElementAt(i) = VisualPartOf(descriptor->GetNonClientParts().ElementAt(i));
+  if (mLaidOut)
+    Layout();
+  else
+    LayoutLabel();
   return S_OK;
 }
 
@@ -67,7 +74,13 @@ int32_t LLook::SetSize(int32_t width, int32_t height) {
   return S_FALSE;
 }
 
+void LLook::EnsureLaidOut() {
+  if (!mLaidOut)
+    Layout();
+}
+
 void LLook::Layout() {
+  mLaidOut = true;
   LDockedPart::Placement client;
   if (const RCPtr<LDockedPart> &docked = mDescriptor->GetClientPart())
     client = docked->GetPlacement();
@@ -181,6 +194,7 @@ void LLook::ForEachDrawRect(const RenderState &state, const LRegion &updateRegio
 }
 
 BVRESULT LLook::DrawNonClientParts(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion) {
+  EnsureLaidOut();
   const RenderState *state = renderer->GetRenderState();
   if (!state)
     return S_OK;
@@ -199,6 +213,7 @@ BVRESULT LLook::DrawNonClientParts(const RCPtr<LRenderer> &renderer, const LRegi
 }
 
 BVRESULT LLook::Draw(const RCPtr<LRenderer> &renderer, const LRegion &updateRegion) {
+  EnsureLaidOut();
   const RenderState *state = renderer->GetRenderState();
   if (!state || mPaints.empty())
     return S_OK;
@@ -221,6 +236,7 @@ BVRESULT LLook::DrawLabelText(const RCPtr<LRenderer> &renderer, const LRegion &u
                               const PointT<double> &offset) {
   if (!mLabelText)
     return S_FALSE;
+  EnsureLaidOut();
   const RenderState *state = renderer->GetRenderState();
   // An empty label has nothing to draw (a list's own look, for one, under its rows).
   if (!state || mLabelText->GetText().IsEmpty() || !CanPaintText())
@@ -269,7 +285,8 @@ bool LLook::CanPaintText() {
   return false;
 }
 
-uint32_t LLook::GetColorAtPoint(int32_t x, int32_t y) const {
+uint32_t LLook::GetColorAtPoint(int32_t x, int32_t y) {
+  EnsureLaidOut();
   for (uint32_t i = 0; i < mNonClientParts.GetCount(); ++i) {
     const ConstRCPtr<LVisualPart> &part = mNonClientParts.ElementAt(i);
     if (!part)

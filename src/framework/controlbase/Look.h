@@ -33,8 +33,10 @@ public:
   // text rectangle's width.
   static RCPtr<LLook> Create(const RCPtr<LLookDescriptor> &descriptor, bool wrap);
 
-  // Takes the descriptor's parts and text settings and lays the look out again for its size.
-  // Returns 0; E_INVALIDARG for no descriptor.
+  // Takes the descriptor's parts and text settings and lays the look out again for its size. A
+  // new look, at 0 x 0, is laid out when it is first given a size or first drawn or asked for a
+  // colour or its border rectangles: the size its control is made with seldom lasts. Its parts
+  // and its label's box are set at once. Returns 0; E_INVALIDARG for no descriptor.
   BVRESULT Initialize(const RCPtr<LLookDescriptor> &descriptor, bool wrap);
   // Lays the look out for a new size: client rectangle, border rectangles and the label's box.
   // Returns 1.
@@ -53,7 +55,7 @@ public:
 
   // The packed colour painted at a point: the first border part with a colour there, else the
   // image part, else the client part; LVisualPart::kNoColor where nothing is.
-  uint32_t GetColorAtPoint(int32_t x, int32_t y) const;
+  uint32_t GetColorAtPoint(int32_t x, int32_t y);
 
   // Each returns true when the value changed, and true when the look has no label text.
   bool SetLabelText(const WString &text);
@@ -74,7 +76,10 @@ public:
   int32_t GetHeight() const { return mHeight; }
   const RectT<int32_t> &GetClientRect() const { return mClientRect; }
   // One rectangle per border part of the descriptor, in its order.
-  const Array<RectT<int32_t>> &GetNonClientRects() const { return mNonClientRects; }
+  const Array<RectT<int32_t>> &GetNonClientRects() {
+    EnsureLaidOut();
+    return mNonClientRects;
+  }
   // Null when the descriptor has no text properties.
   const RCPtr<LFontText> &GetLabelText() const { return mLabelText; }
   const PointT<int32_t> &GetTextOrigin() const { return mTextOrigin; }
@@ -110,6 +115,7 @@ private:
   };
 
   void Layout();
+  void EnsureLaidOut();
   void LayoutNonClientPart(uint32_t index);
   void LayoutLabel();
   // The client part's paint, then one per non-client part.
@@ -158,6 +164,7 @@ private:
   PointT<int32_t> mTextOrigin;
   LRegion mClipRegion;
   std::vector<PartPaint> mPaints;
+  bool mLaidOut = false;
 };
 
 }  // namespace BV

@@ -57,8 +57,6 @@ BVRESULT LComboBox::Initialize() {
     mComboHandler->Subscribe(&LComboBox::OnTextBoxTextChange, text, LTextBox::kTextChange);
     mComboHandler->Subscribe(&LComboBox::OnTextBoxFocusChange, text, kHasFocusConditionChange);
   }
-  // The closed list is never seen: its rows are made when it first opens.
-  listBox->SetRowsDeferred(true);
   listBox->SetDropDownMode(true);
   listBox->SetVisible(false);
   if (const RCPtr<LStringTable> table = GetStringTable()) {
@@ -286,7 +284,7 @@ BVRESULT LComboBox::ShowDropDown(bool open) {
     PlaceOpeningList(listBox);
   // The rows are made at the size the list opens with, before they show the current item.
   if (open)
-    listBox->SetRowsDeferred(false);
+    listBox->EndRowDeferral();
   if (placed)
     SelectCurrentItemInList(listBox);
   listBox->SetVisible(open);

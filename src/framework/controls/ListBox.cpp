@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/controlbase/ControlFactory.h"
+#include "framework/controls/ComboBox.h"
 #include "framework/core/ApplicationServices.h"
 #include "framework/core/Array.h"
 #include "framework/core/Geometry.h"
@@ -187,6 +188,9 @@ RectT<double> LListBox::GetItemRect(int32_t index) {
 }
 
 RCPtr<LListBoxItem> LListBox::GetItemControl(int32_t row) {
+  // A row that a closed list has not made yet is made when anyone asks for it.
+  if (mRowsDeferred && static_cast<size_t>(row) >= mItemControls.size() && row >= 0)
+    EndRowDeferral();
   if (row < 0 || static_cast<size_t>(row) >= mItemControls.size())
     return RCPtr<LListBoxItem>();
   return RCPtr<LListBoxItem>(mItemControls[static_cast<size_t>(row)]);
@@ -356,6 +360,9 @@ BVRESULT LListBox::Initialize() {
     templateItem->SetParent(RCPtr<LControl>());
     EnterLineMode();
     SetItemsFromStringTable(GetStringTable());
+    // The list of a combo box stays closed, unseen, until it opens: its rows wait until then,
+    // or until anyone asks for one.
+    mRowsDeferred = dynamic_cast<LComboBox *>(GetParent().Get()) != nullptr;
     EnsureItemControls();
   } else {
     AdoptItemControls();

@@ -141,7 +141,8 @@ public:
   BVRESULT ShowItemLook(int32_t index, int32_t lookIndex);
   // The bounds of the row showing the item; all zero when none does.
   RectT<double> GetItemRect(int32_t index);
-  // The row at that position, first row 0; null out of range.
+  // The row at that position, first row 0; null out of range. A list whose rows are deferred
+  // ends the deferral when asked for a row it has not made.
   RCPtr<LListBoxItem> GetItemControl(int32_t row);
   // The number of rows.
   int32_t GetItemControlCount() const { return static_cast<int32_t>(mItemControls.size()); }
@@ -167,11 +168,11 @@ public:
   // measuring, or while already growing. A row that cannot be made ends the growth; while the
   // rows are deferred only a first row is made.
   BVRESULT EnsureItemControls();
-  // A list nobody sees yet (the closed list of a combo box, as tall as all its items) defers its
-  // rows: it keeps only a first row, whose font measures the items, and scrolls nothing, since
-  // every item would be in view. Ending the deferral, once the list has the size it opens with,
-  // makes the rows that size shows.
-  void SetRowsDeferred(bool deferred);
+  // A list nobody sees yet (the closed list of a combo box, as tall as all its items, which is
+  // made so) defers its rows: it keeps only a first row, whose font measures the items, and
+  // scrolls nothing, since every item would be in view. Ending the deferral, once the list has
+  // the size it opens with, makes the rows that size shows.
+  void EndRowDeferral();
   // Binds the items from `from` to their rows, up to the last row; 1 without rows.
   BVRESULT RefreshItemControls(int32_t from);
   // The client extent follows the items (and centred rows take the widest item's width); 1

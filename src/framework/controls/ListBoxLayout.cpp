@@ -80,9 +80,9 @@ bool LListBox::TemplateExpands() const {
 int32_t LListBox::MeasureItemWidth(int32_t index) {
   if (index < 0 || static_cast<uint32_t>(index) >= GetItemCount())
     return 0;
-  const RCPtr<LListBoxItem> first = GetItemControl(0);
-  if (!first)
+  if (mItemControls.empty())
     return 0;
+  const RCPtr<LListBoxItem> first = GetItemControl(0);
   IApplicationServices *application = GetApplication();
   const RCPtr<LMeasurementRenderer> measurer =
       application ? application->GetMeasurementRenderer() : RCPtr<LMeasurementRenderer>();
@@ -199,12 +199,10 @@ BVRESULT LListBox::EnsureItemControls() {
   return S_OK;
 }
 
-void LListBox::SetRowsDeferred(bool deferred) {
-  if (mRowsDeferred == deferred)
+void LListBox::EndRowDeferral() {
+  if (!mRowsDeferred)
     return;
-  mRowsDeferred = deferred;
-  if (deferred)
-    return;
+  mRowsDeferred = false;
   EnsureItemControls();
   // The new rows take the placement the others have.
   UpdateLayout();
@@ -216,10 +214,11 @@ BVRESULT LListBox::UpdateItemControl(int32_t index, int32_t &row) {
   const bool exists = index >= 0 && index < count;
   if (index < mTopItem || (exists && GetItemRecord(index).mHidden))
     return S_FALSE;
+  // Only a row already made can show the item: asking for another would make it.
   const int32_t position = CountRowsBefore(index);
-  const RCPtr<LListBoxItem> control = GetItemControl(position);
-  if (!control)
+  if (position >= GetItemControlCount())
     return S_FALSE;
+  const RCPtr<LListBoxItem> control = GetItemControl(position);
   const ItemRecord &record = exists ? GetItemRecord(index) : GetItem(-1);
   control->SetText(record.mSeparator ? WString() : GetItemText(index));
   control->SetNormalizedValue(record.mValue);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,44 @@ TEST(LLookTest, ColourAtAPointPrefersBordersThenImageThenClient) {
   EXPECT_FALSE(look->SetImagePart(RCPtr<LBitmap>(), 0, false));
   EXPECT_TRUE(look->SetImagePart(RCPtr<LBitmap>(), 0, false));
   EXPECT_EQ(look->GetColorAtPoint(1, 12), kGreen);
+}
+
+// A control is made at 0 x 0 and sized once its layout settles, so a new look waits for a size
+// before it lays itself out. Until then, what it draws or answers is what a look laid out at
+// 0 x 0 gives; its parts are made at once all the same, so that a part the bitmap service cannot
+// make (a gradient) fails the look's creation and never a later resize or paint.
+TEST(LLookTest, ANewLookLaysItselfOutWhenFirstNeededButMakesItsPartsAtOnce) {
+  RCPtr<LLookDescriptor> descriptor = LookWithClient(ClientPart(SolidPart(kGreen, 1, 1)));
+  descriptor->AddNonClientPart(Docked(SolidPart(kRed, 2, 2), kLeft | kTop, 1, 1, 0, 0));
+  const RectT<int32_t> border{1, 1, 2, 2};
+  for (const bool sized : {false, true}) {
+    SCOPED_TRACE(sized ? "sized to 0 x 0" : "new");
+    const RCPtr<LLook> look = LLook::Create(descriptor, false);
+    if (sized)
+      look->SetSize(0, 0);
+    EXPECT_EQ(look->GetColorAtPoint(1, 1), kRed);
+    EXPECT_EQ(look->GetNonClientRects().ElementAt(0), border);
+    EXPECT_EQ(look->GetClientRect(), (RectT<int32_t>{0, 0, 0, 0}));
+  }
+
+  const RCPtr<LLook> drawn = LLook::Create(descriptor, false);
+  const RCPtr<RecordingRenderer> renderer = RecordingRenderer::Create();
+  const RCPtr<LRenderContextInfo> context = BV::Test::FakeRenderContextInfo::Create();
+  renderer->RenderStart(context);
+  LRegion update;
+  update.AddRect({0, 0, 8, 8});
+  drawn->DrawNonClientParts(renderer, update);
+  renderer->RenderFinish(context);
+  EXPECT_NE(std::find(renderer->calls.begin(), renderer->calls.end(), RecordingRenderer::FillCall(border, true)),
+            renderer->calls.end());
+
+  const RCPtr<LColorizer> gradient =
+      LColorizer::Create(u"gradient", LColorizer::kLinearGradient, BV::Test::Color(kRed), BV::Test::Color(kBlue), 0, 0, 1, 1);
+  RCPtr<LLookDescriptor> failing = LookWithClient(ClientPart(SolidPart(kGreen, 1, 1)));
+  failing->AddNonClientPart(Docked(LVisualPartDescriptor::CreateFromColorizer(u"gradient", gradient, 2, 2,
+                                                                              LRenderer::kResizeStretch, 1.0f, {}),
+                                   kLeft | kTop, 0, 0, 0, 0));
+  EXPECT_THROW(LLook::Create(failing, false), std::domain_error);
 }
 
 TEST(LLookTest, LabelTextFollowsTheTextPropertiesAndTheSize) {

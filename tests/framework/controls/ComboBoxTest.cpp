@@ -168,6 +168,18 @@ TEST_F(ComboBoxTest, TheListMakesItsRowsWhenItOpens) {
   }
 }
 
+// The closed list makes no rows but the first, which measures the items, from the moment it is
+// made; a row asked for before the list opens is made then, and shows its item.
+TEST_F(ComboBoxTest, TheClosedListMakesRowsOnlyWhenAskedForOne) {
+  BuildCombo(Texts(128));
+  const RCPtr<LListBox> list = Combo()->GetListBox();
+  EXPECT_EQ(list->GetItemControlCount(), 1) << "rows of the closed list";
+  const RCPtr<LListBoxItem> row = list->GetItemControl(3);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(Narrow(row->GetText()), "Choice 3");
+  EXPECT_FALSE(list->GetItemControl(list->GetItemControlCount())) << "past the rows of a list that made them";
+}
+
 // What each way of choosing changes and sends: the index, the text shown and the number of
 // "NID_SELECTION_CHANGE" notifications. Every row starts from "Alpha" selected (index 0).
 TEST_F(ComboBoxTest, ChoicesKeepIndexTextAndNotificationsInStep) {
