@@ -23,15 +23,11 @@ std::unique_ptr<MidiOutputDevice> MidiOutputDevice::Open(const MidiDeviceInfo &d
           auto opened = std::make_unique<Connection>();
           if (device.api == MidiApi::Jack) {
             opened->jack = JackMidiOutput::Open(device.port, localPort);
-            if (!opened->jack)
-              return nullptr;
-            return opened;
+            return opened->jack ? std::move(opened) : nullptr;
           }
           opened->midi = std::make_unique<RtMidiOut>(RtMidiApiOf(device.api), std::string(kMidiClientName));
           opened->errors.Attach(*opened->midi);
-          if (!OpenRtMidiPort(*opened->midi, opened->errors, device, localPort))
-            return nullptr;
-          return opened;
+          return OpenRtMidiPort(*opened->midi, opened->errors, device, localPort) ? std::move(opened) : nullptr;
         } catch (const std::exception &) {
         }
         return nullptr;
