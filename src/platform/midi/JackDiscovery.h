@@ -27,7 +27,7 @@ std::string JackServerName();
 // anew only after the server went away. The ports of a client closed that way are gone with it:
 // their devices are no longer connected, and nothing here touches that client again. The server
 // is the one JACK_DEFAULT_SERVER names.
-// IsServerThere, Cycles and WaitForCycle may be called from any thread; everything else runs on
+// IsServerThere, SettledCycle and WaitForCycle may be called from any thread; everything else runs on
 // the MIDI layer's thread.
 class JackDiscovery {
  public:
@@ -46,14 +46,11 @@ class JackDiscovery {
   // Whether the port `fullName` exists and is connected to a port whose own (short) name is
   // `peerShortName`.
   bool IsConnectedTo(const std::string &fullName, const std::string &peerShortName);
-  // The process cycles the server has begun while the client was open: a clock of the server's
-  // own. Read on any thread.
-  uint64_t Cycles() const { return mCycles; }
   // The cycle from which every connection made so far carries messages: the server's running graph
   // takes a new connection up only between cycles, and under load that can be cycles after
   // jack_connect() returned. Read on any thread.
   uint64_t SettledCycle() const { return mSettledCycle; }
-  // Waits until the server has begun cycle `cycle` (a value of Cycles()), has gone away, or for
+  // Waits until the server has begun cycle `cycle` (SettledCycle), has gone away, or for
   // `limit` at most. Called on any thread.
   void WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const;
 
@@ -94,7 +91,7 @@ class JackDiscovery {
   uint64_t mGeneration = 0;  // counts the clients opened; tells a hosted port's client
   std::optional<FileId> mClientSocket;  // the server socket the client was opened through
   std::atomic<bool> mServerGone{false};
-  std::atomic<uint64_t> mCycles{0};
+  std::atomic<uint64_t> mCycles{0};  // the server's cycles begun while a client was open
   std::atomic<uint64_t> mSettledCycle{0};
   // The hosted ports, read by the process callback without a lock; a free slot is null.
   std::array<std::atomic<JackHostedPort *>, kMaxHostedPorts> mHosted{};

@@ -30,15 +30,6 @@ bool ListAlsaPortsWith(std::vector<std::string> &ports) {
 
 }  // namespace
 
-RtMidi::Api RtMidiApiOf(MidiApi api) {
-  switch (api) {
-    case MidiApi::Alsa: return RtMidi::LINUX_ALSA;
-    case MidiApi::Jack: return RtMidi::UNIX_JACK;
-    case MidiApi::None: break;
-  }
-  return RtMidi::RTMIDI_DUMMY;
-}
-
 std::string MidiSystemName(MidiApi api) {
   switch (api) {
     case MidiApi::Alsa: return "the ALSA sequencer";

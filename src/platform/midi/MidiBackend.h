@@ -26,8 +26,6 @@ inline constexpr std::chrono::milliseconds kMidiOpenLimit = kMidiAnswerLimit + k
 // The MIDI system as a user knows it, for messages: "the JACK server \"default\"".
 std::string MidiSystemName(MidiApi api);
 
-RtMidi::Api RtMidiApiOf(MidiApi api);
-
 // Whether the MIDI system `api` is there, found without opening any client: quickly, on any
 // thread. RtMidi is only asked once it is: it complains on standard error when its JACK client
 // finds no server.

@@ -5,7 +5,7 @@
 
 namespace BV::Platform {
 
-// The output on the device's MIDI system: on JACK a port of the process's client, otherwise
+// The output on the device's MIDI system: on JACK a port of the process's client, on ALSA
 // RtMidi's output with the errors it reports.
 struct MidiOutputDevice::Connection {
   std::unique_ptr<JackMidiOutput> jack;
@@ -25,7 +25,7 @@ std::unique_ptr<MidiOutputDevice> MidiOutputDevice::Open(const MidiDeviceInfo &d
             opened->jack = JackMidiOutput::Open(device.port, localPort);
             return opened->jack ? std::move(opened) : nullptr;
           }
-          opened->midi = std::make_unique<RtMidiOut>(RtMidiApiOf(device.api), std::string(kMidiClientName));
+          opened->midi = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, std::string(kMidiClientName));
           opened->errors.Attach(*opened->midi);
           return OpenRtMidiPort(*opened->midi, opened->errors, device, localPort) ? std::move(opened) : nullptr;
         } catch (const std::exception &) {
