@@ -313,6 +313,35 @@ TEST_F(ShippedSkinTest, PatternControlsHaveEveryLookTheirClassShows) {
     }
 }
 
+// The first control of that name below `parent`, depth first, or null.
+const LControlDescriptor *Descendant(const LControlDescriptor &parent, const WString &name) {
+  for (const auto &child : parent.GetChildren()) {
+    if (child->GetName() == name)
+      return child.Get();
+    if (const LControlDescriptor *found = Descendant(*child, name))
+      return found;
+  }
+  return nullptr;
+}
+
+// The controller body's regions are tab stops: each shows the focus (a button's looks 3 to 5, and
+// 10 to 12 while selected) with other looks than it shows unfocused (0 to 2, 7 to 9).
+TEST_F(ShippedSkinTest, TheControllerBodysButtonsShowTheirFocus) {
+  const char16_t *const buttons[] = {u"wheelsAndSustainButton", u"knobsButton", u"pads1to4Button",
+                                     u"pads5to8Button", u"keybedButton"};
+  for (uint32_t skin = 0; skin < 2; ++skin)
+    for (const char16_t *name : buttons) {
+      const std::string where = std::to_string(skin) + "/" + Text(name);
+      const LControlDescriptor *button = Descendant(Root(skin), name);
+      ASSERT_NE(button, nullptr) << where;
+      ASSERT_TRUE(button->GetSkin() && button->GetSkin()->LookList) << where;
+      const auto &list = *button->GetSkin()->LookList;
+      ASSERT_GE(list.GetCount(), 13u) << where;
+      for (const uint32_t unfocused : {0u, 1u, 2u, 7u, 8u, 9u})
+        EXPECT_NE(list.ElementAt(unfocused + 3), list.ElementAt(unfocused)) << where << " look " << unfocused + 3;
+    }
+}
+
 // WCAG contrast of two opaque colours.
 double Contrast(const std::string &first, const std::string &second) {
   const auto luminance = [](const std::string &text) {
