@@ -74,6 +74,10 @@ bool JackDiscovery::IsServerThere() {
   return socket && socket != mRefused;
 }
 
+void JackDiscovery::OpenAhead() {
+  MidiThread::Instance().Post([this] { Client(); });
+}
+
 void JackDiscovery::OnShutdown(void *self) {
   static_cast<JackDiscovery *>(self)->mServerGone = true;
 }

@@ -40,6 +40,9 @@ class JackDiscovery {
   // client could not be opened counts as left behind by a server that ended, until another takes
   // its place.
   bool IsServerThere();
+  // Opens the client on the MIDI layer's thread when a server is there, without waiting for it;
+  // what comes next on that thread finds it open. Called on any thread.
+  void OpenAhead();
   // The full names of the MIDI ports that have all of `flags` (JackPortIsOutput for the ports
   // the editor reads from), in the server's order; false when no server answers.
   bool ListMidiPorts(unsigned long flags, std::vector<std::string> &ports);

@@ -25,6 +25,14 @@ void ReportMissingApi(MidiApiChoice choice) {
   std::fputs(line.c_str(), stderr);
 }
 
+MidiApi ChosenApi(MidiApiChoice choice) {
+  if (choice != MidiApiChoice::Jack && IsMidiApiThere(MidiApi::Alsa))
+    return MidiApi::Alsa;
+  if (choice != MidiApiChoice::Alsa && IsMidiApiThere(MidiApi::Jack))
+    return MidiApi::Jack;
+  return MidiApi::None;
+}
+
 }  // namespace
 
 void SetMidiApiChoice(MidiApiChoice choice) {
@@ -34,17 +42,18 @@ void SetMidiApiChoice(MidiApiChoice choice) {
 
 MidiApi CurrentMidiApi() {
   const MidiApiChoice choice = gChoice;
-  MidiApi api = MidiApi::None;
-  if (choice != MidiApiChoice::Jack && IsMidiApiThere(MidiApi::Alsa))
-    api = MidiApi::Alsa;
-  else if (choice != MidiApiChoice::Alsa && IsMidiApiThere(MidiApi::Jack))
-    api = MidiApi::Jack;
+  const MidiApi api = ChosenApi(choice);
   const bool missing = api == MidiApi::None;
   if (missing && !gMissingReported.exchange(true))
     ReportMissingApi(choice);
   else if (!missing)
     gMissingReported = false;
   return api;
+}
+
+void PrepareMidiDevices() {
+  if (ChosenApi(gChoice) == MidiApi::Jack)
+    JackDiscovery::Instance().OpenAhead();
 }
 
 bool ListMidiDevices(MidiDirection direction, std::vector<MidiDeviceInfo> &devices) {

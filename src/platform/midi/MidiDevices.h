@@ -23,6 +23,11 @@ void SetMidiApiChoice(MidiApiChoice choice);
 // The MIDI system in use now, after the choice: None when the chosen one is not there.
 MidiApi CurrentMidiApi();
 
+// Begins, without waiting, what the first listing would otherwise wait for: on JACK, the client's
+// open, which takes a few of the server's cycles. A program calls it first thing, so that the
+// open goes on while the rest of its start runs.
+void PrepareMidiDevices();
+
 // One device, that is one port of a client, as listed.
 struct MidiDeviceInfo {
   std::string name;             // the device name (see MidiDeviceNames.h)

@@ -497,6 +497,37 @@ TEST(MidiDevicesOnRestartedJack, OldDevicesAreGoneAndNewOnesWork) {
   SetMidiApiChoice(MidiApiChoice::Automatic);
 }
 
+// A program prepares the MIDI layer first thing: on a JACK server its client opens then, on the
+// MIDI layer's thread and without a listing, and the first listing finds it open.
+TEST(MidiDevicesOnPrivateJack, APreparedClientOpensAheadOfTheFirstListing) {
+  FERROS_SKIP_WITHOUT_JACK();
+  const std::string name = "ferros-ahead-" + std::to_string(::getpid());
+  std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
+  SetMidiApiChoice(MidiApiChoice::Jack);
+  {
+    PrivateJackServer jack;
+    ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+    CountedJackOpens opens;
+    PrepareMidiDevices();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (opens.Count() == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(opens.Count(), 1) << "the client did not open ahead";
+    std::vector<MidiDeviceInfo> devices;
+    EXPECT_TRUE(ListMidiDevices(MidiDirection::Input, devices));
+    EXPECT_EQ(opens.Count(), 1) << "the listing opened a client of its own";
+  }
+  // Without a server nothing is opened, and nothing waits.
+  CountedJackOpens opens;
+  PrepareMidiDevices();
+  WaitForClosesQueued();
+  EXPECT_EQ(opens.Count(), 0);
+  // The process's client leaves the server before it ends: it closes at a listing on another one.
+  server.reset();
+  WaitForClosesQueued();
+  SetMidiApiChoice(MidiApiChoice::Automatic);
+}
+
 // The simulated keyboard itself, as the editor's side sees it over the MIDI layer.
 class SimulatedKeyboardOnJack : public MidiDevicesOnJack {
  protected:
