@@ -1,10 +1,12 @@
 #pragma once
 
 #include <exception>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "framework/application/SplashScreen.h"
+#include "framework/application/SystemServices.h"
 #include "framework/application/Version.h"
 #include "framework/application/WinApp.h"
 #include "framework/controlbase/ControlFactory.h"
@@ -13,6 +15,8 @@
 #include "framework/core/TypeName.h"
 #include "framework/window/OSWindow.h"
 #include "framework/window/RootWindow.h"
+#include "platform/draw/Font.h"
+#include "platform/window/WindowSystem.h"
 
 namespace BV {
 
@@ -38,8 +42,20 @@ public:
     try {
       ShowSplash();
       mFactory = LControlFactory::Create(Version().GetProductName());
-      BV_THROW_IF_FAILED(mFactory->LoadResources(kEmbeddedResourceFolder, GetLanguageId()),
-                         MethodName("InitApplication"));
+      // The texts and skins, GTK's theme and settings, the font configuration and the program's
+      // icon each take a while to read: they are read side by side, GTK's on this thread, which
+      // GTK must stay on. Where no thread can be started, each is read when it is waited for.
+      constexpr auto kSideBySide = std::launch::async | std::launch::deferred;
+      std::future<void> fontsAndIcon = std::async(kSideBySide, [] {
+        Platform::FontFamily::LoadConfiguration();
+        GetProgramIcon();
+      });
+      std::future<BVRESULT> loaded = std::async(kSideBySide, [this, languageId = GetLanguageId()] {
+        return mFactory->LoadResources(kEmbeddedResourceFolder, languageId);
+      });
+      Platform::WindowSystem::LoadSettings();
+      fontsAndIcon.get();
+      BV_THROW_IF_FAILED(loaded.get(), MethodName("InitApplication"));
       mFrameworkStrings = mFactory->GetFrameworkStringTable();
       return TakeInstanceLock(kMainWindowClassName);
     } catch (const std::exception &error) {

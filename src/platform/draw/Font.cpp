@@ -197,6 +197,8 @@ FontFamily::FontFamily(std::u16string_view name) {
 
 FontFamily FontFamily::GenericSansSerif() { return FontFamily(u"sans-serif"); }
 
+void FontFamily::LoadConfiguration() { FcInit(); }
+
 std::shared_ptr<const Detail::FontFace> FontFamily::Face(int style) const {
   try {
     return Detail::FindFace(mName, style);

@@ -34,6 +34,9 @@ class FontFamily : public StatusKeeper {
 public:
   explicit FontFamily(std::u16string_view name);
   static FontFamily GenericSansSerif();
+  // Reads the system's font configuration, which finding the first family reads otherwise: the
+  // longest step of finding a font, which a program can take on another thread as it starts.
+  static void LoadConfiguration();
 
   // The name of the family that the style's face comes from ("Liberation Sans" for "Arial");
   // empty when not found.

@@ -100,6 +100,10 @@ bool WindowSystem::Init(std::string &error) {
 
 bool WindowSystem::IsInitialized() { return State().initialized; }
 
+void WindowSystem::LoadSettings() {
+  if (State().initialized) gtk_settings_get_default();
+}
+
 bool WindowSystem::IsUiThread() { return State().initialized && State().uiThread == std::this_thread::get_id(); }
 
 void WindowSystem::SetConnectionLostHandler(std::function<void()> handler) {

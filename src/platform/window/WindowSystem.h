@@ -16,6 +16,9 @@ public:
   static bool Init(std::string &error);
   static bool IsInitialized();
   static bool IsUiThread();
+  // Reads GTK's theme and settings, which it otherwise reads when the first window or setting is
+  // asked for: the longest part of its start, which the program can do while another thread works.
+  static void LoadSettings();
   // The OpenGL display on the window system's own X connection, which OpenGL windows are drawn
   // through; null before Init or when the display has no GLX.
   static const GlDisplay *GetGlDisplay();
