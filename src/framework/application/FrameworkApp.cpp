@@ -11,6 +11,7 @@
 #include "framework/core/Exception.h"
 #include "framework/core/File.h"
 #include "framework/notification/NotificationCenterManager.h"
+#include "framework/renderer/Bitmap.h"
 #include "platform/resources/EmbeddedResources.h"
 #include "platform/system/SpecialFolders.h"
 #include "platform/thread/Clock.h"
@@ -267,6 +268,8 @@ BVRESULT LFrameworkApp::SetSkin(int32_t skinIndex) {
   int32_t style = 0;
   BV_THROW_IF_FAILED(GetDefaultFont(faceName, size, style), "BV::LFrameworkApp::SetSkin");
   mFactory->SetCurrentSkinIndex(skinIndex);
+  // The skin's controls are made or reskinned next: their images are decoded meanwhile.
+  LBitmap::Prefetch(mFactory->GetSkinImageNames());
   mFactory->GetSkinFontInfo(faceName, size, style);
   mDefaultFont = LFont::Get(faceName, size, style);
 

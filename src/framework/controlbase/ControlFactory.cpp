@@ -1,7 +1,9 @@
 #include "framework/controlbase/ControlFactory.h"
 
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/SkinSource.h"
@@ -15,6 +17,49 @@ namespace {
 const RCPtr<LControlDescriptor> kNoDescriptor;
 
 constexpr char16_t kResources[] = u"::";
+
+// Gathers the files a skin's looks show, each once, from its controls down.
+class ImageNames {
+public:
+  void AddControl(const LControlDescriptor &control) {
+    const RCPtr<LSkinDescriptor> &skin = control.GetSkin();
+    if (skin && skin->LookList && mLookLists.insert(skin->LookList.Get()).second)
+      for (uint32_t i = 0; i < skin->LookList->GetCount(); ++i)
+        AddLook(skin->LookList->ElementAt(i).Get());
+    const RCPtrArray<LControlDescriptor> &children = control.GetChildren();
+    for (uint32_t i = 0; i < children.GetCount(); ++i)
+      AddControl(*children.ElementAt(i));
+  }
+  std::vector<WString> Take() { return std::move(mNames); }
+
+private:
+  void AddLook(const LLookDescriptor *look) {
+    if (!look || !mLooks.insert(look).second)
+      return;
+    if (const RCPtr<LDockedPart> &client = look->GetClientPart())
+      AddPart(client->GetPart().Get());
+    const RCPtrArray<LDockedPart> &parts = look->GetNonClientParts();
+    for (uint32_t i = 0; i < parts.GetCount(); ++i)
+      if (const RCPtr<LDockedPart> &part = parts.ElementAt(i))
+        AddPart(part->GetPart().Get());
+    AddPart(look->GetTextForegroundPart().Get());
+  }
+  void AddPart(const LVisualPartDescriptor *part) {
+    if (!part)
+      return;
+    AddFile(part->GetImageSource().fileName);
+    AddFile(part->GetMaskSource().fileName);
+  }
+  void AddFile(const WString &name) {
+    if (!name.IsEmpty() && mFiles.insert(name).second)
+      mNames.push_back(name);
+  }
+
+  std::set<const void *> mLookLists;
+  std::set<const LLookDescriptor *> mLooks;
+  std::set<WString> mFiles;
+  std::vector<WString> mNames;
+};
 
 }  // namespace
 
@@ -108,6 +153,15 @@ LControlDescriptor *LControlFactory::GetCurrentSkin() const {
   if (mCurrentSkinIndex < 0 || static_cast<uint32_t>(mCurrentSkinIndex) >= skins.GetCount())
     return nullptr;
   return skins.ElementAt(static_cast<uint32_t>(mCurrentSkinIndex)).Get();
+}
+
+std::vector<WString> LControlFactory::GetSkinImageNames() const {
+  const LControlDescriptor *skin = GetCurrentSkin();
+  if (!skin)
+    return {};
+  ImageNames names;
+  names.AddControl(*skin);
+  return names.Take();
 }
 
 const RCPtr<LControlDescriptor> &LControlFactory::FindSkinControl(const WString &name) const {

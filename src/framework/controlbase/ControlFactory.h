@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "framework/controlbase/ControlDescriptor.h"
 #include "framework/controlbase/IRootWindow.h"
@@ -69,6 +70,9 @@ public:
   int32_t GetCurrentSkinIndex() const { return mCurrentSkinIndex; }
   void SetCurrentSkinIndex(int32_t index) { mCurrentSkinIndex = index; }
   uint32_t GetSkinCount() const { return mSkinReader.GetSkins().GetCount(); }
+  // The image and mask files the looks of the current skin's controls show, each once, in the
+  // order of the skin's controls; empty without a current skin.
+  std::vector<WString> GetSkinImageNames() const;
 
   // Copies of the tables "|" + application name and "Framework"; null when absent.
   RCPtr<LStringTable> GetApplicationStringTable() const;

@@ -8,9 +8,11 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "framework/core/Exception.h"
 #include "framework/renderer/Colorizer.h"
+#include "framework/renderer/ImagePrefetch.h"
 #include "platform/resources/EmbeddedResources.h"
 
 namespace BV {
@@ -50,7 +52,7 @@ std::unique_ptr<Platform::Bitmap> Usable(Platform::Bitmap image) {
   return std::make_unique<Platform::Bitmap>(std::move(image));
 }
 
-std::unique_ptr<Platform::Bitmap> LoadImage(const WString &name) {
+std::unique_ptr<Platform::Bitmap> DecodeImage(const WString &name) {
   if (!IsResourceName(name))
     return Usable(Platform::Bitmap::FromFile(ToUtf8(name)));
   const std::string resourceName = Platform::EmbeddedResourceName(ToUtf8(name.Mid(2)));
@@ -59,6 +61,20 @@ std::unique_ptr<Platform::Bitmap> LoadImage(const WString &name) {
     return nullptr;
   return Usable(Platform::Bitmap::FromMemory(bytes.data(), bytes.size()));
 }
+
+LImagePrefetch &GetPrefetch() {
+  static LImagePrefetch prefetch(&DecodeImage);
+  return prefetch;
+}
+
+std::unique_ptr<Platform::Bitmap> LoadImage(const WString &name) {
+  if (std::unique_ptr<Platform::Bitmap> image = GetPrefetch().Take(name))
+    return image;
+  return DecodeImage(name);
+}
+
+// The key of a name in the name cache.
+WString CacheKey(const WString &name) { return IsResourceName(name) ? name.ToUpper() : FileKey(name); }
 
 Platform::RectI ToPlatformRect(const RectT<int32_t> &rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
@@ -90,7 +106,7 @@ uint8_t *LBitmapData::GetPixelPointer(int32_t x, int32_t y) const {
 // LBitmap
 
 RCPtr<LBitmap> LBitmap::Load(const WString &name) {
-  const WString key = IsResourceName(name) ? name.ToUpper() : FileKey(name);
+  const WString key = CacheKey(name);
   NameCache &cache = GetNameCache();
   if (const auto found = cache.find(key); found != cache.end())
     return found->second;
@@ -100,6 +116,15 @@ RCPtr<LBitmap> LBitmap::Load(const WString &name) {
   cache.emplace(key, bitmap);
   bitmap->AdjustSelfReferenceCount(1);
   return bitmap;
+}
+
+void LBitmap::Prefetch(const std::vector<WString> &names) {
+  const NameCache &cache = GetNameCache();
+  std::vector<WString> uncached;
+  for (const WString &name : names)
+    if (!cache.contains(CacheKey(name)))
+      uncached.push_back(name);
+  GetPrefetch().Start(uncached);
 }
 
 size_t LBitmap::GetCachedCount() { return GetNameCache().size(); }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/core/Geometry.h"
 #include "framework/core/RefCountedObject.h"
@@ -65,12 +66,17 @@ private:
 // the name upper-cased with "." and " " replaced by "_" ("::btn_down.png" is BTN_DOWN_PNG); any
 // other name is an image file.
 //
-// UI thread only; the cache takes no lock.
+// UI thread only; the cache takes no lock. Prefetch decodes images on a thread of its own, which
+// the cache never sees.
 class LBitmap : public virtual LRefCountedObject {
 public:
   // The cached bitmap of the name, else a newly loaded one (then cached); null when the image
   // cannot be loaded (nothing is cached then).
   static RCPtr<LBitmap> Load(const WString &name);
+  // Decodes the images of the names that are not cached, in their order, on a thread of its own,
+  // ahead of their loading: Load then takes an image decoded there. A new call drops what the
+  // last queued for names it leaves out.
+  static void Prefetch(const std::vector<WString> &names);
   // The number of bitmaps in the name cache.
   static size_t GetCachedCount();
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/ControlDescriptor.h"
@@ -213,6 +214,49 @@ TEST_F(ControlFactoryTest, ResourcesLoadFromAFolderOrTheEmbeddedSet) {
   const RCPtr<LControlFactory> embedded = LControlFactory::Create(u"PresetEditor");
   EXPECT_EQ(embedded->LoadResources(u"::", 0x0009), E_FAIL);
   EXPECT_NE(embedded->GetLastError().find("::APP_SKINS"), std::string::npos) << embedded->GetLastError();
+}
+
+TEST_F(ControlFactoryTest, TheSkinsImagesAreListedOnceInTheOrderOfItsControls) {
+  // Two skins: the first shares a look list between two controls, and its looks name images in a
+  // client part, non-client parts, a mask and a colour-only part; the second names its own image.
+  const std::string part = " ImageLocX=\"0\" ImageLocY=\"0\" Width=\"2\" Height=\"2\"/>";
+  const std::string dock = " OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/>";
+  const std::string skins =
+      "<Root><Application Name=\"PresetEditor\"><Colorizers><Colorizer Name=\"ink\" ColorType=\"SolidFill\" "
+      "Color=\"FF000000\"/></Colorizers><Parts>"
+      "<Part Name=\"body\" ResizeType=\"Tile\" ImageFile=\"Body.png\"" + part +
+      "<Part Name=\"edge\" ResizeType=\"Tile\" ImageFile=\"edge.png\" ColorizerMaskFile=\"mask.png\" "
+      "MaskLocX=\"0\" MaskLocY=\"0\"" + part +
+      "<Part Name=\"ink\" ResizeType=\"Tile\" ColorizerName=\"ink\" Width=\"1\" Height=\"1\"/>"
+      "<Part Name=\"other\" ResizeType=\"Tile\" ImageFile=\"other.png\"" + part + "</Parts><Looks>"
+      "<Look Name=\"framed\"><ClientPart Name=\"edge\"" + dock + "<NonClientPart Name=\"body\" OffsetLeft=\"0\"/>"
+      "<NonClientPart Name=\"ink\" OffsetTop=\"0\"/></Look>"
+      "<Look Name=\"plain\"><ClientPart Name=\"body\"" + dock + "</Look>"
+      "<Look Name=\"second\"><ClientPart Name=\"other\"" + dock + "</Look></Looks><LookLists>"
+      "<LookList Name=\"outer\" NumLooks=\"3\"><Look Name=\"framed\" Index=\"0\"/><Look Name=\"plain\" "
+      "Index=\"2\"/></LookList><LookList Name=\"inner\" NumLooks=\"1\"><Look Name=\"plain\" Index=\"0\"/>"
+      "</LookList><LookList Name=\"two\" NumLooks=\"1\"><Look Name=\"second\" Index=\"0\"/></LookList>"
+      "</LookLists><Skins><Skin Name=\"a\"><SubControl Class=\"Framework.Label\" Name=\"main\">"
+      "<Skin Name=\"m\" LookList=\"outer\"/><SubControl Class=\"Framework.Label\" Name=\"x\" LayoutOrder=\"1\">"
+      "<Skin Name=\"x\" LookList=\"inner\"/></SubControl><SubControl Class=\"Framework.Label\" Name=\"y\" "
+      "LayoutOrder=\"2\"><Skin Name=\"y\" LookList=\"outer\"/></SubControl></SubControl></Skin>"
+      "<Skin Name=\"b\"><SubControl Class=\"Framework.Label\" Name=\"main\"><Skin Name=\"m\" LookList=\"two\"/>"
+      "</SubControl></Skin></Skins></Application></Root>";
+  const BV::Test::TemporaryFolder folder;
+  BV::Test::WriteTextFile(folder / "Skins.xml", skins);
+  ASSERT_EQ(mFactory->LoadSkins(WString((folder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
+
+  const auto names = [&] {
+    std::vector<std::string> narrow;
+    for (const WString &name : mFactory->GetSkinImageNames())
+      narrow.push_back(Narrow(name));
+    return narrow;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"edge.png", "mask.png", "body.png"}));
+  mFactory->SetCurrentSkinIndex(1);
+  EXPECT_EQ(names(), std::vector<std::string>{"other.png"});
+  mFactory->SetCurrentSkinIndex(2);
+  EXPECT_TRUE(names().empty()) << "an index that names no skin has no images";
 }
 
 TEST(ControlFactoryApplicationTest, TheApplicationTakesItsTextsAndControlsFromTheFactory) {
