@@ -74,8 +74,7 @@ std::string Escaped(const std::string &text, bool inAttribute) {
   return out;
 }
 
-void Write(const XmlElement &element, int depth, std::string &out) {
-  out.append(static_cast<size_t>(depth) * 2, ' ');
+void Write(const XmlElement &element, std::string &out) {
   out += '<' + element.name;
   for (const auto &[name, value] : element.attributes)
     out += ' ' + name + "=\"" + Escaped(value, true) + '"';
@@ -89,8 +88,7 @@ void Write(const XmlElement &element, int depth, std::string &out) {
   }
   out += ">\n";
   for (const XmlElement &child : element.children)
-    Write(child, depth + 1, out);
-  out.append(static_cast<size_t>(depth) * 2, ' ');
+    Write(child, out);
   out += "</" + element.name + ">\n";
 }
 
@@ -143,7 +141,7 @@ XmlElement ReadXmlFile(const std::string &path) {
 
 std::string WriteXmlDocument(const XmlElement &root, const std::string &comment) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- " + comment + " -->\n";
-  Write(root, 0, out);
+  Write(root, out);
   return out;
 }
 

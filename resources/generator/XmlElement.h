@@ -27,8 +27,9 @@ struct XmlElement {
 // and for text mixed with child elements.
 XmlElement ReadXmlFile(const std::string &path);
 
-// The element as a UTF-8 document with an XML declaration, one element per line, indented by two
-// blanks a level; a text is written where it stands, escaped but otherwise unchanged.
+// The element as a UTF-8 document with an XML declaration, one element per line and not indented:
+// the program reads its skin at every start, and indentation would be a third of its bytes. A
+// text is written where it stands, escaped but otherwise unchanged.
 std::string WriteXmlDocument(const XmlElement &root, const std::string &comment);
 
 }  // namespace ResourceGenerator
