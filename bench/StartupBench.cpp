@@ -5,6 +5,10 @@
 // and "ratio" the editor's over the bare window's. The time runs from the spawn until the window
 // is mapped and shows more than one colour. The editor meets no JACK server, a JACK server
 // without a keyboard, or one with the simulated keyboard; the server is the benchmark's own.
+// Where the editor meets a server, so does the bare program, as any MIDI program must before it
+// shows what it can reach: its window shows once its client is open and active and, with the
+// keyboard, connected to it. The server's cycles that this takes are then on both sides, and the
+// ratio shows the editor's own cost.
 // Both programs are closed, never killed, and after each round a client of another program must
 // open and close on the server: a JACK client killed inside libjack can leave the user's lock
 // held, and every JACK client of the user would then hang.
@@ -116,10 +120,17 @@ JackServer &Server() {
   return server;
 }
 
+// What the bare program joins before it shows its window: no JACK server, or the server `server`
+// and, unless `peer` is empty, the client `peer` on it.
+struct BareJack {
+  std::string server;
+  std::string peer;
+};
+
 // The bare program as a child with the same kind of private folders as the editor.
 class BareProcess {
 public:
-  explicit BareProcess(const UserFolders &folders) {
+  BareProcess(const UserFolders &folders, const BareJack &jack) {
     std::vector<std::string> environment = {
         "PATH=/usr/bin:/bin",
         "HOME=" + (folders.root / "home"),
@@ -129,8 +140,17 @@ public:
     };
     for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "NO_AT_BRIDGE"})
       if (const char *value = ::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-    mPid = Spawn({FERROS_BARE_GTK_PROGRAM, std::to_string(kWidth), std::to_string(kHeight), kBareTitle}, environment);
+    std::vector<std::string> argv = {FERROS_BARE_GTK_PROGRAM, std::to_string(kWidth), std::to_string(kHeight),
+                                     kBareTitle};
+    if (!jack.server.empty()) {
+      for (std::string &entry : JackEnvironment(jack.server))
+        if (entry.rfind("PATH=", 0) != 0) environment.push_back(std::move(entry));
+      argv.push_back("jack");
+      if (!jack.peer.empty()) argv.push_back(jack.peer);
+    }
+    mPid = Spawn(std::move(argv), std::move(environment));
   }
+  // Ends on SIGTERM, closing its JACK client first.
   ~BareProcess() {
     ::kill(mPid, SIGTERM);
     ::waitpid(mPid, nullptr, 0);
@@ -159,9 +179,9 @@ std::optional<std::pair<Window, double>> FirstPaint(Screen &screen, const std::s
 }
 
 // The seconds from the bare program's start to its first paint; none when it did not paint.
-std::optional<double> BareRound(Screen &screen, const UserFolders &folders) {
+std::optional<double> BareRound(Screen &screen, const UserFolders &folders, const BareJack &jack) {
   const Clock::time_point start = Clock::now();
-  BareProcess process(folders);
+  BareProcess process(folders, jack);
   const auto painted = FirstPaint(screen, kBareTitle, start);
   if (!painted) return std::nullopt;
   return painted->second;
@@ -203,9 +223,12 @@ void BM_EditorStartToFirstPaint(benchmark::State &state, Jack jack) {
   screen.SetDpi(96);
   UserFolders folders;
   const char *server = jack == Jack::NoServer ? "ferros-no-such-server" : Server().Name().c_str();
+  BareJack bareJack;
+  if (jack != Jack::NoServer) bareJack.server = Server().Name();
+  if (jack == Jack::Keyboard) bareJack.peer = keyboard.Name();
   double bare = 0, editor = 0;
   for (auto _ : state) {
-    const std::optional<double> bareSeconds = BareRound(screen, folders);
+    const std::optional<double> bareSeconds = BareRound(screen, folders, bareJack);
     const std::optional<double> editorSeconds = EditorRound(screen, folders, server);
     if (!bareSeconds || !editorSeconds) {
       state.SkipWithError("a window did not paint, or the editor did not end on Alt+F4");
