@@ -6,7 +6,6 @@
 #include <string>
 
 #include "framework/application/SplashScreen.h"
-#include "framework/application/SystemServices.h"
 #include "framework/application/Version.h"
 #include "framework/application/WinApp.h"
 #include "framework/controlbase/ControlFactory.h"
@@ -42,19 +41,17 @@ public:
     try {
       ShowSplash();
       mFactory = LControlFactory::Create(Version().GetProductName());
-      // The texts and skins, GTK's theme and settings, the font configuration and the program's
-      // icon each take a while to read: they are read side by side, GTK's on this thread, which
-      // GTK must stay on. Where no thread can be started, each is read when it is waited for.
+      // The texts and skins, GTK's theme and settings and the font configuration each take a while
+      // to read: they are read side by side, GTK's on this thread, which GTK must stay on. (Not so
+      // the program's icon: GDK's image loaders race with GTK's start.) Where no thread can be
+      // started, each is read when it is waited for.
       constexpr auto kSideBySide = std::launch::async | std::launch::deferred;
-      std::future<void> fontsAndIcon = std::async(kSideBySide, [] {
-        Platform::FontFamily::LoadConfiguration();
-        GetProgramIcon();
-      });
+      std::future<void> fonts = std::async(kSideBySide, &Platform::FontFamily::LoadConfiguration);
       std::future<BVRESULT> loaded = std::async(kSideBySide, [this, languageId = GetLanguageId()] {
         return mFactory->LoadResources(kEmbeddedResourceFolder, languageId);
       });
       Platform::WindowSystem::LoadSettings();
-      fontsAndIcon.get();
+      fonts.get();
       BV_THROW_IF_FAILED(loaded.get(), MethodName("InitApplication"));
       mFrameworkStrings = mFactory->GetFrameworkStringTable();
       return TakeInstanceLock(kMainWindowClassName);
