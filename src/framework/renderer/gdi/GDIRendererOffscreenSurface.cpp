@@ -12,10 +12,19 @@ RCPtr<LGDIRendererOffscreenSurface> LGDIRendererOffscreenSurface::Create(int32_t
 }
 
 void LGDIRendererOffscreenSurface::Resize(int32_t width, int32_t height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
   mGraphics.reset();
+  // An image of the size already is cleared where it lies: each whole frame asks for a new one,
+  // and fresh memory of a window's size costs many times its clearing.
+  const bool reused = mBitmap.GetLastStatus() == Platform::Status::Ok && mBitmap.GetWidth() == width &&
+                      mBitmap.GetHeight() == height;
   // The format windows are drawn from fastest; a failure stays as the bitmap's last status.
-  mBitmap = Platform::Bitmap(std::max(width, 1), std::max(height, 1), Platform::PixelFormat::PArgb32);
+  if (!reused)
+    mBitmap = Platform::Bitmap(width, height, Platform::PixelFormat::PArgb32);
   mGraphics = std::make_unique<Platform::Graphics>(mBitmap);
+  if (reused)
+    mGraphics->Clear(0);
 }
 
 PointT<int32_t> LGDIRendererOffscreenSurface::GetSize() const { return {mBitmap.GetWidth(), mBitmap.GetHeight()}; }
