@@ -58,10 +58,7 @@ BVRESULT LLook::Initialize(const RCPtr<LLookDescriptor> &descriptor, bool wrap) 
   mNonClientParts.SetCount(count);
   for (uint32_t i = 0; i < count; ++i)
     mNonClientParts.ElementAt(i) = VisualPartOf(descriptor->GetNonClientParts().ElementAt(i));
-  if (mLaidOut)
-    Layout();
-  else
-    LayoutLabel();
+  LayoutSize();
   return S_OK;
 }
 
@@ -70,17 +67,29 @@ int32_t LLook::SetSize(int32_t width, int32_t height) {
     return S_FALSE;
   mWidth = width;
   mHeight = height;
-  Layout();
+  LayoutSize();
   return S_FALSE;
 }
 
-void LLook::EnsureLaidOut() {
-  if (!mLaidOut)
-    Layout();
+void LLook::LayoutSize() {
+  // The client rectangle and the label follow the size at once: the control lays out its children
+  // and text by them. The border parts and what drawing takes wait until they are drawn or asked
+  // for, as most of a control's looks never show, nor do the controls of a page not shown.
+  LayoutClient();
+  LayoutLabel();
+  mLaidOut = false;
 }
 
-void LLook::Layout() {
+void LLook::EnsureLaidOut() {
+  if (mLaidOut)
+    return;
   mLaidOut = true;
+  for (uint32_t i = 0; i < mNonClientRects.GetCount(); ++i)
+    LayoutNonClientPart(i);
+  GatherPaints();
+}
+
+void LLook::LayoutClient() {
   LDockedPart::Placement client;
   if (const RCPtr<LDockedPart> &docked = mDescriptor->GetClientPart())
     client = docked->GetPlacement();
@@ -89,10 +98,6 @@ void LLook::Layout() {
   const int64_t y = Limit(client.OffsetTop, 0, mHeight);
   mClientRect = {int32_t(x), int32_t(y), int32_t(Limit(mWidth + int64_t{client.OffsetRight} - x, 0, mWidth - x)),
                  int32_t(Limit(mHeight + int64_t{client.OffsetBottom} - y, 0, mHeight - y))};
-  for (uint32_t i = 0; i < mNonClientRects.GetCount(); ++i)
-    LayoutNonClientPart(i);
-  LayoutLabel();
-  GatherPaints();
 }
 
 void LLook::GatherPaints() {

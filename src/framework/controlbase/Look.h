@@ -114,8 +114,11 @@ private:
     RGBAColor color;
   };
 
-  void Layout();
+  // Lays out what follows the size at once, and leaves the rest to EnsureLaidOut.
+  void LayoutSize();
+  // Lays out the border parts and gathers the paints, unless they are laid out for the size.
   void EnsureLaidOut();
+  void LayoutClient();
   void LayoutNonClientPart(uint32_t index);
   void LayoutLabel();
   // The client part's paint, then one per non-client part.
@@ -164,7 +167,7 @@ private:
   PointT<int32_t> mTextOrigin;
   LRegion mClipRegion;
   std::vector<PartPaint> mPaints;
-  bool mLaidOut = false;
+  bool mLaidOut = false;  // the border parts and paints are laid out for the size
 };
 
 }  // namespace BV
