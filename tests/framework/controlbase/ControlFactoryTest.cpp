@@ -43,6 +43,13 @@ protected:
       mFactory->RegisterControlCreateFunction(name, Make<1>);
   }
 
+  // Loads the skin document `text` from a file of its own.
+  BVRESULT LoadSkinText(const std::string &text) {
+    const BV::Test::TemporaryFolder folder;
+    BV::Test::WriteTextFile(folder / "Skins.xml", text);
+    return mFactory->LoadSkins(WString((folder / "Skins.xml").c_str()));
+  }
+
   RCPtr<LControlFactory> mFactory = LControlFactory::Create(u"PresetEditor");
   RCPtr<BV::Test::TestApplication> mApplication = BV::Test::TestApplication::Create(mFactory);
 };
@@ -106,9 +113,7 @@ TEST_F(ControlFactoryTest, TopLevelControlsComeFromTheCurrentSkinOnly) {
       "<SubControl Class=\"Framework.Label\" Name=\"dialog\" XSizeAbs=\"2\"/></Skin>"
       "<Skin Name=\"b\"><SubControl Class=\"Framework.Button\" Name=\"dialog\" IsVisible=\"False\"/></Skin>"
       "</Skins></Application></Root>";
-  const BV::Test::TemporaryFolder folder;
-  BV::Test::WriteTextFile(folder / "Skins.xml", skins);
-  ASSERT_EQ(mFactory->LoadSkins(WString((folder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
+  ASSERT_EQ(LoadSkinText(skins), S_OK) << mFactory->GetLastError();
 
   ASSERT_TRUE(mFactory->FindSkinControl(u"dialog"));
   EXPECT_EQ(mFactory->FindSkinControl(u"dialog")->GetLayout()->XSizeAbs, 2.0) << "the later of two";
@@ -242,9 +247,7 @@ TEST_F(ControlFactoryTest, TheSkinsImagesAreListedOnceInTheOrderOfItsControls) {
       "LayoutOrder=\"2\"><Skin Name=\"y\" LookList=\"outer\"/></SubControl></SubControl></Skin>"
       "<Skin Name=\"b\"><SubControl Class=\"Framework.Label\" Name=\"main\"><Skin Name=\"m\" LookList=\"two\"/>"
       "</SubControl></Skin></Skins></Application></Root>";
-  const BV::Test::TemporaryFolder folder;
-  BV::Test::WriteTextFile(folder / "Skins.xml", skins);
-  ASSERT_EQ(mFactory->LoadSkins(WString((folder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
+  ASSERT_EQ(LoadSkinText(skins), S_OK) << mFactory->GetLastError();
 
   const auto names = [&] {
     std::vector<std::string> narrow;
