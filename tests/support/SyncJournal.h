@@ -39,12 +39,14 @@ public:
   }
 
   // Whether the journal holds what a save that replaces `path` safely leaves: its new file
-  // "<path>.XXXXXX" (six letters or digits) flushed, renamed over `path`, and the folder flushed
-  // after that.
+  // ".<name>.ferros-tmp-XXXXXX" (six letters or digits) beside it flushed, renamed over `path`,
+  // and the folder flushed after that.
   testing::AssertionResult ShowsSafeReplacement(const std::string &path) const {
     const std::vector<std::string> entries = Entries();
     const std::string target = Canonical(path);
-    const std::string flush = "flush " + target + ".";
+    const std::filesystem::path parts(target);
+    const std::string flush =
+        "flush " + (parts.parent_path() / ("." + parts.filename().string() + ".ferros-tmp-")).string();
     const bool safe =
         entries.size() == 3 && entries[0].size() == flush.size() + 6 && entries[0].starts_with(flush) &&
         entries[0].find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", flush.size()) ==

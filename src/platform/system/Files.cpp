@@ -16,7 +16,10 @@ namespace BV::Platform {
 
 namespace {
 
-// The new file of a replacement is "<name>." and this many of these characters.
+// The new file of a replacement of "<name>" is ".<name>" (hidden), this mark, and this many of
+// these characters: a name of the program's own that no user gives a file of theirs, so that the
+// clean-up after an interruption takes nothing else away.
+constexpr char kReplacementMark[] = ".ferros-tmp-";
 constexpr size_t kReplacementSuffixLength = 6;
 constexpr char kReplacementLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kReplacementNameAttempts = 100;
@@ -110,10 +113,24 @@ std::string ReplacementSuffix() {
   return suffix;
 }
 
+// The name of a new file that replaces the file `name`, without its random suffix.
+std::string ReplacementStem(const std::string &name) { return "." + name + kReplacementMark; }
+
 bool IsReplacementName(const std::string &entry, const std::string &name) {
-  return entry.size() == name.size() + 1 + kReplacementSuffixLength && entry.starts_with(name) &&
-         entry[name.size()] == '.' &&
-         entry.find_first_not_of(kReplacementLetters, name.size() + 1) == std::string::npos;
+  const std::string stem = ReplacementStem(name);
+  return entry.size() == stem.size() + kReplacementSuffixLength && entry.starts_with(stem) &&
+         entry.find_first_not_of(kReplacementLetters, stem.size()) == std::string::npos;
+}
+
+// Whether the user may write the existing file a save replaces. A file whose mode has no write
+// bit at all is refused too, although root may write it: marked read-only, it is not to be
+// changed. errno EACCES when refused.
+bool MayReplace(const std::string &file, const struct stat &info) {
+  if ((info.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // The file a save of `path` replaces: `path` itself, or where its symbolic links lead. `replacing`
@@ -145,8 +162,9 @@ bool ReplacedFile(const std::string &path, std::string &target, bool &replacing,
 // Creates the new file of a replacement of `target` under a name that nothing in the folder has,
 // with `mode` (less the umask).
 int CreateReplacement(const std::string &target, mode_t mode, std::string &temporary) {
+  const std::string stem = FolderOf(target) + "/" + ReplacementStem(NameOf(target));
   for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
-    temporary = target + "." + ReplacementSuffix();
+    temporary = stem + ReplacementSuffix();
     int fd;
     do {
       fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -295,7 +313,7 @@ bool ReplaceFile(const std::string &path, const void *data, size_t size) {
   std::string target;
   bool replacing = false;
   struct stat replaced;
-  if (!ReplacedFile(path, target, replacing, replaced))
+  if (!ReplacedFile(path, target, replacing, replaced) || (replacing && !MayReplace(target, replaced)))
     return false;
   // Until it takes the mode of the file it replaces, the new file is its owner's alone.
   std::string temporary;
@@ -315,8 +333,14 @@ bool ReplaceFile(const std::string &path, const void *data, size_t size) {
 }
 
 void RemoveReplacementLeftOvers(const std::string &path) {
-  const std::string folder = FolderOf(path);
-  const std::string name = NameOf(path);
+  // The replacements of a path that is a symbolic link were made beside the file it leads to.
+  std::string target;
+  bool replacing = false;
+  struct stat replaced;
+  if (!ReplacedFile(path, target, replacing, replaced))
+    target = path;
+  const std::string folder = FolderOf(target);
+  const std::string name = NameOf(target);
   std::vector<FolderEntry> entries;
   ListFolder(folder, entries);
   for (const FolderEntry &entry : entries) {

@@ -63,17 +63,19 @@ bool FlushFolder(const std::string &path);
 bool ReadWholeFile(const std::string &path, size_t maxSize, std::string &bytes);
 
 // Replaces the file at `path` with `size` bytes in one step. Where `path` is a symbolic link,
-// the file it leads to is replaced and the link stays. The bytes go to a new file of a name
-// made for the purpose, "<name>.XXXXXX" (six random letters and digits) in the target's folder,
-// which never takes the place of anything there; it gets the mode of the file it replaces (a new
-// file gets 0666 less the umask), is flushed to the disk and renamed over the target, and then
-// the folder is flushed. After a crash or a power loss the target holds the old bytes or the new
-// ones, never an empty or partial file. A failure before the rename removes the new file and
-// leaves the target as it was; a failed flush of the folder is reported with the new bytes in
-// place. errno tells why.
+// the file it leads to is replaced and the link stays. An existing file that the user may not
+// write, or whose mode has no write bit (root included), is refused with errno EACCES and left
+// as it was. The bytes go to a new file of a name made for the purpose,
+// ".<name>.ferros-tmp-XXXXXX" (six random letters and digits) in the target's folder, which never
+// takes the place of anything there; it gets the mode of the file it replaces (a new file gets
+// 0666 less the umask), is flushed to the disk and renamed over the target, and then the folder is
+// flushed. After a crash or a power loss the target holds the old bytes or the new ones, never an
+// empty or partial file. A failure before the rename removes the new file and leaves the target
+// as it was; a failed flush of the folder is reported with the new bytes in place. errno tells why.
 bool ReplaceFile(const std::string &path, const void *data, size_t size);
-// Removes what interrupted replacements of `path` left beside it: the regular files of this user
-// named as ReplaceFile names its new files. For the program's own files, in its own folders only.
+// Removes what interrupted replacements of `path` left beside the file they replace (where a
+// symbolic link `path` leads): the regular files of this user, not links to them, named exactly
+// as ReplaceFile names its new files. For the program's own files only.
 void RemoveReplacementLeftOvers(const std::string &path);
 
 struct FolderEntry {

@@ -23,7 +23,7 @@
 // binary data is any bytes. Value names are any bytes, unique in the file. A file that breaks
 // any of these rules, or is no regular file, or is larger than 1 MiB, is damaged: reading from
 // it fails, and the store refuses to write over it. Writes replace the file atomically (a new
-// file ".values.XXXXXX" in the same folder, then a rename; see ReplaceFile).
+// file "..values.ferros-tmp-XXXXXX" in the same folder, then a rename; see ReplaceFile).
 //
 // Writers of the same key must not run at the same time (the store takes no lock).
 namespace BV::Platform {

@@ -170,22 +170,34 @@ TEST_F(DeviceCommands, AFifoChosenInOpenGivesTheErrorBoxWithoutWaiting) {
   ExpectBoxes({{"Settings have been successfully retrieved.", "Retrieve Settings", kPlain}}, "next command");
 }
 
-// A save that cannot write its file says so in an error box; the folder is stored all the same.
+// A save that cannot write its file says so in an error box; the folder is stored all the same. A
+// file marked read-only is such a file, also where a link leads to it: it keeps its bytes and its
+// mode. A link to a writable file stays a link, and the file it leads to is saved.
 TEST_F(DeviceCommands, SaveReportsAFailedWrite) {
   const std::string blocker = mFiles / "plain-file";
   std::ofstream(blocker) << "x";
+  const std::string readOnly = mFiles / "read-only.kvzp";
+  std::ofstream(readOnly) << "kept";
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  std::ofstream(mFiles / "writable.kvzp") << "old";
+  for (const char *target : {"read-only.kvzp", "writable.kvzp"})
+    std::filesystem::create_symlink(target, mFiles / (std::string("link-to-") + target));
   struct Case {
     std::string path;
     int32_t failures;
   };
-  const Case cases[] = {{mFiles / "kept.kvzp", 0}, {blocker + "/inside.kvzp", 1}};
+  const Case cases[] = {{mFiles / "kept.kvzp", 0},
+                        {mFiles / "link-to-writable.kvzp", 0},
+                        {blocker + "/inside.kvzp", 1},
+                        {readOnly, 1},
+                        {mFiles / "link-to-read-only.kvzp", 1}};
   for (const Case &c : cases) {
     mApplication->mBoxes.clear();
     mChooser.QueueChoice({c.path});
     const int32_t result = mView->SavePresetToFile();
     if (c.failures == 0) {
       EXPECT_EQ(result, 0) << c.path;
-      EXPECT_TRUE(std::filesystem::exists(c.path)) << c.path;
+      EXPECT_EQ(std::filesystem::file_size(c.path), 3337u) << c.path;
       ExpectBoxes({}, c.path);
     } else {
       EXPECT_LT(result, 0) << c.path;
@@ -194,6 +206,11 @@ TEST_F(DeviceCommands, SaveReportsAFailedWrite) {
     const std::string folder = std::filesystem::path(c.path).parent_path().string();
     EXPECT_EQ(LastFolder(), WString(NString(folder.c_str()))) << c.path;
   }
+  EXPECT_EQ(ReadTextFile(readOnly), "kept");
+  EXPECT_EQ(std::filesystem::status(readOnly).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  for (const char *link : {"link-to-read-only.kvzp", "link-to-writable.kvzp"})
+    EXPECT_TRUE(std::filesystem::is_symlink(mFiles / link)) << link;
 }
 
 // The dialogs: the filter and titles; the save dialog starts where the last open chose, the next

@@ -273,7 +273,7 @@ TEST_F(PresetManagerTest, SaveLeavesOtherFilesLinksAndModesAsTheyWere) {
   std::filesystem::create_directory(mFolder / "real");
   const std::string real = mFolder / "real/x.kvzp";
   BV::Test::WriteTextFile(real, "old");
-  ASSERT_EQ(::chmod(real.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
   const std::string link = mFolder / "x.kvzp";
   ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
   for (const char *name : {"real/x.kvzp.tmp", "real/x.kvzp.Ab12Cd", "x.kvzp.tmp"})
@@ -283,15 +283,22 @@ TEST_F(PresetManagerTest, SaveLeavesOtherFilesLinksAndModesAsTheyWere) {
   EXPECT_EQ(BV::Test::ReadTextFile(real).size(), kFileSize);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(std::filesystem::status(real).permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   for (const char *name : {"real/x.kvzp.tmp", "real/x.kvzp.Ab12Cd", "x.kvzp.tmp"})
     EXPECT_EQ(BV::Test::ReadTextFile(mFolder / name), name);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder / "real"), {}), 3);
 }
 
+// A save that fails leaves every file as it was; a file marked read-only is not saved over, nor
+// is the file a link leads to when that one is read-only.
 TEST_F(PresetManagerTest, FailedSaveLeavesWhatWasThere) {
   const std::string old = mFolder / "old.kvzp";
   BV::Test::WriteTextFile(old, "old contents");
+  const std::string readOnly = mFolder / "read-only.kvzp";
+  BV::Test::WriteTextFile(readOnly, "kept");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  const std::string link = mFolder / "link.kvzp";
+  ASSERT_EQ(::symlink("read-only.kvzp", link.c_str()), 0);
   const std::string notAFolder = mFolder / "plain";
   BV::Test::WriteTextFile(notAFolder, "x");
   std::filesystem::create_directory(mFolder / "folder.kvzp");
@@ -300,6 +307,8 @@ TEST_F(PresetManagerTest, FailedSaveLeavesWhatWasThere) {
   EXPECT_EQ(mManager->SavePresetFile(Wide(mFolder / "folder.kvzp")), E_FAIL);
   EXPECT_EQ(mManager->SavePresetFile(Wide(notAFolder + "/file.kvzp")), E_FAIL);
   EXPECT_EQ(mManager->SavePresetFile(Wide(mFolder / "missing/file.kvzp")), E_FAIL);
+  EXPECT_EQ(mManager->SavePresetFile(Wide(readOnly)), E_FAIL);
+  EXPECT_EQ(mManager->SavePresetFile(Wide(link)), E_FAIL);
   const RCPtr<LPresetManager> withoutEngine = LPresetManager::Create([] { return RCPtr<LRootModuleEngine>(); });
   EXPECT_EQ(withoutEngine->SavePresetFile(Wide(old)), E_FAIL);
 
@@ -311,12 +320,16 @@ TEST_F(PresetManagerTest, FailedSaveLeavesWhatWasThere) {
 
   EXPECT_EQ(BV::Test::ReadTextFile(old), "old contents");
   EXPECT_EQ(BV::Test::ReadTextFile(notAFolder), "x");
+  EXPECT_EQ(BV::Test::ReadTextFile(readOnly), "kept");
+  EXPECT_EQ(std::filesystem::status(readOnly).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(BV::Test::ReadTextFile(mFolder / "folder.kvzp/inside"), "y");
   std::vector<std::string> names;
   for (const auto &entry : std::filesystem::directory_iterator(mFolder.Path()))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"folder.kvzp", "old.kvzp", "plain"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"folder.kvzp", "link.kvzp", "old.kvzp", "plain", "read-only.kvzp"}));
 }
 
 // A power loss right after a save must leave the old file or the new one, never an empty one.

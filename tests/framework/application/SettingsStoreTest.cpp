@@ -14,6 +14,7 @@
 
 #include "framework/application/PythonPlist.h"
 #include "support/FileSizeLimit.h"
+#include "support/InterruptedReplacement.h"
 #include "support/SpecialFiles.h"
 #include "support/SyncJournal.h"
 #include "support/TestFolders.h"
@@ -429,8 +430,9 @@ TEST_P(SettingsFilesOfOtherKinds, AreDamagedFilesOpenedWithoutWaiting) {
 INSTANTIATE_TEST_SUITE_P(SettingsStore, SettingsFilesOfOtherKinds, testing::ValuesIn(BV::Test::kSpecialFiles),
                          BV::Test::SpecialFileName);
 
-// Opening a file removes what an interrupted save of it left beside it, and nothing else. A save
-// through a symbolic link replaces the file it leads to, which keeps its mode.
+// Opening a file removes what an interrupted save of it left beside the file the save writes, and
+// nothing else: the user's own files stay, whatever their names. A save through a symbolic link
+// replaces the file it leads to, which keeps its mode.
 TEST_F(SettingsStoreTest, OpeningRemovesLeftOversAndSavingKeepsLinksAndModes) {
   std::filesystem::create_directory(At("real"));
   const std::string real = At("real/UserSettings.ini");
@@ -438,13 +440,18 @@ TEST_F(SettingsStoreTest, OpeningRemovesLeftOversAndSavingKeepsLinksAndModes) {
   ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
   const std::string path = At("UserSettings.ini");
   ASSERT_EQ(::symlink("real/UserSettings.ini", path.c_str()), 0);
-  for (const char *name : {"UserSettings.ini.Q7w2Er", "UserSettings.ini.tmp", "AppSettings.ini.Q7w2Er"})
+  ASSERT_TRUE(BV::Test::InterruptReplacement(path));
+  const std::vector<const char *> userFiles = {
+      "UserSettings.ini.backup", "UserSettings.ini.before", "UserSettings.ini.bak",         "UserSettings.ini.Q7w2Er",
+      "UserSettings.ini.tmp",    "AppSettings.ini.Q7w2Er",  "real/UserSettings.ini.backup", "real/UserSettings.ini.Q7w2Er",
+  };
+  for (const char *name : userFiles)
     WriteTextFile(At(name), name);
 
   const IniFileHandle handle = Open(path);
-  EXPECT_FALSE(std::filesystem::exists(At("UserSettings.ini.Q7w2Er")));
-  EXPECT_TRUE(std::filesystem::exists(At("UserSettings.ini.tmp")));
-  EXPECT_TRUE(std::filesystem::exists(At("AppSettings.ini.Q7w2Er")));
+  for (const char *name : userFiles)
+    EXPECT_EQ(ReadTextFile(At(name)), name);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(At("real")), {}), 3) << "the left-over is gone";
   EXPECT_EQ(Int(handle, u"DeviceModel"), 86);
   ASSERT_EQ(mStore->SetInt(handle, u"DeviceModel", 87), 0);
   EXPECT_EQ(mStore->Save(handle), 0);

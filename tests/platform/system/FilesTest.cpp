@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/InterruptedReplacement.h"
 #include "support/SpecialFiles.h"
 #include "support/SyncJournal.h"
 #include "support/TestFolders.h"
@@ -210,34 +213,99 @@ TEST(Files, AFailedReplacementLeavesTheOldFileAndNoNewOne) {
   EXPECT_EQ(ReadTextFile(folder / "folder/inside"), "old");
 }
 
-// The new file takes the mode of the file it replaces, read-only or private ones too; a file that
-// is new gets what the umask leaves of read and write for all.
-TEST(Files, AReplacedFileKeepsItsMode) {
+// A save replaces a file its user may write, keeping its mode, and through a symbolic link the
+// file the link leads to; a file that is new gets what the umask leaves of read and write for all.
+// A file whose mode has no write bit is refused, also to root, who may write anything: marked
+// read-only, it is not to be changed. A refused file keeps its bytes and its mode, and nothing is
+// left beside it.
+TEST(Files, ASaveReplacesOnlyAFileItsUserMayWrite) {
   TemporaryFolder folder;
+  MakeFolder(folder / "real");
   const mode_t oldMask = ::umask(022);
   struct Case {
     const char *name;
     int mode;  // -1: no file there before
+    bool throughLink;
+    bool replaced;
     int modeAfter;
   } cases[] = {
-      {"read-only", 0444, 0444},
-      {"private", 0600, 0600},
-      {"shared with the group", 0664, 0664},
-      {"new", -1, 0644},
+      {"writable", 0644, false, true, 0644},
+      {"private", 0600, false, true, 0600},
+      {"shared with the group", 0664, false, true, 0664},
+      {"new", -1, false, true, 0644},
+      {"read-only", 0444, false, false, 0444},
+      {"readable by its owner only", 0400, false, false, 0400},
+      {"a link to a writable file", 0640, true, true, 0640},
+      {"a link to a read-only file", 0444, true, false, 0444},
   };
   for (const Case &c : cases) {
-    const std::string path = folder / c.name;
+    const std::string real = folder / (std::string("real/") + c.name);
+    const std::string path = c.throughLink ? folder / c.name : real;
     if (c.mode >= 0) {
-      WriteTextFile(path, "old");
-      ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.mode)), 0);
+      WriteTextFile(real, "old");
+      ASSERT_EQ(::chmod(real.c_str(), static_cast<mode_t>(c.mode)), 0);
     }
-    EXPECT_TRUE(ReplaceFile(path, "new", 3)) << c.name;
-    EXPECT_EQ(ReadTextFile(path), "new") << c.name;
+    if (c.throughLink) {
+      ASSERT_EQ(::symlink(real.c_str(), path.c_str()), 0);
+    }
+    errno = 0;
+    EXPECT_EQ(ReplaceFile(path, "new", 3), c.replaced) << c.name;
+    if (!c.replaced) {
+      EXPECT_EQ(errno, EACCES) << c.name;
+    }
+    EXPECT_EQ(ReadTextFile(real), c.replaced ? "new" : "old") << c.name;
     struct stat info;
-    ASSERT_EQ(::stat(path.c_str(), &info), 0) << c.name;
+    ASSERT_EQ(::stat(real.c_str(), &info), 0) << c.name;
     EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(c.modeAfter)) << c.name;
+    EXPECT_EQ(std::filesystem::is_symlink(path), c.throughLink) << c.name;
   }
   ::umask(oldMask);
+  std::vector<std::string> files, links = {"real"};
+  for (const Case &c : cases) {
+    files.push_back(c.name);
+    if (c.throughLink)
+      links.push_back(c.name);
+  }
+  std::sort(files.begin(), files.end());
+  std::sort(links.begin(), links.end());
+  EXPECT_EQ(Names(folder / "real"), files);
+  EXPECT_EQ(Names(folder.Path()), links);
+}
+
+// The user's own permission decides as well as the mode: a file whose mode lets others write it
+// but not its owner is refused to the owner. Root may write it, so the save runs in a child process
+// that gives up root's rights where the test runs as root. The child's exit status tells what it
+// found: 0 when the save was refused and the file stayed as it was.
+TEST(Files, ASaveIsRefusedWhereTheUsersOwnPermissionForbidsIt) {
+  enum Outcome { Refused, Replaced, OtherError, Changed, NoNormalUser };
+  TemporaryFolder folder;
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+  const std::string path = folder / "others may write";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(NoNormalUser);
+    WriteTextFile(path, "old");
+    if (::chmod(path.c_str(), 0464) != 0 || ReadTextFile(path) != "old")
+      ::_exit(NoNormalUser);
+    errno = 0;
+    if (ReplaceFile(path, "new", 3))
+      ::_exit(Replaced);
+    if (errno != EACCES)
+      ::_exit(OtherError);
+    struct stat info;
+    ::_exit(::stat(path.c_str(), &info) == 0 && (info.st_mode & 07777) == 0464 && ReadTextFile(path) == "old" &&
+                    Names(folder.Path()).size() == 1
+                ? Refused
+                : Changed);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == NoNormalUser)
+    GTEST_SKIP() << "no normal user to run the save as";
+  EXPECT_EQ(WEXITSTATUS(status), Refused) << "1: replaced, 2: another error, 3: the file changed";
 }
 
 // A save through a symbolic link replaces the file the link leads to, however many links it takes
@@ -264,37 +332,48 @@ TEST(Files, ReplacingThroughALinkReplacesTheFileItLeadsTo) {
   EXPECT_EQ(Names(folder / "real"), (std::vector<std::string>{"file", "missing"}));
 }
 
-// Only files that a replacement of the path names, regular and of this user, are taken away.
+// What an interrupted replacement left beside its target is taken away, and nothing else: not the
+// user's own files of any name ("UserSettings.ini.backup" and the like), nor a name that merely
+// resembles the replacement's, nor a name of the replacement's form that is a link, a folder or
+// another user's file.
 TEST(Files, LeftOversOfReplacementsAreRemovedAndNothingElse) {
   TemporaryFolder folder;
   const std::string path = folder / "UserSettings.ini";
+  WriteTextFile(path, "UserSettings.ini");
+  ASSERT_TRUE(BV::Test::InterruptReplacement(path));
+  const std::vector<std::string> afterCrash = Names(folder.Path());
+  ASSERT_EQ(afterCrash.size(), 2u);
+  const std::string leftOver = afterCrash[0] == "UserSettings.ini" ? afterCrash[1] : afterCrash[0];
+  // The name without its six random letters and digits.
+  const std::string stem = leftOver.substr(0, leftOver.size() - 6);
   // Each file holds its name.
   const std::vector<std::string> kept = {
-      "UserSettings.ini",        "UserSettings.ini.tmp",     "UserSettings.ini.Ab12C",  "UserSettings.ini.Ab12Cd3",
-      "UserSettings.ini.Ab-2Cd", "UserSettings.ini.damaged", "Other.ini.Ab12Cd",        "UserSettings.ini.link01",
-      "UserSettings.ini.fold01", "UserSettings.ini.other1",
+      "UserSettings.ini",         "UserSettings.ini.backup", "UserSettings.ini.before", "UserSettings.ini.bak",
+      "UserSettings.ini.Ab12Cd",  "UserSettings.ini.000000", "UserSettings.ini.tmp",    "UserSettings.ini.damaged",
+      stem + "Ab12C",             stem + "Ab12Cd3",          stem + "Ab-2Cd",           "Other.ini.Ab12Cd",
+      stem + "link01",            stem + "fold01",           stem + "other1",
   };
   for (const std::string &name : kept)
     WriteTextFile(folder / name, name);
-  std::filesystem::remove(folder / "UserSettings.ini.link01");
-  ASSERT_EQ(::symlink("UserSettings.ini", (folder / "UserSettings.ini.link01").c_str()), 0);
-  std::filesystem::remove(folder / "UserSettings.ini.fold01");
-  MakeFolder(folder / "UserSettings.ini.fold01");
+  std::filesystem::remove(folder / (stem + "link01"));
+  ASSERT_EQ(::symlink("UserSettings.ini", (folder / (stem + "link01")).c_str()), 0);
+  std::filesystem::remove(folder / (stem + "fold01"));
+  MakeFolder(folder / (stem + "fold01"));
   // Another user's file is not this program's to remove; only root can make one to show it.
   const bool asRoot = ::geteuid() == 0;
   if (asRoot) {
-    ASSERT_EQ(::chown((folder / "UserSettings.ini.other1").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown((folder / (stem + "other1")).c_str(), 65534, 65534), 0);
   } else {
-    std::filesystem::remove(folder / "UserSettings.ini.other1");
+    std::filesystem::remove(folder / (stem + "other1"));
   }
-  for (const char *name : {"UserSettings.ini.Ab12Cd", "UserSettings.ini.zzzzzz", "UserSettings.ini.000000"})
+  for (const std::string &name : {stem + "zzzzzz", stem + "000000"})
     WriteTextFile(folder / name, "left over");
 
   RemoveReplacementLeftOvers(path);
 
   std::vector<std::string> expected = kept;
   if (!asRoot)
-    expected.erase(std::find(expected.begin(), expected.end(), "UserSettings.ini.other1"));
+    expected.erase(std::find(expected.begin(), expected.end(), stem + "other1"));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Names(folder.Path()), expected);
   EXPECT_EQ(ReadTextFile(path), "UserSettings.ini");

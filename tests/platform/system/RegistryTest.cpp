@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/InterruptedReplacement.h"
 #include "support/SpecialFiles.h"
 #include "support/TestFolders.h"
 
@@ -275,28 +276,36 @@ INSTANTIATE_TEST_SUITE_P(Registry, RegistryFilesOfOtherKinds, testing::ValuesIn(
                          BV::Test::SpecialFileName);
 
 // A write replaces the value file whole through a new file beside it: what an interrupted write
-// left there is taken away at the next start, and only that. The machine's keys are never
-// touched.
+// left there is taken away at the next start, and only that, whatever else resembles it. The
+// machine's keys are never touched.
 TEST_F(Registry, LeftOversOfInterruptedWritesAreRemoved) {
   ASSERT_EQ(mStore.WriteValue(kUser, "K", "WP", RegistryValue::FromText("kept")), RegistryStatus::Ok);
   const std::string folder = UserFolder() + "/K";
-  EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), ".values") << "nothing but the values";
-  for (const char *name : {".values.Xy12Zw", ".values.tmp", "notes.Xy12Zw"})
-    WriteTextFile(folder + "/" + name, name);
+  const auto names = [](const std::string &in) {
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::directory_iterator(in))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  EXPECT_EQ(names(folder), std::vector<std::string>{".values"}) << "nothing but the values";
+  ASSERT_TRUE(BV::Test::InterruptReplacement(folder + "/.values"));
+  EXPECT_EQ(names(folder).size(), 2u) << "the new file of the write stays";
+  const std::vector<std::string> kept = {".values", ".values.Xy12Zw", ".values.backup", ".values.tmp", "notes.Xy12Zw"};
+  for (const std::string &name : kept)
+    if (name != ".values")
+      WriteTextFile(folder + "/" + name, name);
   std::filesystem::create_directories(MachineFolder() + "/K");
-  WriteTextFile(MachineFolder() + "/K/.values.Xy12Zw", "machine");
+  WriteTextFile(MachineFolder() + "/K/.values", "ferros-registry 1\n");
+  ASSERT_TRUE(BV::Test::InterruptReplacement(MachineFolder() + "/K/.values"));
 
   EXPECT_EQ(mStore.RemoveLeftOvers(kUser, "K"), RegistryStatus::Ok);
   EXPECT_EQ(mStore.RemoveLeftOvers(kMachine, "K"), RegistryStatus::ReadOnly);
   EXPECT_EQ(mStore.RemoveLeftOvers(kUser, "Missing"), RegistryStatus::Ok);
   EXPECT_EQ(mStore.RemoveLeftOvers(kUser, "../K"), RegistryStatus::InvalidName);
 
-  std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".values", ".values.tmp", "notes.Xy12Zw"}));
-  EXPECT_TRUE(std::filesystem::exists(MachineFolder() + "/K/.values.Xy12Zw"));
+  EXPECT_EQ(names(folder), kept);
+  EXPECT_EQ(names(MachineFolder() + "/K").size(), 2u);
   RegistryValue value;
   ASSERT_EQ(mStore.ReadValue(kUser, "K", "WP", value), RegistryStatus::Ok);
   EXPECT_EQ(value.Text(), "kept");
