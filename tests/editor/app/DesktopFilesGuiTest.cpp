@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/app/EditorProcess.h"
+#include "support/InterruptedReplacement.h"
 
 namespace BV::Test {
 namespace {
@@ -61,16 +63,23 @@ TEST_F(DesktopFiles, AFifoInPlaceOfTheSettingsOrThePlacementStopsNothing) {
 }
 
 // A start takes away the new files that saves of the settings and the placement left when they
-// were interrupted, and nothing else of the user's.
+// were interrupted, and nothing else of the user's, whatever its name.
 TEST_F(DesktopFiles, TheStartRemovesTheNewFilesOfInterruptedSaves) {
   const std::string settings = mFolders.Settings();
   const std::string placement = mFolders.Placement();
-  for (const std::string &path : {settings, placement})
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  const std::string removed[] = {settings + ".Ab12Cd", placement + ".Zy98Xw"};
-  const std::string kept[] = {settings + ".tmp", placement + ".keep", mFolders.root / "home/x.kvzp.Ab12Cd"};
-  for (const std::string &path : removed)
-    WriteTextFile(path, "left over");
+  std::vector<std::string> removed;
+  for (const std::string &path : {settings, placement}) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(InterruptReplacement(path)) << path;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+      if (entry.is_regular_file())
+        removed.push_back(entry.path().string());
+  }
+  ASSERT_EQ(removed.size(), 2u);
+  const std::string kept[] = {settings + ".backup", settings + ".before",  settings + ".bak",
+                              settings + ".Ab12Cd", settings + ".tmp",     placement + ".keep",
+                              placement + ".Zy98Xw", mFolders.root / "home/x.kvzp.Ab12Cd"};
   for (const std::string &path : kept)
     WriteTextFile(path, "the user's");
   EditorProcess editor(mFolders, ::getenv("DISPLAY"));
