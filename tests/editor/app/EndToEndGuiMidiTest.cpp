@@ -458,8 +458,8 @@ INSTANTIATE_TEST_SUITE_P(, DialogsOverTheMainWindow, testing::Values(false, true
                            return info.param ? "WithWindowManager" : "WithoutWindowManager";
                          });
 
-// The about box and an error box open over the main window wherever it has been moved, at both
-// densities; screenshots of the whole screen are left for people to look at.
+// The about box (centred) and an error box open over the main window wherever it has been moved,
+// at both densities; screenshots of the whole screen are left for people to look at.
 TEST_P(DialogsOverTheMainWindow, AboutAndErrorBoxesOpenOverTheMovedMainWindow) {
   FERROS_SKIP_WITHOUT_JACK();
   for (const Density density : kDensities) {
@@ -486,9 +486,9 @@ TEST_P(DialogsOverTheMainWindow, AboutAndErrorBoxesOpenOverTheMovedMainWindow) {
       ASSERT_TRUE(about.has_value()) << "no about box";
       Geometry aboutClient;
       SettledCapture(*about, aboutClient);
-      // The about box's control sits at the top left of the main window's client area.
-      EXPECT_EQ(aboutClient.x, main.x);
-      EXPECT_EQ(aboutClient.y, main.y);
+      // The about box opens centred over the main window's client area.
+      EXPECT_NEAR(aboutClient.x + aboutClient.width / 2, main.x + main.width / 2, 1);
+      EXPECT_NEAR(aboutClient.y + aboutClient.height / 2, main.y + main.height / 2, 1);
       ExpectOverTheMainWindow(*about);
       Shoot(name + "-about");
       mScreen.Close(*about);
