@@ -608,8 +608,6 @@ void Window::FitBeforeShown() {
 }
 
 void Window::SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
-  // GTK gives a fixed window a maximum equal to its size only while the window has none of its own.
-  if (!gtk_window_get_resizable(GTK_WINDOW(mToplevel))) return;
   GdkGeometry geometry{};
   geometry.min_width = minWidth;
   geometry.min_height = minHeight;
