@@ -41,6 +41,11 @@ BVRESULT FakeWindowOSServices::SetWindowRect(int32_t x, int32_t y, int32_t width
   return S_OK;
 }
 
+BVRESULT FakeWindowOSServices::SetSizeLimits(const PointT<int32_t> &minimum, const PointT<int32_t> &maximum) {
+  mSizeLimits.push_back({minimum, maximum});
+  return S_OK;
+}
+
 bool FakeWindowOSServices::ShowWindow(int32_t showCommand) {
   mShowCommands.push_back(showCommand);
   return true;

@@ -26,6 +26,8 @@ public:
   BVRESULT ClientToScreen(PointT<int32_t> &screenPoint, const PointT<int32_t> &clientPoint) override;
   // Records the rectangle and takes it as the new client area.
   BVRESULT SetWindowRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  // Records the limits.
+  BVRESULT SetSizeLimits(const PointT<int32_t> &minimum, const PointT<int32_t> &maximum) override;
   bool ShowWindow(int32_t showCommand) override;
   BVRESULT RedrawNow() override;
   BVRESULT BringToTop() override { return S_OK; }
@@ -65,6 +67,11 @@ public:
   int32_t mWholeInvalidations = 0;
   std::vector<RectT<int32_t>> mInvalidated;
   std::vector<RectT<int32_t>> mWindowRects;
+  struct SizeLimits {
+    PointT<int32_t> minimum, maximum;
+    friend bool operator==(const SizeLimits &, const SizeLimits &) = default;
+  };
+  std::vector<SizeLimits> mSizeLimits;
   std::vector<int32_t> mShowCommands;
   int32_t mRedraws = 0;
   std::vector<int32_t> mEndModalResults;

@@ -292,6 +292,7 @@ void LFrameworkApp::ReskinRootWindow(const RCPtr<LRootWindow> &window) {
     window->SaveAndClearFocus();
   if (mFactory)
     mFactory->ApplySkinToRootControl(window->GetRootControl());
+  window->UpdateSizeLimits();
   const RectT<int32_t> rect = window->GetWindowRect();
   window->InvalidateRect({0, 0, rect.width, rect.height});
   if (active)

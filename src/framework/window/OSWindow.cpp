@@ -155,6 +155,11 @@ BVRESULT OSWindow::SetWindowRect(int32_t x, int32_t y, int32_t width, int32_t he
   return S_OK;
 }
 
+BVRESULT OSWindow::SetSizeLimits(const PointT<int32_t> &minimum, const PointT<int32_t> &maximum) {
+  mWindow->SetSizeLimits(minimum.x, minimum.y, maximum.x, maximum.y);
+  return S_OK;
+}
+
 bool OSWindow::ShowWindow(int32_t showCommand) { return mWindow->Show(showCommand); }
 
 BVRESULT OSWindow::RedrawNow() {
@@ -471,10 +476,10 @@ void OSWindow::OnSize(Platform::SizeType, int width, int height) {
   const RCPtr<LRootWindow> root = mRootWindow;
   root->OnSize(width, height);
   root->SetFullRedrawPending();
-  int constrainedWidth = width, constrainedHeight = height;
-  ConstrainClientSize(constrainedWidth, constrainedHeight);
+  // The whole client area, also where it is larger than the root control may be: the root window
+  // paints that part too.
   if (mRenderContext)
-    mRenderContext->SetViewport({0, 0, constrainedWidth, constrainedHeight});
+    mRenderContext->SetViewport({0, 0, width, height});
 }
 
 void OSWindow::OnMove() {

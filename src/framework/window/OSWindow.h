@@ -60,6 +60,7 @@ public:
   BVRESULT ScreenToClient(PointT<int32_t> &clientPoint, const PointT<int32_t> &screenPoint) override;
   BVRESULT ClientToScreen(PointT<int32_t> &screenPoint, const PointT<int32_t> &clientPoint) override;
   BVRESULT SetWindowRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  BVRESULT SetSizeLimits(const PointT<int32_t> &minimum, const PointT<int32_t> &maximum) override;
   bool ShowWindow(int32_t showCommand) override;
   BVRESULT RedrawNow() override;
   BVRESULT BringToTop() override;

@@ -112,6 +112,7 @@ BVRESULT LRootWindow::SetRootControl(const RCPtr<LControl> &control) {
   AdjustSelfReferenceCount(1);
   const PointT<int32_t> client = GetClientSize();
   InvalidateRect({0, 0, client.x, client.y});
+  UpdateSizeLimits();
   return S_OK;
 }
 

@@ -60,7 +60,8 @@ public:
   void SetTitle(const WString &title) override;
   // Installs the root control (empty: removes it): the pointer and focus state is forgotten, the
   // old one is torn down, the window's shortcuts come from the new one's string table ("GHK"),
-  // it is attached, fills the window, gets the focus and is painted. 0.
+  // it is attached, fills the window, gets the focus, is painted and its size limits go to the
+  // window. 0.
   BVRESULT SetRootControl(const RCPtr<LControl> &control);
   // SetRootControl with the control of that name in the current skin, made by the application's
   // control factory for this window; an empty name installs none. 0.
@@ -164,6 +165,9 @@ public:
   // Brings a proposed client size within the root control's limits (at least 1 x 1); whether it
   // changed.
   bool ConstrainClientSize(int32_t &width, int32_t &height);
+  // Tells the window the smallest and largest client sizes the root control allows now, so that
+  // the window manager keeps the window within them: after the root control or its skin changed.
+  void UpdateSizeLimits();
   // The client area took a new size.
   void OnSize(int32_t width, int32_t height);
   // The next paint draws the whole client area.
@@ -174,6 +178,9 @@ private:
   void DrawDeferred(const RCPtr<LControl> &child, const LRegion &region);
   // The proposed client size as the root control's layout and size limits make it.
   void FitToRootControl(int32_t &width, int32_t &height);
+  // Paints the parts of the region in the client area that the root control does not cover with
+  // the root control's look stretched over the whole client area.
+  void PaintBeyondRootControl(const LRegion &region, const PointT<int32_t> &client);
 
 protected:
   LRootWindow(const RCPtr<LRenderer> &renderer, IWindowOSServices *services);
@@ -192,6 +199,9 @@ private:
   IWindowOSServices *mServices;
   RectT<int32_t> mWindowRect{0, 0, 1024, 768};
   RCPtr<LControl> mRootControl;
+  // The root control's look at the client area's size, for where the window is larger than the
+  // root control may be.
+  RCPtr<LLook> mBackdrop;
   LRegion mDirtyRegion;
   Mutex mRegionLock;
   uint8_t mFullRedrawPending = 0;

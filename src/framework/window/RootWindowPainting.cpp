@@ -60,12 +60,39 @@ void LRootWindow::Paint(const LRegion &region) {
   const double right = std::min(bounds.x + bounds.width, double(box.right));
   const double bottom = std::min(bounds.y + bounds.height, double(box.bottom));
   const PointT<int32_t> client = GetClientSize();
+  PaintBeyondRootControl(region, client);
   // A region beside the root control clips everything away; a negative size would instead be
   // taken for the gap between them.
   const CAutoClip clip(mRenderer, {0.0, 0.0, double(client.x), double(client.y)},
                        {left, top, std::max(right - left, 0.0), std::max(bottom - top, 0.0)}, RCPtr<LStencil>(),
                        false);
   DrawControl(RCPtr<LControl>(mRootControl), region, 0);
+}
+
+void LRootWindow::PaintBeyondRootControl(const LRegion &region, const PointT<int32_t> &client) {
+  // A window manager that ignores the size limits, a maximised window or a change of screen can
+  // leave the window larger than its root control may be: the rest shows the skin's background,
+  // never what the window system leaves there.
+  LRegion beyond;
+  beyond.AddRect({0, 0, client.x, client.y});
+  LRegion covered;
+  covered.AddDoubleRect(mRootControl->GetBounds());
+  beyond.Subtract(covered);
+  const RCPtr<LLook> &look = mRootControl->GetLook(-1);
+  if (!beyond.HasRects() || !look)
+    return;
+  if (!mBackdrop || mBackdrop->GetDescriptor() != look->GetDescriptor())
+    mBackdrop = LLook::Create(look->GetDescriptor(), false);
+  if (mBackdrop->GetWidth() != client.x || mBackdrop->GetHeight() != client.y)
+    mBackdrop->SetSize(client.x, client.y);
+  const RectT<double> window{0.0, 0.0, double(client.x), double(client.y)};
+  beyond.ForEachRect([&](const RectT<int32_t> &part) {
+    if (!region.IntersectsRect({part.x, part.y, part.x + part.width, part.y + part.height}))
+      return;
+    const CAutoClip clip(mRenderer, window, ToDoubleRect(part), RCPtr<LStencil>(), false);
+    mBackdrop->Draw(mRenderer, region);
+    mBackdrop->DrawNonClientParts(mRenderer, region);
+  });
 }
 
 void LRootWindow::DrawControl(const RCPtr<LControl> &control, const LRegion &region, uint8_t pass) {
@@ -120,6 +147,18 @@ bool LRootWindow::ConstrainClientSize(int32_t &width, int32_t &height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   return width != proposedWidth || height != proposedHeight;
+}
+
+void LRootWindow::UpdateSizeLimits() {
+  // The largest side a window may have.
+  constexpr int32_t kLargestSide = 32767;
+  if (!mServices || !mRootControl)
+    return;
+  PointT<int32_t> minimum{1, 1};
+  PointT<int32_t> maximum{kLargestSide, kLargestSide};
+  ConstrainClientSize(minimum.x, minimum.y);
+  ConstrainClientSize(maximum.x, maximum.y);
+  mServices->SetSizeLimits(minimum, maximum);
 }
 
 void LRootWindow::FitToRootControl(int32_t &width, int32_t &height) {

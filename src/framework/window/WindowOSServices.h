@@ -27,6 +27,9 @@ public:
   virtual BVRESULT ClientToScreen(PointT<int32_t> &screenPoint, const PointT<int32_t> &clientPoint) = 0;
   // Moves and sizes the window so that its client area gets this origin on the screen and size.
   virtual BVRESULT SetWindowRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+  // The smallest and largest client sizes (width in x, height in y) the user may give the window:
+  // the window manager keeps a dragged or maximised window within them.
+  virtual BVRESULT SetSizeLimits(const PointT<int32_t> &minimum, const PointT<int32_t> &maximum) = 0;
   // Shows, hides, minimises or maximises the window by show command; whether it was visible.
   virtual bool ShowWindow(int32_t showCommand) = 0;
   // Paints what is marked before it returns.

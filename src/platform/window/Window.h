@@ -94,7 +94,8 @@ public:
   // is not shown yet as well: the window manager puts the frame it adds there.
   void MoveFrame(WindowPoint topLeft);
   // The client sizes the window may be given by the user; the window manager is told them, and
-  // each new size is checked against WindowEvents::ConstrainClientSize as well.
+  // each new size is checked against WindowEvents::ConstrainClientSize as well. A window the
+  // user cannot resize keeps telling the window manager its one size.
   void SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight);
   WindowPlacement GetPlacement() const;
   // Moves the restored window to the record's frame and minimises or maximises it as the record

@@ -261,6 +261,22 @@ public:
     ::XSync(mDisplay, False);
   }
 
+  // Asks the window manager to maximise the window or to restore it, as the frame's button does.
+  void Maximise(Window window, bool maximise) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = ::XInternAtom(mDisplay, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximise ? 1 : 0;  // add or remove
+    event.xclient.data.l[1] = long(::XInternAtom(mDisplay, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(::XInternAtom(mDisplay, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;  // from an application
+    ::XSendEvent(mDisplay, DefaultRootWindow(mDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                 &event);
+    ::XSync(mDisplay, False);
+  }
+
   // Presses the left button at one place, moves with it held in steps to another and releases
   // it there.
   void Drag(int fromX, int fromY, int toX, int toY) {

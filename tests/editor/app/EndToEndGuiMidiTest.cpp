@@ -458,8 +458,8 @@ INSTANTIATE_TEST_SUITE_P(, DialogsOverTheMainWindow, testing::Values(false, true
                            return info.param ? "WithWindowManager" : "WithoutWindowManager";
                          });
 
-// The about box and an error box open over the main window wherever it has been moved, at both
-// densities; screenshots of the whole screen are left for people to look at.
+// The about box (centred) and an error box open over the main window wherever it has been moved,
+// at both densities; screenshots of the whole screen are left for people to look at.
 TEST_P(DialogsOverTheMainWindow, AboutAndErrorBoxesOpenOverTheMovedMainWindow) {
   FERROS_SKIP_WITHOUT_JACK();
   for (const Density density : kDensities) {
@@ -486,9 +486,9 @@ TEST_P(DialogsOverTheMainWindow, AboutAndErrorBoxesOpenOverTheMovedMainWindow) {
       ASSERT_TRUE(about.has_value()) << "no about box";
       Geometry aboutClient;
       SettledCapture(*about, aboutClient);
-      // The about box's control sits at the top left of the main window's client area.
-      EXPECT_EQ(aboutClient.x, main.x);
-      EXPECT_EQ(aboutClient.y, main.y);
+      // The about box opens centred over the main window's client area.
+      EXPECT_NEAR(aboutClient.x + aboutClient.width / 2, main.x + main.width / 2, 1);
+      EXPECT_NEAR(aboutClient.y + aboutClient.height / 2, main.y + main.height / 2, 1);
       ExpectOverTheMainWindow(*about);
       Shoot(name + "-about");
       mScreen.Close(*about);
@@ -508,6 +508,59 @@ TEST_P(DialogsOverTheMainWindow, AboutAndErrorBoxesOpenOverTheMovedMainWindow) {
       mScreen.Focus(*box);
       mScreen.Tap(XK_Return);
       ASSERT_TRUE(mScreen.WaitUntilGone(*box, kDeadline)) << "the error box stayed open";
+    }
+    EXPECT_EQ(Quit(), 0) << mEditor->Stderr();
+  }
+}
+
+// The main window asked to grow past the largest size of the skin's main control, by another
+// client and, with a window manager, by maximising it: it stays within that size, and nothing of
+// it is left unpainted (beyond the control it would show the skin's window colour). Screenshots
+// of the whole screen are left for people to look at.
+TEST_P(DialogsOverTheMainWindow, TheMainWindowGrowsNoLargerThanTheSkinAllows) {
+  FERROS_SKIP_WITHOUT_JACK();
+  struct Limit {
+    Density density;
+    int maxWidth, maxHeight;
+  };
+  constexpr uint32_t kWindowColour = 0x1B1E23;
+  for (const Limit limit : {Limit{kDensities[0], 1102, 728}, Limit{kDensities[1], 2400, 1456}}) {
+    SCOPED_TRACE(std::to_string(limit.density.dpi) + " dpi");
+    mScreen.SetDpi(limit.density.dpi);
+    UserFolders folders;
+    ASSERT_NE(Start(folders), 0u);
+    const Geometry desktop = mScreen.Desktop();
+    struct Request {
+      const char *name;
+      bool needsManager;
+      std::function<void()> ask, undo;
+    };
+    const Request requests[] = {
+        {"resized", false,
+         [&] { mScreen.MoveResize(mMain, {20, 20, desktop.width - 60, desktop.height - 60}); }, [] {}},
+        {"maximised", true, [&] { mScreen.Maximise(mMain, true); }, [&] { mScreen.Maximise(mMain, false); }},
+    };
+    for (const Request &request : requests) {
+      if (request.needsManager && !GetParam()) continue;
+      SCOPED_TRACE(request.name);
+      const Geometry before = mScreen.GeometryOf(mMain);
+      request.ask();
+      // The window manager or the program may take a moment to answer.
+      WaitFor([&] { return mScreen.GeometryOf(mMain).width != before.width; }, 2s);
+      Geometry client;
+      const std::vector<uint32_t> pixels = SettledCapture(mMain, client);
+      Shoot(std::string("grown-") + (GetParam() ? "openbox-" : "no-wm-") + std::to_string(limit.density.dpi) + "dpi-" +
+            request.name);
+      EXPECT_LE(client.width, limit.maxWidth);
+      EXPECT_LE(client.height, limit.maxHeight);
+      int unpainted = 0;
+      for (int y = 0; y < client.height; ++y)
+        for (int x = 0; x < client.width; ++x)
+          if ((x >= limit.maxWidth || y >= limit.maxHeight) && pixels[size_t(y) * client.width + x] != kWindowColour)
+            ++unpainted;
+      EXPECT_EQ(unpainted, 0) << "pixels beyond the main control that are not the window's colour";
+      request.undo();
+      SettledCapture(mMain, client);
     }
     EXPECT_EQ(Quit(), 0) << mEditor->Stderr();
   }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,11 @@
 #include "support/XTestInput.h"
 
 #include <gtk/gtk.h>
+// Xlib after the rest: its macros (None, Status, Bool) would change their names; testing::Bool
+// is written as testing::Values(false, true) for that.
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace BV::Test {
 
@@ -248,7 +255,7 @@ protected:
   std::optional<WindowManagerDisplay> mManager;
 };
 
-INSTANTIATE_TEST_SUITE_P(, ApplicationWindowsOnDesktops, testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(, ApplicationWindowsOnDesktops, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool> &info) {
                            return info.param ? "WithWindowManager" : "WithoutWindowManager";
                          });
@@ -435,6 +442,110 @@ TEST_P(ApplicationWindowsOnDesktops, StoredPlacementsOpenAsAUserExpects) {
       EXPECT_EQ(ReadTextFile(PlacementFile() + ".damaged"), "not a placement store");
     }
     mApplication.Reset();
+  }
+}
+
+// A skin "one" and a skin "two", as a skin of each density, whose "mainControl" paints itself in
+// one colour and may grow from 200 x 150 up to the skin's maximum size.
+struct LimitedSkin {
+  int maxWidth, maxHeight;
+};
+constexpr LimitedSkin kLimitedSkins[] = {{500, 360}, {560, 400}};
+constexpr uint32_t kSkinColour = 0x336699;
+
+// The X window of our one mapped top-level window; 0 unless there is exactly one.
+::Window OnlyXWindow() {
+  GList *toplevels = gtk_window_list_toplevels();
+  std::vector<::Window> mapped;
+  for (GList *item = toplevels; item != nullptr; item = item->next)
+    if (gtk_widget_get_mapped(GTK_WIDGET(item->data)))
+      mapped.push_back(gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(item->data))));
+  g_list_free(toplevels);
+  return mapped.size() == 1 ? mapped.front() : 0;
+}
+
+// The window asked to grow past its control's maximum size, by a request of another client and,
+// with a window manager, by maximising it: it stays within the limits the window manager was
+// given, and every pixel of it is the skin's. The limits follow a change of skin.
+TEST_P(ApplicationWindowsOnDesktops, TheMainWindowGrowsNoLargerThanItsControlAndIsPaintedAllOver) {
+  std::unique_ptr<XTestInput> input;
+  if (const std::string skip = XTestInput::Open(input); !skip.empty()) GTEST_SKIP() << skip;
+  std::string skins;
+  for (size_t i = 0; i < std::size(kLimitedSkins); ++i)
+    skins += "<Skin Name=\"" + std::string(i == 0 ? "one" : "two") +
+             "\"><SubControl Class=\"Test.Control\" Name=\"mainControl\" XPositionAbs=\"50\" YPositionAbs=\"40\" "
+             "XSizeAbs=\"400\" YSizeAbs=\"300\" XMinSizeAbs=\"200\" YMinSizeAbs=\"150\" XMaxSizeAbs=\"" +
+             std::to_string(kLimitedSkins[i].maxWidth) + "\" YMaxSizeAbs=\"" + std::to_string(kLimitedSkins[i].maxHeight) +
+             "\"><Skin Name=\"mainControl\" LookList=\"solid\"/></SubControl></Skin>";
+  WriteTextFile(mFolder / "Skins.xml",
+                "<Root><Application Name=\"PresetEditor\"><Colorizers><Colorizer Name=\"blue\" ColorType=\"SolidFill\" "
+                "Color=\"FF336699\"/></Colorizers><Parts><Part Name=\"fill\" Width=\"1\" Height=\"1\" "
+                "ResizeType=\"Stretch\" ColorizerName=\"blue\"/></Parts><Looks><Look Name=\"solid\"><ClientPart "
+                "Name=\"fill\" OffsetLeft=\"0\" OffsetTop=\"0\" OffsetRight=\"0\" OffsetBottom=\"0\"/></Look></Looks>"
+                "<LookLists><LookList Name=\"solid\" NumLooks=\"1\"><Look Name=\"solid\" Index=\"0\"/></LookList>"
+                "</LookLists><Skins>" + skins + "</Skins></Application></Root>");
+  ASSERT_EQ(mFactory->LoadSkins(WString((mFolder / "Skins.xml").c_str())), S_OK) << mFactory->GetLastError();
+  mApplication = WindowApp::Create(mFactory);
+  ASSERT_EQ(mApplication->SetSkin(0), S_OK);
+  Platform::Window *main = ShowMainWindow();
+  ASSERT_NE(main, nullptr);
+  const ::Window xid = OnlyXWindow();
+  ASSERT_NE(xid, 0u);
+  Display *display = gdk_x11_get_default_xdisplay();
+
+  // Where the window is once it has kept its size for a while.
+  const auto settle = [&] {
+    Platform::RectI last{};
+    int steady = 0;
+    XTestInput::PumpUntil([&] {
+      const Platform::RectI now = main->GetFrameRect();
+      steady = now.width == last.width && now.height == last.height ? steady + 1 : 0;
+      last = now;
+      return steady >= 30;
+    });
+    XTestInput::PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  };
+  for (int32_t skin = 0; skin < int32_t(std::size(kLimitedSkins)); ++skin) {
+    const LimitedSkin &limits = kLimitedSkins[skin];
+    SCOPED_TRACE("skin " + std::to_string(skin));
+    ASSERT_EQ(mApplication->SetSkin(skin), S_OK);
+    XTestInput::PumpPending();
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(display, xid, &hints, &supplied));
+    EXPECT_TRUE((hints.flags & PMaxSize) && (hints.flags & PMinSize)) << "the window manager is told the limits";
+    EXPECT_EQ(hints.max_width, limits.maxWidth);
+    EXPECT_EQ(hints.max_height, limits.maxHeight);
+    EXPECT_EQ(hints.min_width, 200);
+    EXPECT_EQ(hints.min_height, 150);
+
+    const std::function<void()> requests[] = {
+        [&] {
+          const Platform::RectI frame = main->GetFrameRect();
+          XMoveResizeWindow(display, xid, frame.x, frame.y, 900, 700);
+          XSync(display, False);
+        },
+        [&] { main->Show(Platform::kShowMaximized); },
+    };
+    const char *names[] = {"a resize request of another client", "maximised"};
+    for (size_t r = 0; r < std::size(requests); ++r) {
+      SCOPED_TRACE(names[r]);
+      if (r == 1 && !mManager) continue;  // only a window manager maximises
+      requests[r]();
+      settle();
+      const Platform::RectI client = main->GetClientRect();
+      const Platform::WindowPoint origin = main->ClientToScreen({0, 0});
+      EXPECT_LE(client.width, limits.maxWidth);
+      EXPECT_LE(client.height, limits.maxHeight);
+      const std::vector<uint32_t> pixels = input->Capture(origin.x, origin.y, client.width, client.height);
+      ASSERT_EQ(pixels.size(), size_t(client.width) * size_t(client.height));
+      const auto foreign = std::find_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != kSkinColour; });
+      EXPECT_EQ(foreign, pixels.end()) << "a pixel not the skin's at " << (foreign - pixels.begin()) % client.width
+                                       << "," << (foreign - pixels.begin()) / client.width << " of "
+                                       << client.width << " x " << client.height;
+      main->Show(Platform::kShowNormal);
+      settle();
+    }
   }
 }
 

@@ -188,15 +188,21 @@ TEST_F(PaintingTest, APaintDrawsTheRegionWithinTheRootControlOrDefersToTheNextPa
   Paint({});
   EXPECT_TRUE(renderer->calls.empty());
 
-  // A region beside a root control kept narrower than the window: nothing is drawn.
+  // A region beside a root control kept narrower than the window: the tree draws nothing there,
+  // the root control's look stretched over the window fills it.
   root->SetAxisLimits(0, {}, {LayoutFields::kSizeSelf, WString(), 0.0f, 100.0});
   ASSERT_EQ(root->GetBounds().width, 100);
+  // The window did not take the control's size, as a maximised one does not.
+  services.mClientRect = {300, 200, 200, 100};
   Paint({{150, 0, 200, 100}});
-  ASSERT_FALSE(renderer->calls.empty());
-  EXPECT_EQ(renderer->calls.front(), RecordingRenderer::ClipCall({150, 0, 0, 100}));
+  EXPECT_NE(std::find(renderer->calls.begin(), renderer->calls.end(), RecordingRenderer::ClipCall({100, 0, 100, 100})),
+            renderer->calls.end());
+  EXPECT_NE(std::find(renderer->calls.begin(), renderer->calls.end(), RecordingRenderer::ClipCall({150, 0, 0, 100})),
+            renderer->calls.end());
   EXPECT_EQ(std::count_if(renderer->calls.begin(), renderer->calls.end(),
                           [](const RecordingRenderer::Call &call) { return call.name == "FillRect"; }),
-            0);
+            1);
+  EXPECT_EQ(log, Log{}) << "nothing of the tree is drawn beside it";
 
   // A state somebody left pushed: the whole window is invalidated for the next paint instead.
   renderer->RenderStart(context);
@@ -282,8 +288,14 @@ TEST_F(PaintingTest, TheClientSizeStaysWithinTheRootControlsLimits) {
     EXPECT_EQ(height, c.expectedHeight) << c.name;
   }
 
-  // A new client size goes to the root control.
+  // Installed, the root control's limits go to the window, which has the window manager keep to
+  // them; no maximum height is the largest side a window may have.
+  services.mSizeLimits.clear();
   window->SetRootControl(root);
+  EXPECT_EQ(services.mSizeLimits,
+            (std::vector<BV::Test::FakeWindowOSServices::SizeLimits>{{{300, 200}, {1000, 32767}}}));
+
+  // A new client size goes to the root control.
   const int resizes = root->mResizes;
   window->OnSize(640, 480);
   EXPECT_EQ(root->mResizes, resizes + 1);
@@ -451,6 +463,56 @@ TEST(RootWindowPaintingTest, PopUpsArePaintedAboveTheTreeAtTheirParentsContentOr
   };
   for (const Probe &probe : probes)
     EXPECT_EQ(pixel(probe.x, probe.y), probe.color) << probe.what;
+  window->SetRootControl(RCPtr<LControl>());
+}
+
+// A window larger than its root control may be (a window manager that ignores the size limits,
+// a maximised window) shows the root control's look, stretched over the window, wherever the
+// control does not reach, through the 2D back-end into an offscreen frame of 120 x 60.
+TEST(RootWindowPaintingTest, TheClientAreaBeyondTheRootControlShowsItsLook) {
+  const RCPtr<BV::Test::TestApplication> application = BV::Test::TestApplication::Create();
+  BV::Test::FakeWindowOSServices services;
+  services.mClientRect = {0, 0, 120, 60};
+  const RCPtr<BV::LGDIRenderer> renderer = BV::LGDIRenderer::Create();
+  const RCPtr<LRootWindow> window = LRootWindow::Create(renderer, &services);
+  const RCPtr<TestControl> root = MakeSkinnedControl(RCPtr<LControl>(), u"root", At(0, 0, 1, 1), {SolidLook(kRed)});
+  MakeSkinnedControl(root, u"child", At(0, 0, 20, 20), {SolidLook(kBlue)});
+  window->SetRootControl(root);
+  root->SetAxisLimits(0, {}, {LayoutFields::kSizeSelf, WString(), 0.0f, 80.0});
+  root->SetAxisLimits(1, {}, {LayoutFields::kSizeSelf, WString(), 0.0f, 40.0});
+  ASSERT_EQ(root->GetBounds(), (RectT<double>{0, 0, 80, 40}));
+  // The window did not take the control's size, as a maximised one does not.
+  services.mClientRect = {0, 0, 120, 60};
+
+  RCPtr<BV::LRenderContextInfo> made;
+  ASSERT_EQ(renderer->InitRenderContextInfo({0, 0, 120, 60}, nullptr, 1, made), S_OK);
+  const RCPtr<BV::LGDIRenderContextInfo> context = RCPtr<BV::LGDIRenderContextInfo>::DynamicCast(made);
+  struct Probe {
+    int32_t x, y;
+    uint32_t color;
+    const char *what;
+  };
+  const Probe probes[] = {
+      {10, 10, kBlue, "the root control's child"},   {50, 20, kRed, "the root control"},
+      {100, 20, kRed, "right of the root control"}, {40, 50, kRed, "below the root control"},
+      {119, 59, kRed, "the far corner"},
+  };
+  // The whole window, and the part beyond the control alone.
+  for (const EdgeRect painted : {EdgeRect{0, 0, 120, 60}, EdgeRect{80, 0, 120, 60}}) {
+    LRegion region;
+    region.AddRect(painted);
+    renderer->RenderStart(context);
+    window->Paint(region);
+    renderer->RenderFinish(context);
+    context->GetCurrentSurface()->GetGraphics().Flush();
+    for (const Probe &probe : probes) {
+      if (probe.x < painted.left)
+        continue;
+      BV::Platform::Argb argb = 0;
+      EXPECT_EQ(context->GetCurrentSurface()->GetBitmap().GetPixel(probe.x, probe.y, argb), BV::Platform::Status::Ok);
+      EXPECT_EQ(argb, probe.color) << probe.what << " of a paint from x " << painted.left;
+    }
+  }
   window->SetRootControl(RCPtr<LControl>());
 }
 

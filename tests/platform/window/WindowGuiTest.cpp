@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <optional>
@@ -259,6 +260,43 @@ TEST_F(WindowGuiTest, NewSizesAreCorrectedToTheOwnersLimits) {
             (std::vector<std::string>{"size 0 200x150", "size 0 400x300", "size 0 300x200"}));
   EXPECT_TRUE(SameRect(window->GetClientRect(), {0, 0, 300, 200}));
   EXPECT_EQ(window->ClientToScreen({0, 0}), (BV::Platform::WindowPoint{120, 90}));
+}
+
+// The window manager learns the client sizes a resizable window may be given; a window the user
+// cannot resize keeps telling it its one size.
+TEST_F(WindowGuiTest, TheWindowManagerIsToldTheSizeLimitsOfAResizableWindow) {
+  struct Case {
+    bool resizable;
+    int minWidth, minHeight, maxWidth, maxHeight;
+  };
+  for (const Case c : {Case{true, 100, 80, 300, 200}, Case{false, 200, 150, 200, 150}}) {
+    SCOPED_TRACE(c.resizable ? "resizable" : "fixed");
+    RecordingWindowEvents events;
+    WindowOptions options;
+    options.resizable = c.resizable;
+    auto window = Open(events, kRect, options);
+    window->SetSizeLimits(100, 80, 300, 200);
+    GList *toplevels = gtk_window_list_toplevels();
+    GtkWidget *shown = nullptr;
+    for (GList *item = toplevels; item != nullptr; item = item->next)
+      if (gtk_widget_get_mapped(GTK_WIDGET(item->data))) shown = GTK_WIDGET(item->data);
+    g_list_free(toplevels);
+    ASSERT_NE(shown, nullptr);
+    // GTK hands new hints to the window manager at its next layout.
+    XSizeHints hints{};
+    XTestInput::PumpUntil([&] {
+      long supplied = 0;
+      return XGetWMNormalHints(gdk_x11_display_get_xdisplay(gdk_display_get_default()),
+                               gdk_x11_window_get_xid(gtk_widget_get_window(shown)), &hints, &supplied) &&
+             (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == c.minWidth &&
+             hints.max_width == c.maxWidth;
+    });
+    ASSERT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+    EXPECT_EQ(hints.min_width, c.minWidth);
+    EXPECT_EQ(hints.min_height, c.minHeight);
+    EXPECT_EQ(hints.max_width, c.maxWidth);
+    EXPECT_EQ(hints.max_height, c.maxHeight);
+  }
 }
 
 // Sets the window states a window manager would put on the shown test window.
