@@ -51,8 +51,7 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal)
   SetHeldBack(false);
 }
 
-// GLib gives a signal its default action back once no source watches it; held back first, a
-// signal then waits instead.
+// GLib gives a signal its default action back once no source watches it.
 TerminationSignals::~TerminationSignals() {
   if (mHeldBack) SetHeldBack(true);
   for (unsigned source : mSources) g_source_remove(source);

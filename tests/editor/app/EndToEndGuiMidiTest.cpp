@@ -350,12 +350,13 @@ protected:
     Choose(layout, {u"deviceSelectionComboBox"}, 1);
     ASSERT_NE(SettledCapture(mMain, area), before) << "the choice does not show";
   }
-  // The window that shows, painted, after the action; none when no new one came.
-  std::optional<Window> NewWindowAfter(const std::function<void()> &action) {
+  // The window that shows, painted, after the action; none when no new one came in time.
+  std::optional<Window> NewWindowAfter(const std::function<void()> &action,
+                                       std::chrono::milliseconds timeout = kDeadline) {
     const std::vector<Window> before = mScreen.Windows();
     action();
-    const std::optional<Window> window = mScreen.WaitForNewWindow(before, kDeadline);
-    if (!window || !WaitFor([&] { return !IsOneColour(mScreen.Capture(mScreen.GeometryOf(*window))); }, kDeadline))
+    const std::optional<Window> window = mScreen.WaitForNewWindow(before, timeout);
+    if (!window || !WaitFor([&] { return !IsOneColour(mScreen.Capture(mScreen.GeometryOf(*window))); }, timeout))
       return std::nullopt;
     return window;
   }
@@ -363,7 +364,7 @@ protected:
   bool Open(OpenDialog dialog, SkinLayout &layout, const std::string &existingFile) {
     switch (dialog) {
     case OpenDialog::Nothing: return true;
-    case OpenDialog::MessageBox:
+    case OpenDialog::MessageBox:  // Get without the keyboard: its error box
       return NewWindowAfter([&] { Click(layout.Centre({u"getButton"})); }).has_value();
     case OpenDialog::FileDialog: return NewWindowAfter([&] { Key(XK_o, {XK_Control_L}); }).has_value();
     case OpenDialog::ReplaceQuestion: {
@@ -371,15 +372,15 @@ protected:
       if (!chooser) return false;
       // Keys that come before the name field is ready may be dropped: typed again until the
       // question comes.
+      const auto typeTheName = [&] {
+        mScreen.Focus(*chooser);
+        mScreen.Tap(XK_a, {XK_Control_L});
+        mScreen.Type(existingFile);
+        mScreen.Tap(XK_Return);
+      };
       const auto deadline = std::chrono::steady_clock::now() + kDeadline;
       do {
-        const bool asked = NewWindowAfter([&] {
-                             mScreen.Focus(*chooser);
-                             mScreen.Tap(XK_a, {XK_Control_L});
-                             mScreen.Type(existingFile);
-                             mScreen.Tap(XK_Return);
-                           }).has_value();
-        if (asked) return true;
+        if (NewWindowAfter(typeTheName, kDeadline / 3)) return true;
       } while (std::chrono::steady_clock::now() < deadline);
       return false;
     }
@@ -395,7 +396,8 @@ protected:
 };
 
 // However the program is asked to end, and whatever dialog is open, it ends within a few seconds
-// with 0 through its own exit: the dialog is cancelled and the model chosen during the run is kept.
+// with 0 through its own exit: the dialog is cancelled, and the model chosen during the run and the
+// window's placement are kept.
 TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
   FERROS_SKIP_WITHOUT_JACK();
   struct Case {
@@ -421,6 +423,7 @@ TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
       mEditor->Signal(signal);
       EXPECT_EQ(mEditor->Wait(5s), 0) << mEditor->Stderr();
       EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
+      EXPECT_NE(ReadTextFile(folders.Placement()).find("WP"), std::string::npos) << "the placement was not written";
       EXPECT_EQ(ReadTextFile(existing), "kept");
       mEditor.reset();
     }

@@ -54,8 +54,7 @@ TEST(TerminationSignals, EachSignalIsHandedToTheLoopOnceAndTheDefaultComesBackAf
 }
 
 // A program holds the signals back first thing: one that comes before the watch exists waits, and
-// the watch hands it to the loop; once the watch goes, a signal waits again instead of ending the
-// process halfway through its end.
+// the watch hands it to the loop; once the watch goes, the thread holds them back again.
 TEST(TerminationSignals, ASignalHeldBackBeforeTheWatchReachesItsLoopAndWaitsAgainAfterIt) {
   TerminationSignals::HoldBack();
   ASSERT_EQ(raise(SIGTERM), 0);
