@@ -109,8 +109,8 @@ public:
   // lost connection to the display saves the main window's placement and the settings before the
   // process ends.
   void WatchSystemEvents();
-  // Lets those go again: the signals are as before (held back in the program, which is ending;
-  // else they end the process), a lost display saves nothing.
+  // Lets those go again: the signals have their default action again (held back on the UI thread
+  // where they were before), a lost display saves nothing.
   void StopWatchingSystemEvents();
 
 protected:

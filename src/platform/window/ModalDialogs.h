@@ -7,8 +7,8 @@ namespace BV::Platform {
 // The dialogs that run a loop of GTK's own (the message boxes, the file dialogs and their
 // questions): no MessageLoop quit and no idle pass of the program reaches into that loop. Once the
 // program is to end whatever is open (a termination signal), every such dialog that runs ends as
-// cancelled and every later one is cancelled before it shows, so that the code after a dialog
-// opens no other. UI thread only.
+// cancelled and every later one at once, so that the code after a dialog opens no other. UI thread
+// only.
 class ModalDialogs {
 public:
   // Runs the dialog's loop (gtk_dialog_run) until it has a response and returns it; at once with

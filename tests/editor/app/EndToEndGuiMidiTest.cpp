@@ -333,7 +333,7 @@ TEST_F(EndToEnd, GetEditSendSaveOpenAndQuit) {
 }
 
 // The dialogs a user may have open when the program is asked to end.
-enum class OpenDialog { Nothing, MessageBox, FileDialog, ReplaceQuestion, AboutBox };
+enum class OpenDialog { Nothing, MessageBox, FileDialog, ReplaceQuestion, AboutBox, GetWaiting };
 
 // The signals that ask the program to end: a session manager's and `kill`'s, a closed terminal's,
 // Ctrl+C's.
@@ -360,8 +360,9 @@ protected:
       return std::nullopt;
     return window;
   }
-  // Opens the dialog as a user does; false when it did not come.
-  bool Open(OpenDialog dialog, SkinLayout &layout, const std::string &existingFile) {
+  // Opens the dialog as a user does; false when it did not come. A Get waits for the keyboard,
+  // which does not answer, once the keyboard has the request.
+  bool Open(OpenDialog dialog, SkinLayout &layout, const std::string &existingFile, SimulatedKeyboard *keyboard) {
     switch (dialog) {
     case OpenDialog::Nothing: return true;
     case OpenDialog::MessageBox:  // Get without the keyboard: its error box
@@ -390,6 +391,10 @@ protected:
                Click(layout.Menu(1));
                for (KeySym key : {XK_Down, XK_Down, XK_Return}) mScreen.Tap(key);
              }).has_value();
+    case OpenDialog::GetWaiting:
+      keyboard->ClearReceived();
+      Click(layout.Centre({u"getButton"}));
+      return keyboard->WaitForReceived(1, kDeadline);
     }
     return false;
   }
@@ -397,7 +402,8 @@ protected:
 
 // However the program is asked to end, and whatever dialog is open, it ends within a few seconds
 // with 0 through its own exit: the dialog is cancelled, and the model chosen during the run and the
-// window's placement are kept.
+// window's placement are kept. A Get that waits for the keyboard ends within its own wait first,
+// and its result box shows no more.
 TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
   FERROS_SKIP_WITHOUT_JACK();
   struct Case {
@@ -408,7 +414,8 @@ TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
                              {"a message box", OpenDialog::MessageBox},
                              {"the file dialog", OpenDialog::FileDialog},
                              {"the replace question", OpenDialog::ReplaceQuestion},
-                             {"the about box", OpenDialog::AboutBox}};
+                             {"the about box", OpenDialog::AboutBox},
+                             {"a Get waiting for the keyboard", OpenDialog::GetWaiting}};
   for (const int signal : kTerminationSignals) {
     for (const Case &c : kCases) {
       SCOPED_TRACE(std::string(strsignal(signal)) + ", " + c.name);
@@ -416,10 +423,17 @@ TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
       TemporaryFolder files;
       const std::string existing = files / "existing.kvzp";
       WriteTextFile(existing, "kept");
+      std::optional<SimulatedKeyboard> keyboard;
+      if (c.dialog == OpenDialog::GetWaiting) {
+        keyboard.emplace(KeyboardModel::M);
+        keyboard->SetPresetReplyFault(PresetReplyFault::Silent);
+        ASSERT_TRUE(keyboard->Plug()) << "the keyboard cannot join the JACK server";
+      }
       ASSERT_NE(Start(folders), 0u);
       SkinLayout layout(1, mClient);
       ChooseModelM(layout);
-      ASSERT_TRUE(Open(c.dialog, layout, existing)) << "the dialog did not come\n" << mEditor->Stderr();
+      ASSERT_TRUE(Open(c.dialog, layout, existing, keyboard ? &*keyboard : nullptr))
+          << "the dialog did not come\n" << mEditor->Stderr();
       mEditor->Signal(signal);
       EXPECT_EQ(mEditor->Wait(5s), 0) << mEditor->Stderr();
       EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
