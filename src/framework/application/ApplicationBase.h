@@ -24,6 +24,7 @@
 #include "platform/window/Keyboard.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/ModalDialogs.h"
 #include "platform/window/Pointer.h"
 #include "platform/window/Screen.h"
 
@@ -66,7 +67,9 @@ public:
   void UnregisterRootWindow(const RCPtr<LRootWindow> &rootWindow) override;
   IIniFileManager *GetSettingsManager() override { return mSettingsManager.Get(); }
   // A dialog window for the control over the active (else the first) root window, never
-  // resizable, and its modal loop's result; E_FAIL when no window could be made.
+  // resizable, and its modal loop's result; E_FAIL when no window could be made. Once the dialogs
+  // are cancelled because the program ends, none is made: 0 at once, the result with which the
+  // exit request ends modal loops.
   int32_t RunModal(const RCPtr<LControl> &control, bool systemMenu) override;
   // A top-level window without owner for the control; its registry index or E_FAIL.
   int32_t OpenWindow(const RCPtr<LControl> &control, bool systemMenu, bool minimizeBox, bool maximizeBox) override {
@@ -363,6 +366,7 @@ int32_t LApplicationBase<T>::CreateRootWindow(const RCPtr<LControl> &control, bo
 
 template <class T>
 int32_t LApplicationBase<T>::RunModal(const RCPtr<LControl> &control, bool systemMenu) {
+  if (Platform::ModalDialogs::AreAllCancelled()) return 0;
   const int32_t index = CreateRootWindow(control, false, systemMenu, false, false);
   if (index < 0) return E_FAIL;
   IWindowOSServices *services = GetRootWindows().ElementAt(uint32_t(index))->GetOSServices();

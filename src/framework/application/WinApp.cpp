@@ -19,6 +19,7 @@
 #include "platform/window/DescriptorWatch.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/ModalDialogs.h"
 #include "platform/window/PowerEvents.h"
 #include "platform/window/TerminationSignals.h"
 #include "platform/window/Window.h"
@@ -182,6 +183,8 @@ void LWinApp::ServeHandover() {
 
 void LWinApp::WatchSystemEvents() {
   mTerminationSignals = std::make_unique<Platform::TerminationSignals>([] {
+    // The loops of the dialogs that may be open take no exit request: they end first.
+    Platform::ModalDialogs::CancelAll();
     if (GetApplication())
       LNotificationCenterManager::GetApplicationCenter()->Post(LNotification::Create(u"NID_APP_EXIT_REQ"));
   });

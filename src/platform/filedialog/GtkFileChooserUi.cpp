@@ -6,6 +6,7 @@
 
 #include "platform/filedialog/FileChooser.h"
 #include "platform/window/CallbackGuard.h"
+#include "platform/window/ModalDialogs.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
 
@@ -47,7 +48,7 @@ std::vector<std::string> ChosenNames(GtkFileChooser *chooser) {
 }  // namespace
 
 bool GtkFileChooserUi::Run(const FileChooserRequest &request, const Accept &accept) {
-  if (!WindowSystem::IsInitialized()) return false;
+  if (!WindowSystem::IsInitialized() || ModalDialogs::AreAllCancelled()) return false;
   GtkWindow *parent = request.owner != nullptr ? GTK_WINDOW(request.owner->mToplevel) : nullptr;
   const GtkFileChooserAction action = request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
   GtkWidget *dialog =
@@ -69,7 +70,7 @@ bool GtkFileChooserUi::Run(const FileChooserRequest &request, const Accept &acce
   mDialog = dialog;
   bool chosen = false;
   // gtk_dialog_run's nested loop is not a MessageLoop: no idle pass of the framework runs in it.
-  while (!chosen && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT)
+  while (!chosen && ModalDialogs::Run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT)
     chosen = accept(ChosenNames(chooser));
   mDialog = nullptr;
   gtk_widget_destroy(dialog);
@@ -94,7 +95,7 @@ bool GtkFileChooserUi::ConfirmReplace(const std::string &path) {
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
   gtk_widget_show(box);
   gtk_window_present(GTK_WINDOW(box));
-  const bool replace = gtk_dialog_run(GTK_DIALOG(box)) == GTK_RESPONSE_ACCEPT;
+  const bool replace = ModalDialogs::Run(GTK_DIALOG(box)) == GTK_RESPONSE_ACCEPT;
   gtk_widget_destroy(box);
   return replace;
 }

@@ -11,7 +11,7 @@ namespace BV::Platform {
 // The file dialog on GtkFileChooserDialog: modal and transient for the request's owner, its
 // title, folder and first name, one file-type entry per filter (matched by FileChooser::Matches).
 // GTK's own question before replacing a file is off: it would only see the name as typed. Without
-// a display a dialog counts as cancelled.
+// a display, and once the program ends (ModalDialogs::CancelAll), a dialog counts as cancelled.
 class GtkFileChooserUi final : public FileChooserUi {
 public:
   GtkFileChooserUi() = default;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/system/DebugOutput.h"
+#include "platform/window/ModalDialogs.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowSystem.h"
 #include "platform/window/WindowTypes.h"
@@ -75,9 +76,11 @@ int MessageBox::Show(Window *owner, std::string_view text, std::string_view capt
   const std::span<const Button> buttons = ButtonsOf(style);
   const size_t defaultIndex = (style >> 8) & 0xF;
   const Button &defaultButton = defaultIndex < buttons.size() ? buttons[defaultIndex] : buttons.front();
-  if (!WindowSystem::IsInitialized()) {
+  const int escape = EscapeAnswer(buttons);
+  const bool display = WindowSystem::IsInitialized();
+  if (!display || ModalDialogs::AreAllCancelled()) {
     WriteDebugOutput(std::string(caption) + ": " + std::string(text) + "\n");
-    return defaultButton.id;
+    return display ? escape : defaultButton.id;
   }
   GtkWindow *parent = owner != nullptr ? GTK_WINDOW(owner->mToplevel) : nullptr;
   const std::string message(text);
@@ -97,17 +100,16 @@ int MessageBox::Show(Window *owner, std::string_view text, std::string_view capt
   for (const Button &button : buttons)
     gtk_dialog_add_button(GTK_DIALOG(dialog), g_dgettext("gtk30", button.label), button.id);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), defaultButton.id);
-  const int escape = EscapeAnswer(buttons);
   gtk_window_set_deletable(GTK_WINDOW(dialog), escape != 0);
   // Shown before it is presented: a window seen for the first time is only mapped by
   // presenting, and gets the keyboard only when the window manager gives it (there may be none).
   gtk_widget_show(dialog);
   gtk_window_present(GTK_WINDOW(dialog));
   int answer = 0;
-  while (answer <= 0) {
-    const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  do {
+    const int response = ModalDialogs::Run(GTK_DIALOG(dialog));
     answer = response > 0 ? response : escape;
-  }
+  } while (answer <= 0 && !ModalDialogs::AreAllCancelled());
   gtk_widget_destroy(dialog);
   return answer;
 }

@@ -15,7 +15,9 @@ public:
   // button. Escape and the close box answer Cancel, or OK for a box with only OK; a box with
   // neither (Yes/No, Abort/Retry/Ignore) waits for a button. No idle pass of a message loop runs
   // while it is up. Without a display the caption and text go to standard error and the default
-  // button is the answer.
+  // button is the answer. A box cancelled because the program ends (ModalDialogs::CancelAll), as
+  // it runs or before it shows, answers as Escape would, or 0 where Escape has no answer; one that
+  // does not show goes to standard error.
   static int Show(Window *owner, std::string_view text, std::string_view caption, uint32_t style);
 };
 

@@ -129,6 +129,7 @@ public:
   }
   std::string Stderr() const { return ReadTextFile(mStderr); }
   void Signal(int signal) const { ::kill(mPid, signal); }
+  pid_t Pid() const { return mPid; }
 
 private:
   std::string mStderr;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -330,21 +332,153 @@ TEST_F(EndToEnd, GetEditSendSaveOpenAndQuit) {
       << ReadTextFile(folders.Settings());
 }
 
-// A session ends the program with SIGTERM: the model chosen during the run is kept all the same.
-TEST_F(EndToEnd, EndedBySigtermAfterChoosingAModelKeepsTheModel) {
+// The dialogs a user may have open when the program is asked to end.
+enum class OpenDialog { Nothing, MessageBox, FileDialog, ReplaceQuestion, AboutBox, GetWaiting };
+
+// The signals that ask the program to end: a session manager's and `kill`'s, a closed terminal's,
+// Ctrl+C's.
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+constexpr const char *kModelM = "<key>DeviceModel</key><integer>87</integer>";
+
+class EndedBySignal : public EndToEnd {
+protected:
+  // Chooses the model M, which is not the default, and waits until the program shows it.
+  void ChooseModelM(SkinLayout &layout) {
+    Geometry area;
+    const std::vector<uint32_t> before = SettledCapture(mMain, area);
+    Choose(layout, {u"deviceSelectionComboBox"}, 1);
+    ASSERT_NE(SettledCapture(mMain, area), before) << "the choice does not show";
+  }
+  // The window that shows, painted, after the action; none when no new one came in time.
+  std::optional<Window> NewWindowAfter(const std::function<void()> &action,
+                                       std::chrono::milliseconds timeout = kDeadline) {
+    const std::vector<Window> before = mScreen.Windows();
+    action();
+    const std::optional<Window> window = mScreen.WaitForNewWindow(before, timeout);
+    if (!window || !WaitFor([&] { return !IsOneColour(mScreen.Capture(mScreen.GeometryOf(*window))); }, timeout))
+      return std::nullopt;
+    return window;
+  }
+  // Opens the dialog as a user does; false when it did not come. A Get waits for the keyboard,
+  // which does not answer, once the keyboard has the request.
+  bool Open(OpenDialog dialog, SkinLayout &layout, const std::string &existingFile, SimulatedKeyboard *keyboard) {
+    switch (dialog) {
+    case OpenDialog::Nothing: return true;
+    case OpenDialog::MessageBox:  // Get without the keyboard: its error box
+      return NewWindowAfter([&] { Click(layout.Centre({u"getButton"})); }).has_value();
+    case OpenDialog::FileDialog: return NewWindowAfter([&] { Key(XK_o, {XK_Control_L}); }).has_value();
+    case OpenDialog::ReplaceQuestion: {
+      const std::optional<Window> chooser = NewWindowAfter([&] { Key(XK_s, {XK_Control_L}); });
+      if (!chooser) return false;
+      // Keys that come before the name field is ready may be dropped: typed again until the
+      // question comes.
+      const auto typeTheName = [&] {
+        mScreen.Focus(*chooser);
+        mScreen.Tap(XK_a, {XK_Control_L});
+        mScreen.Type(existingFile);
+        mScreen.Tap(XK_Return);
+      };
+      const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+      do {
+        if (NewWindowAfter(typeTheName, kDeadline / 3)) return true;
+      } while (std::chrono::steady_clock::now() < deadline);
+      return false;
+    }
+    case OpenDialog::AboutBox:
+      return NewWindowAfter([&] {
+               mScreen.Focus(mMain);
+               Click(layout.Menu(1));
+               for (KeySym key : {XK_Down, XK_Down, XK_Return}) mScreen.Tap(key);
+             }).has_value();
+    case OpenDialog::GetWaiting:
+      keyboard->ClearReceived();
+      Click(layout.Centre({u"getButton"}));
+      return keyboard->WaitForReceived(1, kDeadline);
+    }
+    return false;
+  }
+};
+
+// However the program is asked to end, and whatever dialog is open, it ends within a few seconds
+// with 0 through its own exit: the dialog is cancelled, and the model chosen during the run and the
+// window's placement are kept. A Get that waits for the keyboard ends within its own wait first,
+// and its result box shows no more.
+TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
+  FERROS_SKIP_WITHOUT_JACK();
+  struct Case {
+    const char *name;
+    OpenDialog dialog;
+  };
+  constexpr Case kCases[] = {{"nothing open", OpenDialog::Nothing},
+                             {"a message box", OpenDialog::MessageBox},
+                             {"the file dialog", OpenDialog::FileDialog},
+                             {"the replace question", OpenDialog::ReplaceQuestion},
+                             {"the about box", OpenDialog::AboutBox},
+                             {"a Get waiting for the keyboard", OpenDialog::GetWaiting}};
+  for (const int signal : kTerminationSignals) {
+    for (const Case &c : kCases) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + ", " + c.name);
+      UserFolders folders;
+      TemporaryFolder files;
+      const std::string existing = files / "existing.kvzp";
+      WriteTextFile(existing, "kept");
+      std::optional<SimulatedKeyboard> keyboard;
+      if (c.dialog == OpenDialog::GetWaiting) {
+        keyboard.emplace(KeyboardModel::M);
+        keyboard->SetPresetReplyFault(PresetReplyFault::Silent);
+        ASSERT_TRUE(keyboard->Plug()) << "the keyboard cannot join the JACK server";
+      }
+      ASSERT_NE(Start(folders), 0u);
+      SkinLayout layout(1, mClient);
+      ChooseModelM(layout);
+      ASSERT_TRUE(Open(c.dialog, layout, existing, keyboard ? &*keyboard : nullptr))
+          << "the dialog did not come\n" << mEditor->Stderr();
+      mEditor->Signal(signal);
+      EXPECT_EQ(mEditor->Wait(5s), 0) << mEditor->Stderr();
+      EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
+      EXPECT_NE(ReadTextFile(folders.Placement()).find("WP"), std::string::npos) << "the placement was not written";
+      EXPECT_EQ(ReadTextFile(existing), "kept");
+      mEditor.reset();
+    }
+  }
+}
+
+// Whether the process has begun to open its client of the JACK server: it maps the server's
+// shared memory.
+bool IsOpeningJackClient(pid_t pid) {
+  return ReadTextFile("/proc/" + std::to_string(pid) + "/maps").find("/dev/shm/jack") != std::string::npos;
+}
+
+// A signal early in the start (while the program's JACK client opens, while its texts, skin and
+// settings are read) waits for the message loop: the program ends in order with 0 and its settings
+// are whole.
+TEST_F(EndedBySignal, EarlyInTheStartItEndsInOrderAndKeepsTheSettings) {
   FERROS_SKIP_WITHOUT_JACK();
   UserFolders folders;
   ASSERT_NE(Start(folders), 0u);
-  SkinLayout layout(1, mClient);
-  Geometry area;
-  const std::vector<uint32_t> before = SettledCapture(mMain, area);
-  Choose(layout, {u"deviceSelectionComboBox"}, 1);
-  // The program has taken the choice once it shows it.
-  ASSERT_NE(SettledCapture(mMain, area), before) << "the choice does not show";
-  mEditor->Signal(SIGTERM);
-  EXPECT_EQ(mEditor->Wait(kDeadline), 0) << mEditor->Stderr();
-  EXPECT_NE(ReadTextFile(folders.Settings()).find("<key>DeviceModel</key><integer>87</integer>"), std::string::npos)
-      << ReadTextFile(folders.Settings());
+  {
+    SkinLayout layout(1, mClient);
+    ChooseModelM(layout);
+  }
+  ASSERT_EQ(Quit(), 0) << mEditor->Stderr();
+  ASSERT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
+  const char *server = ::getenv("JACK_DEFAULT_SERVER");
+  for (const int signal : kTerminationSignals) {
+    for (const std::chrono::milliseconds afterJackOpens : {0ms, 150ms, 400ms}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + ", " + std::to_string(afterJackOpens.count()) +
+                   " ms after the JACK client began to open");
+      mEditor.emplace(folders, ::getenv("DISPLAY"), server ? server : "default");
+      ASSERT_TRUE(WaitFor([&] { return IsOpeningJackClient(mEditor->Pid()); }, kDeadline))
+          << "no JACK client\n" << mEditor->Stderr();
+      std::this_thread::sleep_for(afterJackOpens);
+      mEditor->Signal(signal);
+      EXPECT_EQ(mEditor->Wait(kDeadline), 0) << mEditor->Stderr();
+      const std::string settings = ReadTextFile(folders.Settings());
+      EXPECT_NE(settings.find(kModelM), std::string::npos) << settings;
+      EXPECT_NE(settings.find("</plist>"), std::string::npos) << settings;
+    }
+  }
 }
 
 // Get without the keyboard: the program says so in its error box and runs on.
