@@ -5,7 +5,9 @@
 #include <thread>
 
 #include <jack/jack.h>
+#include <linux/futex.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/midi/JackClientOpener.h"
@@ -79,7 +81,9 @@ void JackDiscovery::OpenAhead() {
 }
 
 void JackDiscovery::OnShutdown(void *self) {
-  static_cast<JackDiscovery *>(self)->mServerGone = true;
+  auto *discovery = static_cast<JackDiscovery *>(self);
+  discovery->mServerGone = true;
+  discovery->Notify();
 }
 
 jack_client_t *JackDiscovery::Client() {
@@ -97,6 +101,8 @@ jack_client_t *JackDiscovery::Client() {
     // Active from the start: it counts the server's cycles, and the ports it hosts later need it.
     if (jack_set_process_callback(mClient, &JackDiscovery::OnProcess, this) != 0 || jack_activate(mClient) != 0)
       CloseClient();
+    else
+      mOpenGeneration = mGeneration;
   }
   if (mClient) {
     mClientSocket = socket;
@@ -111,6 +117,8 @@ void JackDiscovery::CloseClient() {
   if (mClient)
     jack_client_close(mClient);  // deactivates first: no process callback runs after this
   mClient = nullptr;
+  mOpenGeneration = 0;
+  Notify();
   // The ports went with the client; their devices keep their objects until they close.
   for (std::atomic<JackHostedPort *> &slot : mHosted)
     slot = nullptr;
@@ -125,7 +133,39 @@ int JackDiscovery::OnProcess(jack_nframes_t frames, void *self) {
       port->Process(frames);
   }
   --discovery->mInCycle;
+  discovery->Notify();
   return 0;
+}
+
+void JackDiscovery::Notify() {
+  ++mNotices;
+  if (mWaiters != 0)
+    syscall(SYS_futex, &mNotices, FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+void JackDiscovery::AwaitNotice(uint32_t seen, std::chrono::steady_clock::time_point deadline) const {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero())
+    return;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  const timespec timeout{static_cast<time_t>(seconds.count()),
+                         static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+  ++mWaiters;
+  // Returns at once when a notice came after `seen` was read: none is missed.
+  syscall(SYS_futex, &mNotices, FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+  --mWaiters;
+}
+
+bool JackDiscovery::WaitUntil(const std::function<bool()> &done, const std::function<bool()> &lost,
+                              std::chrono::steady_clock::time_point deadline) const {
+  for (;;) {
+    const uint32_t seen = mNotices;
+    if (done())
+      return true;
+    if (lost() || std::chrono::steady_clock::now() >= deadline)
+      return false;
+    AwaitNotice(seen, deadline);
+  }
 }
 
 bool JackDiscovery::HostPort(JackHostedPort &port, const std::string &shortName, unsigned long flags,
@@ -191,9 +231,13 @@ bool JackDiscovery::IsConnectedTo(const std::string &fullName, const std::string
 }
 
 void JackDiscovery::WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (mCycles < cycle && !mServerGone && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  WaitUntil([&] { return mCycles >= cycle; }, [&] { return mServerGone || mOpenGeneration == 0; },
+            std::chrono::steady_clock::now() + limit);
+}
+
+bool JackDiscovery::WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,
+                                 std::chrono::steady_clock::time_point deadline) const {
+  return WaitUntil(done, [&] { return mServerGone || mOpenGeneration != port.mGeneration; }, deadline);
 }
 
 }  // namespace BV::Platform

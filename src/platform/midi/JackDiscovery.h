@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,8 +28,8 @@ std::string JackServerName();
 // anew only after the server went away. The ports of a client closed that way are gone with it:
 // their devices are no longer connected, and nothing here touches that client again. The server
 // is the one JACK_DEFAULT_SERVER names.
-// IsServerThere, SettledCycle and WaitForCycle may be called from any thread; everything else runs on
-// the MIDI layer's thread.
+// IsServerThere, SettledCycle, WaitForCycle and WaitInCycles may be called from any thread; everything
+// else runs on the MIDI layer's thread.
 class JackDiscovery {
  public:
   static JackDiscovery &Instance();
@@ -53,9 +54,14 @@ class JackDiscovery {
   // takes a new connection up only between cycles, and under load that can be cycles after
   // jack_connect() returned. Read on any thread.
   uint64_t SettledCycle() const { return mSettledCycle; }
-  // Waits until the server has begun cycle `cycle` (SettledCycle), has gone away, or for
-  // `limit` at most. Called on any thread.
+  // Waits until the server has begun cycle `cycle` (SettledCycle), has gone away, the client was
+  // closed, or for `limit` at most. Called on any thread.
   void WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const;
+  // Waits until `done` holds, tested after each of the server's cycles, or until the client that
+  // hosts `port` is closed or its server has gone away (no cycle can come for the port any more),
+  // or `deadline` has passed; whether `done` holds. Called on any thread.
+  bool WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,
+                    std::chrono::steady_clock::time_point deadline) const;
 
   // How many of the editor's ports the client hosts at most.
   static constexpr size_t kMaxHostedPorts = 64;
@@ -89,11 +95,24 @@ class JackDiscovery {
   void CloseClient();
   static void OnShutdown(void *self);
   static int OnProcess(jack_nframes_t frames, void *self);
+  // Tells the waiting threads that something they wait for may have happened: a cycle ended, the
+  // server went away, the client closed. Safe on JACK's real-time thread: no lock, one wake-up of
+  // the kernel only while someone waits.
+  void Notify();
+  // Waits until mNotices has moved on from `seen`, or until `deadline`.
+  void AwaitNotice(uint32_t seen, std::chrono::steady_clock::time_point deadline) const;
+  // Waits until `done` holds, `lost` holds or `deadline` passes; whether `done` holds.
+  bool WaitUntil(const std::function<bool()> &done, const std::function<bool()> &lost,
+                 std::chrono::steady_clock::time_point deadline) const;
 
   jack_client_t *mClient = nullptr;
   uint64_t mGeneration = 0;  // counts the clients opened; tells a hosted port's client
   std::optional<FileId> mClientSocket;  // the server socket the client was opened through
   std::atomic<bool> mServerGone{false};
+  std::atomic<uint64_t> mOpenGeneration{0};  // mGeneration while the client is open, else 0
+  // Counts Notify; waiters sleep on it (a futex) until it moves on.
+  mutable std::atomic<uint32_t> mNotices{0};
+  mutable std::atomic<uint32_t> mWaiters{0};
   std::atomic<uint64_t> mCycles{0};  // the server's cycles begun while a client was open
   std::atomic<uint64_t> mSettledCycle{0};
   // The hosted ports, read by the process callback without a lock; a free slot is null.
