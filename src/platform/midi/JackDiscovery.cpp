@@ -1,13 +1,16 @@
 #include "platform/midi/JackDiscovery.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <thread>
 
 #include <jack/jack.h>
 #include <linux/futex.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/midi/JackClientOpener.h"
@@ -70,10 +73,58 @@ std::optional<JackDiscovery::FileId> JackDiscovery::IdOf(const std::string &path
   return FileId{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
+bool JackDiscovery::TakesConnections(const std::string &path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path)
+    return false;
+  path.copy(address.sun_path, path.size());
+  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (probe < 0)
+    return false;
+  // A server too busy to take the connection at once (EAGAIN) still listens.
+  const bool listening =
+      connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 || errno == EAGAIN;
+  close(probe);
+  return listening;
+}
+
+std::chrono::milliseconds JackDiscovery::RetryDelay(unsigned refusals) {
+  if (refusals <= 1)
+    return std::chrono::milliseconds(0);
+  return std::min(std::chrono::milliseconds(100 << std::min(refusals - 2, 4u)), std::chrono::milliseconds(1000));
+}
+
 bool JackDiscovery::IsServerThere() {
-  const std::optional<FileId> socket = IdOf(ServerSocketPath());
+  const std::string path = ServerSocketPath();
+  const std::optional<FileId> socket = IdOf(path);
+  if (!socket)
+    return false;
   std::lock_guard lock(mRefusedMutex);
-  return socket && socket != mRefused;
+  if (socket != mRefused)
+    return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < mRetryAt)
+    return mRefusedListens;
+  mRefusedListens = TakesConnections(path);
+  if (!mRefusedListens) {
+    // Left behind: looked at again after a while, in case a server comes to take its name anew.
+    mRefusals = std::max(mRefusals + 1, 2u);
+    mRetryAt = now + RetryDelay(mRefusals);
+  }
+  return mRefusedListens;
+}
+
+bool JackDiscovery::MayOpenThrough(const std::optional<FileId> &socket) {
+  std::lock_guard lock(mRefusedMutex);
+  return socket != mRefused || std::chrono::steady_clock::now() >= mRetryAt;
+}
+
+void JackDiscovery::NoteRefusal(const std::optional<FileId> &socket) {
+  std::lock_guard lock(mRefusedMutex);
+  mRefusals = socket == mRefused ? mRefusals + 1 : 1;
+  mRefused = socket;
+  mRetryAt = std::chrono::steady_clock::now() + RetryDelay(mRefusals);
 }
 
 void JackDiscovery::OpenAhead() {
@@ -90,7 +141,7 @@ jack_client_t *JackDiscovery::Client() {
   const std::optional<FileId> socket = IdOf(ServerSocketPath());
   if (mClient && (mServerGone || socket != mClientSocket))
     CloseClient();
-  if (mClient || !IsServerThere())
+  if (mClient || !IsServerThere() || !MayOpenThrough(socket))
     return mClient;
   mServerGone = false;
   const std::string name(kMidiClientName);
@@ -106,9 +157,11 @@ jack_client_t *JackDiscovery::Client() {
   }
   if (mClient) {
     mClientSocket = socket;
-  } else {
     std::lock_guard lock(mRefusedMutex);
-    mRefused = socket;
+    mRefused.reset();
+    mRefusals = 0;
+  } else {
+    NoteRefusal(socket);
   }
   return mClient;
 }

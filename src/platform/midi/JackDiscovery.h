@@ -37,9 +37,10 @@ class JackDiscovery {
   JackDiscovery &operator=(const JackDiscovery &) = delete;
 
   // Whether the server announces itself, found without opening a client: jackd keeps its request
-  // socket in /dev/shm, which libjack connects to first, while it runs. A socket through which the
-  // client could not be opened counts as left behind by a server that ended, until another takes
-  // its place.
+  // socket in /dev/shm, which libjack connects to first, while it runs. Once the client could not
+  // be opened through the socket, the socket must take connections to count: one that refuses them
+  // was left behind by a server that ended. That is looked at again only when a new open may be
+  // tried (RetryDelay).
   bool IsServerThere();
   // Opens the client on the MIDI layer's thread when a server is there, without waiting for it;
   // what comes next on that thread finds it open. Called on any thread.
@@ -91,6 +92,17 @@ class JackDiscovery {
   ~JackDiscovery() = default;
   static std::string ServerSocketPath();
   static std::optional<FileId> IdOf(const std::string &path);
+  // Whether a server listens on the socket `path`; cheap, and opens no client.
+  static bool TakesConnections(const std::string &path);
+  // How long the server counts as absent after `refusals` refused opens in a row: not at all after
+  // the first, so that one refusal costs nothing, then doubling up to a second.
+  static std::chrono::milliseconds RetryDelay(unsigned refusals);
+  // Notes that the client could not be opened through `socket`.
+  void NoteRefusal(const std::optional<FileId> &socket);
+  // Whether the client may be opened through `socket` now: after a refused open not before
+  // RetryDelay has passed, so that a program that lists often does not open one client after
+  // another (each open takes libjack's per-user lock). No devices are listed meanwhile.
+  bool MayOpenThrough(const std::optional<FileId> &socket);
   jack_client_t *Client();  // null when no server answers
   void CloseClient();
   static void OnShutdown(void *self);
@@ -121,6 +133,9 @@ class JackDiscovery {
   std::atomic<unsigned> mInCycle{0};
   std::mutex mRefusedMutex;
   std::optional<FileId> mRefused;  // the socket through which the client could not be opened
+  unsigned mRefusals = 0;          // refused opens through it in a row
+  std::chrono::steady_clock::time_point mRetryAt;  // no open through it before this
+  bool mRefusedListens = false;    // whether it took connections when last looked at
 };
 
 }  // namespace BV::Platform

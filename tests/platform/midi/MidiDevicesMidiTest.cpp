@@ -677,6 +677,95 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
   SetMidiApiChoice(MidiApiChoice::Automatic);
 }
 
+// Opens the JACK clients the MIDI layer asks for with libjack, unless told to refuse them; counts
+// the asks.
+class RefusingJackOpens {
+ public:
+  RefusingJackOpens() {
+    SetJackClientOpener([state = mState](const char *name) -> jack_client_t * {
+      ++state->asked;
+      if (state->refusals > 0) {
+        --state->refusals;
+        return nullptr;
+      }
+      jack_status_t status;
+      return jack_client_open(name, JackNoStartServer, &status);
+    });
+  }
+  ~RefusingJackOpens() { SetJackClientOpener(nullptr); }
+  RefusingJackOpens(const RefusingJackOpens &) = delete;
+  RefusingJackOpens &operator=(const RefusingJackOpens &) = delete;
+  void Refuse(int count) { mState->refusals = count; }
+  int Asked() const { return mState->asked; }
+
+ private:
+  struct State {
+    std::atomic<int> refusals{0};
+    std::atomic<int> asked{0};
+  };
+  std::shared_ptr<State> mState = std::make_shared<State>();
+};
+
+// A refused open of the JACK client counts as no server only for a while: after one refusal the
+// next listing tries again and finds the keyboard; while the server keeps refusing, the tries are
+// spaced out, and once it takes the client the keyboard is back within a second or so.
+TEST(MidiDevicesOnPrivateJack, ARefusedClientOpenIsTriedAgain) {
+  FERROS_SKIP_WITHOUT_JACK();
+  const std::string name = "ferros-refused-" + std::to_string(::getpid());
+  std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
+  SetMidiApiChoice(MidiApiChoice::Jack);
+  const auto listed = [] { return Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)").has_value(); };
+  struct Case {
+    const char *what;
+    int refusals;
+  };
+  // Each case on a server of its own, under the same name, so that the process's client opens anew.
+  for (const Case c : {Case{"refused once", 1}, Case{"refused for a while", 1000}}) {
+    SCOPED_TRACE(c.what);
+    PrivateJackServer jack;
+    ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+    SimulatedKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Plug());
+    RefusingJackOpens opens;
+    opens.Refuse(c.refusals);
+    EXPECT_FALSE(listed());
+    EXPECT_EQ(opens.Asked(), 1);
+    if (c.refusals == 1) {
+      EXPECT_TRUE(listed()) << "the next listing did not try again";
+    } else {
+      // Listings every 10 ms for 600 ms, as a busy program makes them: a few opens, not sixty.
+      const auto start = std::chrono::steady_clock::now();
+      while (std::chrono::steady_clock::now() - start < 600ms) {
+        EXPECT_FALSE(listed());
+        std::this_thread::sleep_for(10ms);
+      }
+      EXPECT_GE(opens.Asked(), 2) << "never tried again";
+      EXPECT_LE(opens.Asked(), 6) << "the opens are not spaced";
+      opens.Refuse(0);
+      const auto accepting = std::chrono::steady_clock::now();
+      while (!listed() && std::chrono::steady_clock::now() - accepting < 5s)
+        std::this_thread::sleep_for(10ms);
+      EXPECT_LT(std::chrono::steady_clock::now() - accepting, 3s) << "the keyboard came back late";
+    }
+    // The keyboard found takes messages.
+    const auto device = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
+    ASSERT_TRUE(device);
+    auto output = MidiOutputDevice::Open(*device);
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(output->Send(kIdentityRequest));
+    EXPECT_TRUE(keyboard.WaitForReceived(1, kWait));
+    // libjack keeps what it knows of a server while the process has a client of it: the process's
+    // client leaves this one (when the output finds it gone) before the next takes its name.
+    keyboard.Unplug();
+    jack.Stop();
+    EXPECT_FALSE(output->IsAlive());
+  }
+  // The process's client leaves the server before it ends: it closes at a listing on another one.
+  server.reset();
+  WaitForClosesQueued();
+  SetMidiApiChoice(MidiApiChoice::Automatic);
+}
+
 // The simulated keyboard itself, as the editor's side sees it over the MIDI layer.
 class SimulatedKeyboardOnJack : public MidiDevicesOnJack {
  protected:
