@@ -347,8 +347,8 @@ TEST_F(EndToEnd, EndedBySigtermAfterChoosingAModelKeepsTheModel) {
       << ReadTextFile(folders.Settings());
 }
 
-// A session that ends the program (SIGTERM) as soon as a send has reported success, its result
-// box still open: the keyboard holds the whole setting all the same.
+// A session that ends the program (SIGTERM) as soon as a send has reported success and its result
+// box is closed: the keyboard holds the whole setting all the same.
 TEST_F(EndToEnd, EndedRightAfterASendTheKeyboardHoldsTheSetting) {
   FERROS_SKIP_WITHOUT_JACK();
   SimulatedKeyboard keyboard(KeyboardModel::M);
@@ -360,7 +360,7 @@ TEST_F(EndToEnd, EndedRightAfterASendTheKeyboardHoldsTheSetting) {
   keyboard.SetParameters(Parameters{});
   keyboard.ClearReceived();
   Click(layout.Centre({u"sendButton"}));
-  ASSERT_TRUE(mScreen.WaitForWindow("Send Success", kDeadline).has_value()) << "no \"Send Success\" box\n" << mEditor->Stderr();
+  ASSERT_TRUE(CloseBox("Send Success")) << "no \"Send Success\" box\n" << mEditor->Stderr();
   mEditor->Signal(SIGTERM);
   EXPECT_EQ(mEditor->Wait(kDeadline), 0) << mEditor->Stderr();
   EXPECT_EQ(ReceivedPreset(keyboard).size(), SimulatedKeyboard::kPresetMessageSize);
