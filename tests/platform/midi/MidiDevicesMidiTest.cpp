@@ -632,6 +632,18 @@ TEST(MidiDevicesOnPrivateJack, APreparedClientOpensAheadOfTheFirstListing) {
   SetMidiApiChoice(MidiApiChoice::Automatic);
 }
 
+// Opens the output to the keyboard's protocol port and sends the identity request through it; null,
+// with a failure, unless the keyboard got it.
+std::unique_ptr<MidiOutputDevice> OpenWorkingOutput(SimulatedKeyboard &keyboard) {
+  const auto device = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
+  auto output = device ? MidiOutputDevice::Open(*device) : nullptr;
+  if (!output || !output->Send(kIdentityRequest) || !keyboard.WaitForReceived(1, kWait)) {
+    ADD_FAILURE() << "the keyboard's output does not carry messages";
+    return nullptr;
+  }
+  return output;
+}
+
 // A server of the test's own that stops cycling (SIGSTOP) while a message waits for its cycle: the
 // send fails within its limit, and the message does not go out once the server runs again.
 TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
@@ -646,12 +658,8 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
     ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
     SimulatedKeyboard keyboard;
     ASSERT_TRUE(keyboard.Plug());
-    const auto device = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
-    ASSERT_TRUE(device);
-    auto output = MidiOutputDevice::Open(*device);
+    auto output = OpenWorkingOutput(keyboard);
     ASSERT_TRUE(output);
-    ASSERT_TRUE(output->Send(kIdentityRequest));
-    ASSERT_TRUE(keyboard.WaitForReceived(1, kWait));
     keyboard.ClearReceived();
 
     jack.Signal(SIGSTOP);
@@ -748,12 +756,8 @@ TEST(MidiDevicesOnPrivateJack, ARefusedClientOpenIsTriedAgain) {
       EXPECT_LT(std::chrono::steady_clock::now() - accepting, 3s) << "the keyboard came back late";
     }
     // The keyboard found takes messages.
-    const auto device = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
-    ASSERT_TRUE(device);
-    auto output = MidiOutputDevice::Open(*device);
+    auto output = OpenWorkingOutput(keyboard);
     ASSERT_TRUE(output);
-    EXPECT_TRUE(output->Send(kIdentityRequest));
-    EXPECT_TRUE(keyboard.WaitForReceived(1, kWait));
     // libjack keeps what it knows of a server while the process has a client of it: the process's
     // client leaves this one (when the output finds it gone) before the next takes its name.
     keyboard.Unplug();
