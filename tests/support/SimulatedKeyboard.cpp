@@ -6,6 +6,8 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include "platform/midi/MidiThread.h"
+
 namespace BV::Test {
 namespace {
 
@@ -58,6 +60,15 @@ const char *PortName(bool input, int port) {
   return kNames[input ? 1 : 0][port - 1];
 }
 
+// The keyboard's client lives in the process of the MIDI layer under test, whose own client opens
+// and closes ports on the MIDI layer's thread, often just before a test plugs or unplugs the
+// keyboard. libjack does not take the two at the same moment: a client of the process closing
+// while the other unregisters a port crashed in libjack's notification thread. So what the MIDI
+// layer has queued finishes first; a real keyboard is a process of its own.
+void LetTheMidiLayerFinish() {
+  Platform::MidiThread::Instance().Run([] {}, Platform::kMidiAnswerLimit, "the MIDI layer");
+}
+
 }  // namespace
 
 SimulatedKeyboard::SimulatedKeyboard(KeyboardModel model)
@@ -90,6 +101,7 @@ bool SimulatedKeyboard::Plug() {
   std::lock_guard clientLock(mClientMutex);
   if (mClient)
     return true;
+  LetTheMidiLayerFinish();
   jack_status_t status;
   jack_client_t *client =
       jack_client_open(mName.c_str(), JackOptions(JackNoStartServer | JackUseExactName), &status);
@@ -131,6 +143,7 @@ void SimulatedKeyboard::Unplug() {
   std::lock_guard clientLock(mClientMutex);
   if (!mClient)
     return;
+  LetTheMidiLayerFinish();
   jack_client_close(mClient);  // deactivates first: no process callback runs after this
   mClient = nullptr;
   mInputs = {};

@@ -40,10 +40,8 @@ LApplication::~LApplication() {
 }
 
 int32_t LApplication::OnSystemEvent(int32_t event, intptr_t) {
-  if (event == Platform::kPowerResumeAutomatic && mMidiManager) {
-    mMidiManager->Disconnect();
-    mMidiManager->Connect();
-  }
+  if (event == Platform::kPowerResumeAutomatic && mMidiManager)
+    mMidiManager->Reconnect();
   return 1;
 }
 

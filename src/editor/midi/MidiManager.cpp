@@ -120,12 +120,16 @@ BVRESULT LMidiManager::Disconnect() {
   return S_OK;
 }
 
+BVRESULT LMidiManager::Reconnect() {
+  PollingPause pause(*this);
+  Disconnect();
+  return Connect();
+}
+
 BVRESULT LMidiManager::OnInputConnectionStatusChanged(const RCPtr<LNotificationDistributor> &,
                                                       const RCPtr<LNotification> &notification) {
-  if (RCPtr<LMidiDeviceConnectionStatusChangedNotification>::DynamicCast(notification->mData)) {
-    Disconnect();
-    Connect();
-  }
+  if (RCPtr<LMidiDeviceConnectionStatusChangedNotification>::DynamicCast(notification->mData))
+    Reconnect();
   return 1;
 }
 

@@ -76,6 +76,9 @@ public:
   // 1 when connected already, 0 when connected now, else E_FAIL.
   virtual BVRESULT Connect();
   virtual BVRESULT Disconnect();
+  // Disconnect, then Connect, with polling paused across both, so that no poll pass opens the
+  // ports between their release and the new open: each is made anew once. Connect's result.
+  BVRESULT Reconnect();
   virtual RCPtr<LMidiCommInterface> GetMidiCommInterface() const { return mComm; }
   virtual WString GetInputPortName() const;
   virtual WString GetOutputPortName() const;

@@ -27,7 +27,8 @@ class MidiOutputConnection {
 public:
   virtual ~MidiOutputConnection() = default;
   virtual bool IsAlive() const = 0;
-  // Sends one whole message (short or SysEx); false when the MIDI system refuses it.
+  // Sends one whole message (short or SysEx); true only once it is on its way to the device, false
+  // when the MIDI system refuses it or does not take it in time.
   virtual bool Send(std::span<const uint8_t> message) = 0;
 };
 

@@ -1,11 +1,16 @@
 #include "platform/midi/JackDiscovery.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <thread>
 
 #include <jack/jack.h>
+#include <linux/futex.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/midi/JackClientOpener.h"
@@ -68,10 +73,58 @@ std::optional<JackDiscovery::FileId> JackDiscovery::IdOf(const std::string &path
   return FileId{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
+bool JackDiscovery::TakesConnections(const std::string &path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path)
+    return false;
+  path.copy(address.sun_path, path.size());
+  const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (probe < 0)
+    return false;
+  // A server too busy to take the connection at once (EAGAIN) still listens.
+  const bool listening =
+      connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 || errno == EAGAIN;
+  close(probe);
+  return listening;
+}
+
+std::chrono::milliseconds JackDiscovery::RetryDelay(unsigned refusals) {
+  if (refusals <= 1)
+    return std::chrono::milliseconds(0);
+  return std::min(std::chrono::milliseconds(100 << std::min(refusals - 2, 4u)), std::chrono::milliseconds(1000));
+}
+
 bool JackDiscovery::IsServerThere() {
-  const std::optional<FileId> socket = IdOf(ServerSocketPath());
+  const std::string path = ServerSocketPath();
+  const std::optional<FileId> socket = IdOf(path);
+  if (!socket)
+    return false;
   std::lock_guard lock(mRefusedMutex);
-  return socket && socket != mRefused;
+  if (socket != mRefused)
+    return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < mRetryAt)
+    return mRefusedListens;
+  mRefusedListens = TakesConnections(path);
+  if (!mRefusedListens) {
+    // Left behind: looked at again after a while, in case a server comes to take its name anew.
+    mRefusals = std::max(mRefusals + 1, 2u);
+    mRetryAt = now + RetryDelay(mRefusals);
+  }
+  return mRefusedListens;
+}
+
+bool JackDiscovery::MayOpenThrough(const std::optional<FileId> &socket) {
+  std::lock_guard lock(mRefusedMutex);
+  return socket != mRefused || std::chrono::steady_clock::now() >= mRetryAt;
+}
+
+void JackDiscovery::NoteRefusal(const std::optional<FileId> &socket) {
+  std::lock_guard lock(mRefusedMutex);
+  mRefusals = socket == mRefused ? mRefusals + 1 : 1;
+  mRefused = socket;
+  mRetryAt = std::chrono::steady_clock::now() + RetryDelay(mRefusals);
 }
 
 void JackDiscovery::OpenAhead() {
@@ -79,14 +132,16 @@ void JackDiscovery::OpenAhead() {
 }
 
 void JackDiscovery::OnShutdown(void *self) {
-  static_cast<JackDiscovery *>(self)->mServerGone = true;
+  auto *discovery = static_cast<JackDiscovery *>(self);
+  discovery->mServerGone = true;
+  discovery->Notify();
 }
 
 jack_client_t *JackDiscovery::Client() {
   const std::optional<FileId> socket = IdOf(ServerSocketPath());
   if (mClient && (mServerGone || socket != mClientSocket))
     CloseClient();
-  if (mClient || !IsServerThere())
+  if (mClient || !IsServerThere() || !MayOpenThrough(socket))
     return mClient;
   mServerGone = false;
   const std::string name(kMidiClientName);
@@ -97,12 +152,16 @@ jack_client_t *JackDiscovery::Client() {
     // Active from the start: it counts the server's cycles, and the ports it hosts later need it.
     if (jack_set_process_callback(mClient, &JackDiscovery::OnProcess, this) != 0 || jack_activate(mClient) != 0)
       CloseClient();
+    else
+      mOpenGeneration = mGeneration;
   }
   if (mClient) {
     mClientSocket = socket;
-  } else {
     std::lock_guard lock(mRefusedMutex);
-    mRefused = socket;
+    mRefused.reset();
+    mRefusals = 0;
+  } else {
+    NoteRefusal(socket);
   }
   return mClient;
 }
@@ -111,6 +170,8 @@ void JackDiscovery::CloseClient() {
   if (mClient)
     jack_client_close(mClient);  // deactivates first: no process callback runs after this
   mClient = nullptr;
+  mOpenGeneration = 0;
+  Notify();
   // The ports went with the client; their devices keep their objects until they close.
   for (std::atomic<JackHostedPort *> &slot : mHosted)
     slot = nullptr;
@@ -125,7 +186,39 @@ int JackDiscovery::OnProcess(jack_nframes_t frames, void *self) {
       port->Process(frames);
   }
   --discovery->mInCycle;
+  discovery->Notify();
   return 0;
+}
+
+void JackDiscovery::Notify() {
+  ++mNotices;
+  if (mWaiters != 0)
+    syscall(SYS_futex, &mNotices, FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+void JackDiscovery::AwaitNotice(uint32_t seen, std::chrono::steady_clock::time_point deadline) const {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero())
+    return;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  const timespec timeout{static_cast<time_t>(seconds.count()),
+                         static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+  ++mWaiters;
+  // Returns at once when a notice came after `seen` was read: none is missed.
+  syscall(SYS_futex, &mNotices, FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+  --mWaiters;
+}
+
+bool JackDiscovery::WaitUntil(const std::function<bool()> &done, const std::function<bool()> &lost,
+                              std::chrono::steady_clock::time_point deadline) const {
+  for (;;) {
+    const uint32_t seen = mNotices;
+    if (done())
+      return true;
+    if (lost() || std::chrono::steady_clock::now() >= deadline)
+      return false;
+    AwaitNotice(seen, deadline);
+  }
 }
 
 bool JackDiscovery::HostPort(JackHostedPort &port, const std::string &shortName, unsigned long flags,
@@ -191,9 +284,13 @@ bool JackDiscovery::IsConnectedTo(const std::string &fullName, const std::string
 }
 
 void JackDiscovery::WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (mCycles < cycle && !mServerGone && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  WaitUntil([&] { return mCycles >= cycle; }, [&] { return mServerGone || mOpenGeneration == 0; },
+            std::chrono::steady_clock::now() + limit);
+}
+
+bool JackDiscovery::WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,
+                                 std::chrono::steady_clock::time_point deadline) const {
+  return WaitUntil(done, [&] { return mServerGone || mOpenGeneration != port.mGeneration; }, deadline);
 }
 
 }  // namespace BV::Platform

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,8 +28,8 @@ std::string JackServerName();
 // anew only after the server went away. The ports of a client closed that way are gone with it:
 // their devices are no longer connected, and nothing here touches that client again. The server
 // is the one JACK_DEFAULT_SERVER names.
-// IsServerThere, SettledCycle and WaitForCycle may be called from any thread; everything else runs on
-// the MIDI layer's thread.
+// IsServerThere, SettledCycle, WaitForCycle and WaitInCycles may be called from any thread; everything
+// else runs on the MIDI layer's thread.
 class JackDiscovery {
  public:
   static JackDiscovery &Instance();
@@ -36,9 +37,10 @@ class JackDiscovery {
   JackDiscovery &operator=(const JackDiscovery &) = delete;
 
   // Whether the server announces itself, found without opening a client: jackd keeps its request
-  // socket in /dev/shm, which libjack connects to first, while it runs. A socket through which the
-  // client could not be opened counts as left behind by a server that ended, until another takes
-  // its place.
+  // socket in /dev/shm, which libjack connects to first, while it runs. Once the client could not
+  // be opened through the socket, the socket must take connections to count: one that refuses them
+  // was left behind by a server that ended. That is looked at again only when a new open may be
+  // tried (RetryDelay).
   bool IsServerThere();
   // Opens the client on the MIDI layer's thread when a server is there, without waiting for it;
   // what comes next on that thread finds it open. Called on any thread.
@@ -53,9 +55,14 @@ class JackDiscovery {
   // takes a new connection up only between cycles, and under load that can be cycles after
   // jack_connect() returned. Read on any thread.
   uint64_t SettledCycle() const { return mSettledCycle; }
-  // Waits until the server has begun cycle `cycle` (SettledCycle), has gone away, or for
-  // `limit` at most. Called on any thread.
+  // Waits until the server has begun cycle `cycle` (SettledCycle), has gone away, the client was
+  // closed, or for `limit` at most. Called on any thread.
   void WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const;
+  // Waits until `done` holds, tested after each of the server's cycles, or until the client that
+  // hosts `port` is closed or its server has gone away (no cycle can come for the port any more),
+  // or `deadline` has passed; whether `done` holds. Called on any thread.
+  bool WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,
+                    std::chrono::steady_clock::time_point deadline) const;
 
   // How many of the editor's ports the client hosts at most.
   static constexpr size_t kMaxHostedPorts = 64;
@@ -85,15 +92,39 @@ class JackDiscovery {
   ~JackDiscovery() = default;
   static std::string ServerSocketPath();
   static std::optional<FileId> IdOf(const std::string &path);
+  // Whether a server listens on the socket `path`; cheap, and opens no client.
+  static bool TakesConnections(const std::string &path);
+  // How long the server counts as absent after `refusals` refused opens in a row: not at all after
+  // the first, so that one refusal costs nothing, then doubling up to a second.
+  static std::chrono::milliseconds RetryDelay(unsigned refusals);
+  // Notes that the client could not be opened through `socket`.
+  void NoteRefusal(const std::optional<FileId> &socket);
+  // Whether the client may be opened through `socket` now: after a refused open not before
+  // RetryDelay has passed, so that a program that lists often does not open one client after
+  // another (each open takes libjack's per-user lock). No devices are listed meanwhile.
+  bool MayOpenThrough(const std::optional<FileId> &socket);
   jack_client_t *Client();  // null when no server answers
   void CloseClient();
   static void OnShutdown(void *self);
   static int OnProcess(jack_nframes_t frames, void *self);
+  // Tells the waiting threads that something they wait for may have happened: a cycle ended, the
+  // server went away, the client closed. Safe on JACK's real-time thread: no lock, one wake-up of
+  // the kernel only while someone waits.
+  void Notify();
+  // Waits until mNotices has moved on from `seen`, or until `deadline`.
+  void AwaitNotice(uint32_t seen, std::chrono::steady_clock::time_point deadline) const;
+  // Waits until `done` holds, `lost` holds or `deadline` passes; whether `done` holds.
+  bool WaitUntil(const std::function<bool()> &done, const std::function<bool()> &lost,
+                 std::chrono::steady_clock::time_point deadline) const;
 
   jack_client_t *mClient = nullptr;
   uint64_t mGeneration = 0;  // counts the clients opened; tells a hosted port's client
   std::optional<FileId> mClientSocket;  // the server socket the client was opened through
   std::atomic<bool> mServerGone{false};
+  std::atomic<uint64_t> mOpenGeneration{0};  // mGeneration while the client is open, else 0
+  // Counts Notify; waiters sleep on it (a futex) until it moves on.
+  mutable std::atomic<uint32_t> mNotices{0};
+  mutable std::atomic<uint32_t> mWaiters{0};
   std::atomic<uint64_t> mCycles{0};  // the server's cycles begun while a client was open
   std::atomic<uint64_t> mSettledCycle{0};
   // The hosted ports, read by the process callback without a lock; a free slot is null.
@@ -102,6 +133,9 @@ class JackDiscovery {
   std::atomic<unsigned> mInCycle{0};
   std::mutex mRefusedMutex;
   std::optional<FileId> mRefused;  // the socket through which the client could not be opened
+  unsigned mRefusals = 0;          // refused opens through it in a row
+  std::chrono::steady_clock::time_point mRetryAt;  // no open through it before this
+  bool mRefusedListens = false;    // whether it took connections when last looked at
 };
 
 }  // namespace BV::Platform

@@ -1,25 +1,18 @@
 #include "platform/midi/JackMidiOutput.h"
 
+#include <cstring>
+#include <thread>
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
 #include "platform/midi/JackDiscovery.h"
 
 namespace BV::Platform {
-namespace {
-
-// Room for far more than the editor sends between two cycles: its largest message is a preset of
-// under 150 bytes, sent one at a time.
-constexpr size_t kQueueBytes = 16384;
-
-}  // namespace
 
 std::unique_ptr<JackMidiOutput> JackMidiOutput::Open(const std::string &destinationPort,
                                                      const std::string &localPort) {
-  jack_ringbuffer_t *queue = jack_ringbuffer_create(kQueueBytes);
-  if (!queue)
-    return nullptr;
-  std::unique_ptr<JackMidiOutput> output(new JackMidiOutput(queue));
+  std::unique_ptr<JackMidiOutput> output(new JackMidiOutput());
   if (!JackDiscovery::Instance().HostPort(*output, localPort, JackPortIsOutput, destinationPort))
     return nullptr;
   return output;
@@ -27,34 +20,42 @@ std::unique_ptr<JackMidiOutput> JackMidiOutput::Open(const std::string &destinat
 
 JackMidiOutput::~JackMidiOutput() {
   JackDiscovery::Instance().UnhostPort(*this);
-  jack_ringbuffer_free(mQueue);
 }
 
-bool JackMidiOutput::Send(std::span<const uint8_t> message) {
-  const uint32_t length = static_cast<uint32_t>(message.size());
-  if (length != message.size() || jack_ringbuffer_write_space(mQueue) < sizeof length + length)
+bool JackMidiOutput::Send(std::span<const uint8_t> message, std::chrono::milliseconds limit) {
+  const size_t largest = mLargestEvent;
+  if (message.empty() || (largest != 0 && message.size() > largest))
     return false;
-  // The reader takes a message only once all of it is there.
-  jack_ringbuffer_write(mQueue, reinterpret_cast<const char *>(&length), sizeof length);
-  jack_ringbuffer_write(mQueue, reinterpret_cast<const char *>(message.data()), length);
-  return true;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  mMessage = message;
+  mState.store(kQueued, std::memory_order_release);
+  JackDiscovery::Instance().WaitInCycles(
+      *this, [&] { return mState.load(std::memory_order_acquire) >= kDelivered; }, deadline);
+  // Take the message back unless a cycle has it; one that has it is done with it within the cycle.
+  int queued = kQueued;
+  if (!mState.compare_exchange_strong(queued, kIdle)) {
+    while (mState.load(std::memory_order_acquire) == kTaken)
+      std::this_thread::yield();
+  }
+  return mState.exchange(kIdle) == kDelivered;
 }
 
 void JackMidiOutput::Process(jack_nframes_t frames) {
   void *buffer = jack_port_get_buffer(Port(), frames);
   jack_midi_clear_buffer(buffer);
-  uint32_t length;
-  while (jack_ringbuffer_peek(mQueue, reinterpret_cast<char *>(&length), sizeof length) == sizeof length &&
-         jack_ringbuffer_read_space(mQueue) >= sizeof length + length) {
-    jack_midi_data_t *event = jack_midi_event_reserve(buffer, 0, length);
-    if (!event && jack_midi_get_event_count(buffer) > 0)
-      return;  // the buffer is full for this cycle
-    jack_ringbuffer_read_advance(mQueue, sizeof length);
-    if (event)
-      jack_ringbuffer_read(mQueue, reinterpret_cast<char *>(event), length);
-    else
-      jack_ringbuffer_read_advance(mQueue, length);  // not even an empty buffer holds it
-  }
+  mLargestEvent.store(jack_midi_max_event_size(buffer), std::memory_order_relaxed);
+  int written = kWritten;
+  if (mState.compare_exchange_strong(written, kDelivered, std::memory_order_release))
+    return;
+  int queued = kQueued;
+  if (!mState.compare_exchange_strong(queued, kTaken, std::memory_order_acquire))
+    return;
+  // Only a connected port passes its buffer on; the editor connects its port to the device alone.
+  jack_midi_data_t *event =
+      jack_port_connected(Port()) > 0 ? jack_midi_event_reserve(buffer, 0, mMessage.size()) : nullptr;
+  if (event)
+    std::memcpy(event, mMessage.data(), mMessage.size());
+  mState.store(event ? kWritten : kRefused, std::memory_order_release);
 }
 
 }  // namespace BV::Platform

@@ -55,7 +55,7 @@ bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceIn
                     const std::string &localPort);
 
 // Returns once every JACK connection made so far carries messages (JackDiscovery::SettledCycle),
-// the server has gone away, or after kJackSettleLimit. Called on any thread: a message sent
+// the server has gone away or the client was closed, or after kJackSettleLimit. Called on any thread: a message sent
 // before would be lost, and so would the keyboard's answer to it.
 void WaitForJackConnections();
 

@@ -1,9 +1,24 @@
 #include "platform/midi/MidiOutputDevice.h"
 
+#include <atomic>
+
 #include "platform/midi/JackMidiOutput.h"
 #include "platform/midi/MidiBackend.h"
 
 namespace BV::Platform {
+namespace {
+
+std::atomic<std::chrono::milliseconds::rep> gSendLimitMs{kMidiSendLimit.count()};
+
+}  // namespace
+
+std::chrono::milliseconds MidiOutputDevice::SendLimit() {
+  return std::chrono::milliseconds(gSendLimitMs.load());
+}
+
+void MidiOutputDevice::SetSendLimit(std::chrono::milliseconds limit) {
+  gSendLimitMs = limit.count();
+}
 
 // The output on the device's MIDI system: on JACK a port of the process's client, on ALSA
 // RtMidi's output with the errors it reports.
@@ -59,7 +74,7 @@ bool MidiOutputDevice::Send(std::span<const uint8_t> message) {
     // A new connection does not carry messages at once; neither does the new input that is to
     // read the answer. Opening a device only to see that it is there waits for nothing.
     WaitForJackConnections();
-    return mConnection->jack->Send(message);
+    return mConnection->jack->Send(message, SendLimit());
   }
   const unsigned errorsBefore = mConnection->errors.Count();
   try {

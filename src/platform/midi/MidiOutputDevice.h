@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,9 @@
 #include "platform/midi/MidiDevices.h"
 
 namespace BV::Platform {
+
+// How long a send waits at most for a long message to be done.
+inline constexpr std::chrono::milliseconds kMidiSendLimit{10000};
 
 // One open output device: a connection from the editor to one port, opened and closed on the MIDI
 // layer's thread (MidiThread.h).
@@ -29,12 +33,19 @@ class MidiOutputDevice {
   bool IsAlive() const;
 
   // Sends one message as it stands: a short message (1 to 3 bytes) or a whole SysEx message.
-  // The bytes are handed to the MIDI system before it returns, without waiting for it (on JACK
-  // they wait in a buffer for the next cycle), and messages from several threads do not mix.
-  // On JACK a message first waits until every connection made so far (inputs too) carries
-  // messages, at most kJackSettleLimit.
-  // False for an empty message or when the MIDI system refuses it.
+  // True only once the message is on its way to the device: on ALSA RtMidi has written it to the
+  // sequencer; on JACK a cycle of the server has written it to the device's port (normally one
+  // period's wait), at most SendLimit(). Messages from several threads do not mix: one waits for
+  // the other. On JACK a message first waits until every connection made so far (inputs too)
+  // carries messages, at most kJackSettleLimit.
+  // False for an empty message, one larger than the MIDI system takes, or when the MIDI system
+  // refuses it or does not take it within the limit; the device then never gets it.
   bool Send(std::span<const uint8_t> message);
+
+  // How long a send on JACK waits for a cycle of the server to take the message: kMidiSendLimit
+  // unless a test has set another for the whole process.
+  static std::chrono::milliseconds SendLimit();
+  static void SetSendLimit(std::chrono::milliseconds limit);
 
  private:
   struct Connection;

@@ -481,6 +481,26 @@ TEST_F(EndedBySignal, EarlyInTheStartItEndsInOrderAndKeepsTheSettings) {
   }
 }
 
+// A session that ends the program (SIGTERM) as soon as a send has reported success and its result
+// box is closed: the keyboard holds the whole setting all the same.
+TEST_F(EndToEnd, EndedRightAfterASendTheKeyboardHoldsTheSetting) {
+  FERROS_SKIP_WITHOUT_JACK();
+  SimulatedKeyboard keyboard(KeyboardModel::M);
+  ASSERT_TRUE(keyboard.Plug()) << "the keyboard cannot join the JACK server";
+  UserFolders folders;
+  ASSERT_NE(Start(folders), 0u);
+  SkinLayout layout(1, mClient);
+  Choose(layout, {u"deviceSelectionComboBox"}, 1);
+  keyboard.SetParameters(Parameters{});
+  keyboard.ClearReceived();
+  Click(layout.Centre({u"sendButton"}));
+  ASSERT_TRUE(CloseBox("Send Success")) << "no \"Send Success\" box\n" << mEditor->Stderr();
+  mEditor->Signal(SIGTERM);
+  EXPECT_EQ(mEditor->Wait(kDeadline), 0) << mEditor->Stderr();
+  EXPECT_EQ(ReceivedPreset(keyboard).size(), SimulatedKeyboard::kPresetMessageSize);
+  EXPECT_EQ(keyboard.GetParameters(), layout.DefaultSetting()) << "the keyboard did not take the setting";
+}
+
 // Get without the keyboard: the program says so in its error box and runs on.
 TEST_F(EndToEnd, GetWithoutTheKeyboardShowsTheError) {
   FERROS_SKIP_WITHOUT_JACK();

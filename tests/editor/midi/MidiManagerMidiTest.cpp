@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "framework/application/IniFileManager.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "platform/midi/MidiDevices.h"
+#include "platform/midi/MidiOutputDevice.h"
 #include "support/SettingsApplication.h"
 #include "support/EngineBytes.h"
 #include "support/SimulatedKeyboard.h"
@@ -90,6 +92,64 @@ TEST_F(MidiManagerOnJack, GetAndSendTheWholeSetting) {
   ASSERT_TRUE(keyboard.WaitForReceived(1, std::chrono::seconds(5)));
   const auto parametersNow = keyboard.GetParameters();
   EXPECT_EQ(std::vector<uint8_t>(parametersNow.begin(), parametersNow.end()), values);
+}
+
+// A whole-setting dump whose send has returned is on its way to the keyboard: releasing what sent
+// it at once, at whichever layer, never loses it.
+TEST_F(MidiManagerOnJack, ADumpSentAndReleasedAtOnceArrivesWhole) {
+  SimulatedKeyboard keyboard(KeyboardModel::S);
+  ASSERT_TRUE(keyboard.Plug());
+  SysEx::Bytes dump = SysEx::BuildPresetHeader(keyboard.ModelByte());
+  const std::vector<uint8_t> values = EngineBytes();
+  dump.insert(dump.end(), values.begin(), values.end());
+  ASSERT_EQ(SysEx::FrameSysEx(dump), S_OK);
+  ASSERT_EQ(dump.size(), SimulatedKeyboard::kPresetMessageSize);
+  Array<signed char> bytes;
+  bytes.SetCount(static_cast<uint32_t>(dump.size()));
+  std::copy(dump.begin(), dump.end(), reinterpret_cast<uint8_t *>(bytes.GetData()));
+  const WString portName = u"MIDIOUT2 (Ferros S Rev2)";
+
+  struct Case {
+    const char *released;
+    // Sends the dump and releases what sent it; the send's result.
+    std::function<int32_t()> sendAndRelease;
+  };
+  const Case cases[] = {
+      {"the output device",
+       [&] {
+         std::vector<Platform::MidiDeviceInfo> devices;
+         Platform::ListMidiDevices(Platform::MidiDirection::Output, devices);
+         const auto device = std::find_if(devices.begin(), devices.end(),
+                                          [](auto &d) { return d.name == "MIDIOUT2 (Ferros S Rev2)"; });
+         auto output = device == devices.end() ? nullptr : Platform::MidiOutputDevice::Open(*device);
+         return output && output->Send(dump) ? static_cast<int32_t>(dump.size()) : E_FAIL;
+       }},
+      {"the render port",
+       [&] {
+         RCPtr<LMidiCommInterface> comm = LMidiCommInterface::Create();
+         RCPtr<LMidiRenderPort> port;
+         if (comm->OpenOutputPort(portName, port) != S_OK)
+           return E_FAIL;
+         return comm->Send(RCPtr<LRefCountedObject>(port), bytes);
+       }},
+      {"the MIDI manager",
+       [&] {
+         CreateManager();
+         const int32_t result = mManager->SendPresetToMidiDevice(0);
+         mManager = RCPtr<LMidiManager>();
+         return result;
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.released);
+    keyboard.ClearReceived();
+    EXPECT_EQ(c.sendAndRelease(), static_cast<int32_t>(dump.size()));
+    if (!keyboard.WaitForReceived(1, std::chrono::seconds(3))) {
+      ADD_FAILURE() << "the dump was lost";
+      continue;
+    }
+    EXPECT_EQ(keyboard.Received()[0].bytes, dump);
+  }
 }
 
 TEST_F(MidiManagerOnJack, FaultyKeyboardsGiveNoReplyAndChangeNothing) {

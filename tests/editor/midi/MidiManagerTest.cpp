@@ -20,6 +20,7 @@
 #include "framework/application/IniFileManager.h"
 #include "framework/core/Exception.h"
 #include "framework/midi/FakeMidiDeviceLayer.h"
+#include "framework/midi/MidiDeviceConnectionStatusChangedNotification.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "platform/midi/JackClientOpener.h"
 #include "platform/midi/MidiDevices.h"
@@ -49,8 +50,18 @@ public:
   }
   std::unique_ptr<MidiOutputConnection> OpenOutput(const MidiDeviceInfo &device) override {
     std::unique_ptr<MidiOutputConnection> connection = FakeMidiDeviceLayer::OpenOutput(device);
+    if (connection)
+      ++mOpens;
     return connection ? std::make_unique<Output>(this, std::move(connection)) : nullptr;
   }
+  std::unique_ptr<MidiInputConnection> OpenInput(const MidiDeviceInfo &device, MidiReceiveCallback callback) override {
+    std::unique_ptr<MidiInputConnection> connection = FakeMidiDeviceLayer::OpenInput(device, std::move(callback));
+    if (connection)
+      ++mOpens;
+    return connection;
+  }
+  // How many devices were opened, input and output, over the whole test.
+  int Opens() const { return mOpens.load(); }
   // How many times the devices were looked up or opened: each port open does.
   int Lookups() const { return mLookups.load(); }
   bool List(MidiDirection direction, std::vector<MidiDeviceInfo> &devices) override {
@@ -85,6 +96,7 @@ private:
   std::mutex mResponderMutex;
   Responder mResponder;
   std::atomic<int> mLookups{0};
+  std::atomic<int> mOpens{0};
 };
 
 // A preset reply for the model byte with parameter i set to `byte(i)`.
@@ -387,6 +399,25 @@ TEST_F(MidiManagerTest, UnplugAndReplugReconnects) {
   EXPECT_TRUE(waitFor(false));
   Plug("Ferros S Rev2");
   EXPECT_TRUE(waitFor(true));
+}
+
+// A reconnect (the keyboard's input came or went, or the computer woke) makes the two ports anew
+// once each: no poll pass opens them between their release and the new open.
+TEST_F(MidiManagerTest, AReconnectOpensEachPortOnce) {
+  mTiming.mPollPeriodMs = 1;  // a poll pass is ready to run at any moment
+  CreateManager();
+  mManager->ResumeStatusPolling();
+  const RCPtr<LNotification> changed = LNotification::Create(
+      kMidiInputDeviceConnectionStatusChanged,
+      RCPtr<LRefCountedObject>(LMidiDeviceConnectionStatusChangedNotification::Create(u"MIDIIN2 (Ferros S Rev2)", 0)));
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    const int before = mLayer->Opens();
+    mManager->OnInputConnectionStatusChanged(RCPtr<LNotificationDistributor>(), changed);
+    EXPECT_EQ(mLayer->Opens() - before, 2);
+    EXPECT_TRUE(mManager->IsConnected());
+    EXPECT_TRUE(mManager->IsPolling());
+  }
 }
 
 TEST_F(MidiManagerTest, FirmwareCheckWithoutIdentityRuleGivesNoUsableAnswer) {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/midi/JackClientOpener.h"
+#include "platform/midi/MidiBackend.h"
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
 #include "support/SimulatedKeyboard.h"
@@ -341,11 +342,12 @@ TEST_F(MidiDevicesOnJack, OpensAndClosesInARowUseOneClientAndLeaveNoPort) {
 }
 
 // A device closed while messages flow through it: no event reaches its receiver after the close,
-// the ports opened after it carry on, and an output closed with messages still queued drops them.
+// the ports opened after it carry on, and an output closed right after its sends has delivered
+// every message it reported sent.
 TEST_F(MidiDevicesOnJack, DevicesClosedWhileMessagesFlow) {
-  std::atomic<bool> stop{false};
-  std::thread keyboard([&] {
-    for (uint8_t note = 0; !stop; note = (note + 1) & 0x7F) {
+  // Stopped and joined however the test ends.
+  std::jthread keyboard([&](std::stop_token stop) {
+    for (uint8_t note = 0; !stop.stop_requested(); note = (note + 1) & 0x7F) {
       mKeyboard.Send(2, {0x90, note, 0x40});
       std::this_thread::sleep_for(200us);
     }
@@ -358,18 +360,27 @@ TEST_F(MidiDevicesOnJack, DevicesClosedWhileMessagesFlow) {
     auto input = MidiInputDevice::Open(*Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)"), receiver.Callback());
     ASSERT_TRUE(input);
     EXPECT_TRUE(receiver.WaitFor(3));
-    // An output closed with a queue full of messages, beside the input.
+    // An output closed at once after its messages, beside the input.
+    mKeyboard.ClearReceived();
     auto closing = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     ASSERT_TRUE(closing);
-    for (int message = 0; message < 50; ++message)
-      ASSERT_TRUE(closing->Send(Bytes{0xB0, 0x07, static_cast<uint8_t>(message)}));
+    std::vector<Bytes> sent;
+    for (uint8_t message = 0; message < 4; ++message) {
+      sent.push_back({0xB0, 0x07, static_cast<uint8_t>(round * 4 + message)});
+      ASSERT_TRUE(closing->Send(sent.back()));
+    }
     closing.reset();
     input.reset();
     const size_t received = receiver.Messages().size();
+    ASSERT_TRUE(mKeyboard.WaitForReceived(sent.size(), kWait)) << "an output closed with messages sent lost them";
+    std::vector<Bytes> arrived;
+    for (const auto &message : mKeyboard.Received())
+      arrived.push_back(message.bytes);
+    EXPECT_EQ(arrived, sent);
     std::this_thread::sleep_for(150ms);  // a few of the server's cycles
     EXPECT_EQ(receiver.Messages().size(), received) << "an event arrived after the input closed";
   }
-  stop = true;
+  keyboard.request_stop();
   keyboard.join();
   mKeyboard.ClearReceived();
   ASSERT_TRUE(output->Send(kIdentityRequest));
@@ -377,6 +388,90 @@ TEST_F(MidiDevicesOnJack, DevicesClosedWhileMessagesFlow) {
   EXPECT_EQ(mKeyboard.Received().back().bytes, kIdentityRequest);
   WaitForClosesQueued();
   EXPECT_EQ(OwnJackPorts().size(), 1u);
+}
+
+// The largest event a JACK MIDI port's buffer can be asked for: the whole buffer, which holds
+// its own bookkeeping too.
+size_t JackMidiBufferSize() {
+  jack_status_t status;
+  jack_client_t *client = jack_client_open("ferros-buffer-size", JackNoStartServer, &status);
+  if (!client)
+    return 0;
+  const size_t size = jack_port_type_get_buffer_size(client, JACK_DEFAULT_MIDI_TYPE);
+  jack_client_close(client);
+  return size;
+}
+
+// A send reports success only for a message the keyboard gets: not for one that no port buffer
+// holds, nor for one sent to a keyboard that has just gone. Nothing of a refused message arrives
+// later.
+TEST_F(MidiDevicesOnJack, SendSucceedsOnlyForWhatTheKeyboardGets) {
+  const size_t bufferSize = JackMidiBufferSize();
+  ASSERT_GT(bufferSize, 0u);
+  Bytes tooLarge(bufferSize, 0x11);
+  tooLarge.front() = 0xF0;
+  tooLarge.back() = 0xF7;
+  struct Case {
+    const char *what;
+    Bytes message;
+    bool unplug;
+  };
+  const Case cases[] = {{"a message larger than a port buffer", tooLarge, false},
+                        {"a keyboard unplugged just before", kIdentityRequest, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+    ASSERT_TRUE(output);
+    ASSERT_TRUE(output->Send(PresetRequest(mKeyboard.ModelByte())));  // the connection carries messages
+    ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
+    mKeyboard.ClearReceived();
+    if (c.unplug)
+      mKeyboard.Unplug();
+    EXPECT_FALSE(output->Send(c.message));
+    ASSERT_TRUE(mKeyboard.Plug());
+    output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+    ASSERT_TRUE(output);
+    ASSERT_TRUE(output->Send(kIdentityRequest));
+    ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
+    ASSERT_EQ(mKeyboard.Received().size(), 1u);
+    EXPECT_EQ(mKeyboard.Received()[0].bytes, kIdentityRequest);
+    mKeyboard.ClearReceived();
+  }
+}
+
+// Two threads send long messages through one output at once: each message arrives whole, never
+// mixed with the other thread's.
+TEST_F(MidiDevicesOnJack, LongMessagesFromTwoThreadsArriveWhole) {
+  auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+  ASSERT_TRUE(output);
+  constexpr int kMessages = 4;
+  const auto message = [](uint8_t thread, int index) {
+    Bytes bytes(2000, static_cast<uint8_t>(thread * 16 + index));
+    bytes.front() = 0xF0;
+    bytes.back() = 0xF7;
+    return bytes;
+  };
+  std::vector<Bytes> sent;
+  for (uint8_t thread = 1; thread <= 2; ++thread)
+    for (int index = 0; index < kMessages; ++index)
+      sent.push_back(message(thread, index));
+  std::atomic<int> failures{0};
+  const auto sender = [&](uint8_t thread) {
+    for (int index = 0; index < kMessages; ++index)
+      if (!output->Send(message(thread, index)))
+        ++failures;
+  };
+  std::thread first(sender, 1), second(sender, 2);
+  first.join();
+  second.join();
+  EXPECT_EQ(failures, 0);
+  ASSERT_TRUE(mKeyboard.WaitForReceived(sent.size(), kWait));
+  std::vector<Bytes> arrived;
+  for (const auto &received : mKeyboard.Received())
+    arrived.push_back(received.bytes);
+  std::sort(arrived.begin(), arrived.end());
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(arrived, sent);
 }
 
 // A JACK server of the test's own, as scripts/test starts the tests' one, under the name that
@@ -416,9 +511,14 @@ class PrivateJackServer {
     }
     return false;
   }
+  void Signal(int signal) const {
+    if (mPid > 0)
+      ::kill(mPid, signal);
+  }
   void Stop() {
     if (mPid <= 0)
       return;
+    ::kill(mPid, SIGCONT);  // a stopped server takes its SIGTERM only once it runs
     ::kill(mPid, SIGTERM);
     ::waitpid(mPid, nullptr, 0);
     mPid = -1;
@@ -475,7 +575,11 @@ TEST(MidiDevicesOnRestartedJack, OldDevicesAreGoneAndNewOnesWork) {
   EXPECT_FALSE(old.input->IsAlive());
   EXPECT_FALSE(old.output->IsAlive());
   keyboard.ClearReceived();
-  old.output->Send(kIdentityRequest);  // queued for a port that is gone: it goes nowhere
+  // A port that went with its server takes nothing, and says so without waiting for cycles that
+  // cannot come.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(old.output->Send(kIdentityRequest));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kJackSettleLimit);
   ASSERT_NO_FATAL_FAILURE(fresh.ExpectAnExchange(keyboard));
   EXPECT_EQ(keyboard.Received().size(), 1u);
   EXPECT_EQ(old.receiver.Messages().size(), 1u);
@@ -522,6 +626,144 @@ TEST(MidiDevicesOnPrivateJack, APreparedClientOpensAheadOfTheFirstListing) {
   PrepareMidiDevices();
   WaitForClosesQueued();
   EXPECT_EQ(opens.Count(), 0);
+  // The process's client leaves the server before it ends: it closes at a listing on another one.
+  server.reset();
+  WaitForClosesQueued();
+  SetMidiApiChoice(MidiApiChoice::Automatic);
+}
+
+// Opens the output to the keyboard's protocol port and sends the identity request through it; null,
+// with a failure, unless the keyboard got it.
+std::unique_ptr<MidiOutputDevice> OpenWorkingOutput(SimulatedKeyboard &keyboard) {
+  const auto device = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
+  auto output = device ? MidiOutputDevice::Open(*device) : nullptr;
+  if (!output || !output->Send(kIdentityRequest) || !keyboard.WaitForReceived(1, kWait)) {
+    ADD_FAILURE() << "the keyboard's output does not carry messages";
+    return nullptr;
+  }
+  return output;
+}
+
+// A server of the test's own that stops cycling (SIGSTOP) while a message waits for its cycle: the
+// send fails within its limit, and the message does not go out once the server runs again.
+TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
+  FERROS_SKIP_WITHOUT_JACK();
+  const std::string name = "ferros-stopped-" + std::to_string(::getpid());
+  std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
+  SetMidiApiChoice(MidiApiChoice::Jack);
+  constexpr auto kLimit = 300ms;
+  MidiOutputDevice::SetSendLimit(kLimit);
+  {
+    PrivateJackServer jack;
+    ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+    SimulatedKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Plug());
+    auto output = OpenWorkingOutput(keyboard);
+    ASSERT_TRUE(output);
+    keyboard.ClearReceived();
+
+    jack.Signal(SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    const bool sent = output->Send(PresetRequest(keyboard.ModelByte()));
+    const auto took = std::chrono::steady_clock::now() - start;
+    jack.Signal(SIGCONT);
+    EXPECT_FALSE(sent);
+    EXPECT_GE(took, kLimit);
+    EXPECT_LT(took, kLimit + kJackSettleLimit);
+
+    // The server cycles again: only what is sent now arrives.
+    ASSERT_TRUE(output->Send(kIdentityRequest));
+    ASSERT_TRUE(keyboard.WaitForReceived(1, kWait));
+    ASSERT_EQ(keyboard.Received().size(), 1u);
+    EXPECT_EQ(keyboard.Received()[0].bytes, kIdentityRequest);
+    output.reset();
+    keyboard.Unplug();
+  }
+  MidiOutputDevice::SetSendLimit(kMidiSendLimit);
+  server.reset();
+  WaitForClosesQueued();
+  SetMidiApiChoice(MidiApiChoice::Automatic);
+}
+
+// Opens the JACK clients the MIDI layer asks for with libjack, unless told to refuse them; counts
+// the asks.
+class RefusingJackOpens {
+ public:
+  RefusingJackOpens() {
+    SetJackClientOpener([state = mState](const char *name) -> jack_client_t * {
+      ++state->asked;
+      if (state->refusals > 0) {
+        --state->refusals;
+        return nullptr;
+      }
+      jack_status_t status;
+      return jack_client_open(name, JackNoStartServer, &status);
+    });
+  }
+  ~RefusingJackOpens() { SetJackClientOpener(nullptr); }
+  RefusingJackOpens(const RefusingJackOpens &) = delete;
+  RefusingJackOpens &operator=(const RefusingJackOpens &) = delete;
+  void Refuse(int count) { mState->refusals = count; }
+  int Asked() const { return mState->asked; }
+
+ private:
+  struct State {
+    std::atomic<int> refusals{0};
+    std::atomic<int> asked{0};
+  };
+  std::shared_ptr<State> mState = std::make_shared<State>();
+};
+
+// A refused open of the JACK client counts as no server only for a while: after one refusal the
+// next listing tries again and finds the keyboard; while the server keeps refusing, the tries are
+// spaced out, and once it takes the client the keyboard is back within a second or so.
+TEST(MidiDevicesOnPrivateJack, ARefusedClientOpenIsTriedAgain) {
+  FERROS_SKIP_WITHOUT_JACK();
+  const std::string name = "ferros-refused-" + std::to_string(::getpid());
+  std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
+  SetMidiApiChoice(MidiApiChoice::Jack);
+  const auto listed = [] { return Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)").has_value(); };
+  struct Case {
+    const char *what;
+    int refusals;
+  };
+  // Each case on a server of its own, under the same name, so that the process's client opens anew.
+  for (const Case c : {Case{"refused once", 1}, Case{"refused for a while", 1000}}) {
+    SCOPED_TRACE(c.what);
+    PrivateJackServer jack;
+    ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+    SimulatedKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Plug());
+    RefusingJackOpens opens;
+    opens.Refuse(c.refusals);
+    EXPECT_FALSE(listed());
+    EXPECT_EQ(opens.Asked(), 1);
+    if (c.refusals == 1) {
+      EXPECT_TRUE(listed()) << "the next listing did not try again";
+    } else {
+      // Listings every 10 ms for 600 ms, as a busy program makes them: a few opens, not sixty.
+      const auto start = std::chrono::steady_clock::now();
+      while (std::chrono::steady_clock::now() - start < 600ms) {
+        EXPECT_FALSE(listed());
+        std::this_thread::sleep_for(10ms);
+      }
+      EXPECT_GE(opens.Asked(), 2) << "never tried again";
+      EXPECT_LE(opens.Asked(), 6) << "the opens are not spaced";
+      opens.Refuse(0);
+      const auto accepting = std::chrono::steady_clock::now();
+      while (!listed() && std::chrono::steady_clock::now() - accepting < 5s)
+        std::this_thread::sleep_for(10ms);
+      EXPECT_LT(std::chrono::steady_clock::now() - accepting, 3s) << "the keyboard came back late";
+    }
+    // The keyboard found takes messages.
+    auto output = OpenWorkingOutput(keyboard);
+    ASSERT_TRUE(output);
+    // libjack keeps what it knows of a server while the process has a client of it: the process's
+    // client leaves this one (when the output finds it gone) before the next takes its name.
+    keyboard.Unplug();
+    jack.Stop();
+    EXPECT_FALSE(output->IsAlive());
+  }
   // The process's client leaves the server before it ends: it closes at a listing on another one.
   server.reset();
   WaitForClosesQueued();
