@@ -55,8 +55,8 @@ bool OpenRtMidiPort(RtMidi &midi, const RtMidiErrors &errors, const MidiDeviceIn
                     const std::string &localPort);
 
 // Returns once every JACK connection made so far carries messages (JackDiscovery::SettledCycle),
-// the server has gone away or the client was closed, or after kJackSettleLimit. Called on any thread: a message sent
-// before would be lost, and so would the keyboard's answer to it.
+// the server has gone away or the client was closed, or after kJackSettleLimit. Called on any
+// thread: a message sent before would be lost, and so would the keyboard's answer to it.
 void WaitForJackConnections();
 
 // Whether `device` is still listed and, on JACK, still connected to the editor's port
