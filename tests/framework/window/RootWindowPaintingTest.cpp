@@ -413,6 +413,27 @@ TEST(RootWindowPaintingTest, TeardownForgetsTheWindowAndReleasesTheTree) {
   EXPECT_EQ(destroyed["second"], 1);
 }
 
+// An offscreen frame of 120 x 60 of the 2D back-end, for the window of the tests below.
+RCPtr<BV::LGDIRenderContextInfo> OffscreenFrame(const RCPtr<BV::LGDIRenderer> &renderer) {
+  RCPtr<BV::LRenderContextInfo> made;
+  EXPECT_EQ(renderer->InitRenderContextInfo({0, 0, 120, 60}, nullptr, 1, made), S_OK);
+  return RCPtr<BV::LGDIRenderContextInfo>::DynamicCast(made);
+}
+
+uint32_t FramePixel(const RCPtr<BV::LGDIRenderContextInfo> &context, int32_t x, int32_t y) {
+  context->GetCurrentSurface()->GetGraphics().Flush();
+  BV::Platform::Argb argb = 0;
+  EXPECT_EQ(context->GetCurrentSurface()->GetBitmap().GetPixel(x, y, argb), BV::Platform::Status::Ok);
+  return argb;
+}
+
+// What a pixel of the frame shows.
+struct Probe {
+  int32_t x, y;
+  uint32_t color;
+  const char *what;
+};
+
 // The tree painted through the 2D back-end into an offscreen frame of 120 x 60.
 TEST(RootWindowPaintingTest, PopUpsArePaintedAboveTheTreeAtTheirParentsContentOrigin) {
   const RCPtr<BV::Test::TestApplication> application = BV::Test::TestApplication::Create();
@@ -429,27 +450,14 @@ TEST(RootWindowPaintingTest, PopUpsArePaintedAboveTheTreeAtTheirParentsContentOr
   MakeSkinnedControl(root, u"cover", At(60, 45, 60, 15), {SolidLook(kBlack)});
   window->SetRootControl(root);
 
-  RCPtr<BV::LRenderContextInfo> made;
-  ASSERT_EQ(renderer->InitRenderContextInfo({0, 0, 120, 60}, nullptr, 1, made), S_OK);
-  const RCPtr<BV::LGDIRenderContextInfo> context = RCPtr<BV::LGDIRenderContextInfo>::DynamicCast(made);
+  const RCPtr<BV::LGDIRenderContextInfo> context = OffscreenFrame(renderer);
   LRegion region;
   window->TakeUpdateRegion(region);
   renderer->RenderStart(context);
   window->Paint(region);
   renderer->RenderFinish(context);
 
-  const auto pixel = [&](int32_t x, int32_t y) {
-    context->GetCurrentSurface()->GetGraphics().Flush();
-    BV::Platform::Argb argb = 0;
-    EXPECT_EQ(context->GetCurrentSurface()->GetBitmap().GetPixel(x, y, argb), BV::Platform::Status::Ok);
-    return argb;
-  };
   // The pop-up spans window (64, 34) to (94, 54), the inner one (84, 44) to (104, 64).
-  struct Probe {
-    int32_t x, y;
-    uint32_t color;
-    const char *what;
-  };
   const Probe probes[] = {
       {2, 2, kRed, "root"},
       {20, 20, kGreen, "parent's client area"},
@@ -462,7 +470,7 @@ TEST(RootWindowPaintingTest, PopUpsArePaintedAboveTheTreeAtTheirParentsContentOr
       {110, 50, kBlack, "later sibling"},
   };
   for (const Probe &probe : probes)
-    EXPECT_EQ(pixel(probe.x, probe.y), probe.color) << probe.what;
+    EXPECT_EQ(FramePixel(context, probe.x, probe.y), probe.color) << probe.what;
   window->SetRootControl(RCPtr<LControl>());
 }
 
@@ -484,14 +492,7 @@ TEST(RootWindowPaintingTest, TheClientAreaBeyondTheRootControlShowsItsLook) {
   // The window did not take the control's size, as a maximised one does not.
   services.mClientRect = {0, 0, 120, 60};
 
-  RCPtr<BV::LRenderContextInfo> made;
-  ASSERT_EQ(renderer->InitRenderContextInfo({0, 0, 120, 60}, nullptr, 1, made), S_OK);
-  const RCPtr<BV::LGDIRenderContextInfo> context = RCPtr<BV::LGDIRenderContextInfo>::DynamicCast(made);
-  struct Probe {
-    int32_t x, y;
-    uint32_t color;
-    const char *what;
-  };
+  const RCPtr<BV::LGDIRenderContextInfo> context = OffscreenFrame(renderer);
   const Probe probes[] = {
       {10, 10, kBlue, "the root control's child"},   {50, 20, kRed, "the root control"},
       {100, 20, kRed, "right of the root control"}, {40, 50, kRed, "below the root control"},
@@ -504,13 +505,10 @@ TEST(RootWindowPaintingTest, TheClientAreaBeyondTheRootControlShowsItsLook) {
     renderer->RenderStart(context);
     window->Paint(region);
     renderer->RenderFinish(context);
-    context->GetCurrentSurface()->GetGraphics().Flush();
     for (const Probe &probe : probes) {
       if (probe.x < painted.left)
         continue;
-      BV::Platform::Argb argb = 0;
-      EXPECT_EQ(context->GetCurrentSurface()->GetBitmap().GetPixel(probe.x, probe.y, argb), BV::Platform::Status::Ok);
-      EXPECT_EQ(argb, probe.color) << probe.what << " of a paint from x " << painted.left;
+      EXPECT_EQ(FramePixel(context, probe.x, probe.y), probe.color) << probe.what << " of a paint from x " << painted.left;
     }
   }
   window->SetRootControl(RCPtr<LControl>());
