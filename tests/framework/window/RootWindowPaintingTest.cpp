@@ -413,19 +413,33 @@ TEST(RootWindowPaintingTest, TeardownForgetsTheWindowAndReleasesTheTree) {
   EXPECT_EQ(destroyed["second"], 1);
 }
 
-// An offscreen frame of 120 x 60 of the 2D back-end, for the window of the tests below.
-RCPtr<BV::LGDIRenderContextInfo> OffscreenFrame(const RCPtr<BV::LGDIRenderer> &renderer) {
-  RCPtr<BV::LRenderContextInfo> made;
-  EXPECT_EQ(renderer->InitRenderContextInfo({0, 0, 120, 60}, nullptr, 1, made), S_OK);
-  return RCPtr<BV::LGDIRenderContextInfo>::DynamicCast(made);
-}
+// A root window of 120 x 60 that paints through the 2D back-end into an offscreen frame.
+struct OffscreenWindow {
+  OffscreenWindow() {
+    services.mClientRect = {0, 0, 120, 60};
+    window = LRootWindow::Create(renderer, &services);
+    RCPtr<BV::LRenderContextInfo> made;
+    EXPECT_EQ(renderer->InitRenderContextInfo({0, 0, 120, 60}, nullptr, 1, made), S_OK);
+    context = RCPtr<BV::LGDIRenderContextInfo>::DynamicCast(made);
+  }
+  void Paint(const LRegion &region) {
+    renderer->RenderStart(context);
+    window->Paint(region);
+    renderer->RenderFinish(context);
+  }
+  uint32_t Pixel(int32_t x, int32_t y) {
+    context->GetCurrentSurface()->GetGraphics().Flush();
+    BV::Platform::Argb argb = 0;
+    EXPECT_EQ(context->GetCurrentSurface()->GetBitmap().GetPixel(x, y, argb), BV::Platform::Status::Ok);
+    return argb;
+  }
 
-uint32_t FramePixel(const RCPtr<BV::LGDIRenderContextInfo> &context, int32_t x, int32_t y) {
-  context->GetCurrentSurface()->GetGraphics().Flush();
-  BV::Platform::Argb argb = 0;
-  EXPECT_EQ(context->GetCurrentSurface()->GetBitmap().GetPixel(x, y, argb), BV::Platform::Status::Ok);
-  return argb;
-}
+  const RCPtr<BV::Test::TestApplication> application = BV::Test::TestApplication::Create();
+  BV::Test::FakeWindowOSServices services;
+  const RCPtr<BV::LGDIRenderer> renderer = BV::LGDIRenderer::Create();
+  RCPtr<LRootWindow> window;
+  RCPtr<BV::LGDIRenderContextInfo> context;
+};
 
 // What a pixel of the frame shows.
 struct Probe {
@@ -436,11 +450,7 @@ struct Probe {
 
 // The tree painted through the 2D back-end into an offscreen frame of 120 x 60.
 TEST(RootWindowPaintingTest, PopUpsArePaintedAboveTheTreeAtTheirParentsContentOrigin) {
-  const RCPtr<BV::Test::TestApplication> application = BV::Test::TestApplication::Create();
-  BV::Test::FakeWindowOSServices services;
-  services.mClientRect = {0, 0, 120, 60};
-  const RCPtr<BV::LGDIRenderer> renderer = BV::LGDIRenderer::Create();
-  const RCPtr<LRootWindow> window = LRootWindow::Create(renderer, &services);
+  OffscreenWindow frame;
   const RCPtr<TestControl> root = MakeSkinnedControl(RCPtr<LControl>(), u"root", At(0, 0, 1, 1), {SolidLook(kRed)});
   // A parent whose client area starts 4 pixels in; a pop-up reaching out of it, with a pop-up of
   // its own reaching out of the window; a later sibling of the parent that the pop-up covers.
@@ -448,14 +458,10 @@ TEST(RootWindowPaintingTest, PopUpsArePaintedAboveTheTreeAtTheirParentsContentOr
   const RCPtr<TestControl> popUp = MakeSkinnedControl(parent, u"popUp", At(50, 20, 30, 20, PopUp(0)), {SolidLook(kYellow)});
   MakeSkinnedControl(popUp, u"inner", At(20, 10, 20, 20, PopUp(0)), {SolidLook(kWhite)});
   MakeSkinnedControl(root, u"cover", At(60, 45, 60, 15), {SolidLook(kBlack)});
-  window->SetRootControl(root);
-
-  const RCPtr<BV::LGDIRenderContextInfo> context = OffscreenFrame(renderer);
+  frame.window->SetRootControl(root);
   LRegion region;
-  window->TakeUpdateRegion(region);
-  renderer->RenderStart(context);
-  window->Paint(region);
-  renderer->RenderFinish(context);
+  frame.window->TakeUpdateRegion(region);
+  frame.Paint(region);
 
   // The pop-up spans window (64, 34) to (94, 54), the inner one (84, 44) to (104, 64).
   const Probe probes[] = {
@@ -470,29 +476,23 @@ TEST(RootWindowPaintingTest, PopUpsArePaintedAboveTheTreeAtTheirParentsContentOr
       {110, 50, kBlack, "later sibling"},
   };
   for (const Probe &probe : probes)
-    EXPECT_EQ(FramePixel(context, probe.x, probe.y), probe.color) << probe.what;
-  window->SetRootControl(RCPtr<LControl>());
+    EXPECT_EQ(frame.Pixel(probe.x, probe.y), probe.color) << probe.what;
+  frame.window->SetRootControl(RCPtr<LControl>());
 }
 
 // A window larger than its root control may be (a window manager that ignores the size limits,
 // a maximised window) shows the root control's look, stretched over the window, wherever the
 // control does not reach, through the 2D back-end into an offscreen frame of 120 x 60.
 TEST(RootWindowPaintingTest, TheClientAreaBeyondTheRootControlShowsItsLook) {
-  const RCPtr<BV::Test::TestApplication> application = BV::Test::TestApplication::Create();
-  BV::Test::FakeWindowOSServices services;
-  services.mClientRect = {0, 0, 120, 60};
-  const RCPtr<BV::LGDIRenderer> renderer = BV::LGDIRenderer::Create();
-  const RCPtr<LRootWindow> window = LRootWindow::Create(renderer, &services);
+  OffscreenWindow frame;
   const RCPtr<TestControl> root = MakeSkinnedControl(RCPtr<LControl>(), u"root", At(0, 0, 1, 1), {SolidLook(kRed)});
   MakeSkinnedControl(root, u"child", At(0, 0, 20, 20), {SolidLook(kBlue)});
-  window->SetRootControl(root);
+  frame.window->SetRootControl(root);
   root->SetAxisLimits(0, {}, {LayoutFields::kSizeSelf, WString(), 0.0f, 80.0});
   root->SetAxisLimits(1, {}, {LayoutFields::kSizeSelf, WString(), 0.0f, 40.0});
   ASSERT_EQ(root->GetBounds(), (RectT<double>{0, 0, 80, 40}));
   // The window did not take the control's size, as a maximised one does not.
-  services.mClientRect = {0, 0, 120, 60};
-
-  const RCPtr<BV::LGDIRenderContextInfo> context = OffscreenFrame(renderer);
+  frame.services.mClientRect = {0, 0, 120, 60};
   const Probe probes[] = {
       {10, 10, kBlue, "the root control's child"},   {50, 20, kRed, "the root control"},
       {100, 20, kRed, "right of the root control"}, {40, 50, kRed, "below the root control"},
@@ -502,16 +502,14 @@ TEST(RootWindowPaintingTest, TheClientAreaBeyondTheRootControlShowsItsLook) {
   for (const EdgeRect painted : {EdgeRect{0, 0, 120, 60}, EdgeRect{80, 0, 120, 60}}) {
     LRegion region;
     region.AddRect(painted);
-    renderer->RenderStart(context);
-    window->Paint(region);
-    renderer->RenderFinish(context);
+    frame.Paint(region);
     for (const Probe &probe : probes) {
       if (probe.x < painted.left)
         continue;
-      EXPECT_EQ(FramePixel(context, probe.x, probe.y), probe.color) << probe.what << " of a paint from x " << painted.left;
+      EXPECT_EQ(frame.Pixel(probe.x, probe.y), probe.color) << probe.what << " of a paint from x " << painted.left;
     }
   }
-  window->SetRootControl(RCPtr<LControl>());
+  frame.window->SetRootControl(RCPtr<LControl>());
 }
 
 }  // namespace
