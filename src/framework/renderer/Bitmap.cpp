@@ -25,8 +25,10 @@ constexpr char kResourceType[] = "GDIPLUS";
 using NameCache = std::map<WString, RCPtr<LBitmap>>;
 
 NameCache &GetNameCache() {
-  static NameCache cache;
-  return cache;
+  // Never destroyed: a process may end through exit() while bitmaps are still in use (Xlib's own
+  // end for a lost display does), and their release would reach into a cache being torn down.
+  static NameCache *const cache = new NameCache;
+  return *cache;
 }
 
 bool IsResourceName(const WString &name) { return name.Left(2) == kResourcePrefix; }

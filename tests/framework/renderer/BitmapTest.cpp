@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -120,6 +121,19 @@ TEST(LBitmapLoad, LeavesTheCacheWithTheLastOutsideReference) {
   EXPECT_EQ(LBitmap::GetCachedCount(), before + 1);
   EXPECT_EQ(again->GetRefCount(), 2);  // the caller's and the cache's
   ExpectPixels(again, kQuadPixels);
+}
+
+// A process may end through exit() with bitmaps in the cache, as Xlib ends one whose display is
+// lost: the cache outlives them instead of being torn down under their feet.
+TEST(LBitmapLoad, AProcessEndsCleanlyWithBitmapsInTheCache) {
+  EXPECT_EXIT(
+      {
+        // Still in use when the process ends, as the skin's bitmaps are by the controls on the
+        // stack of a loop that exit() never returns to.
+        static const auto *held = new RCPtr<LBitmap>(LBitmap::Load(u"::quad.png"));
+        std::exit(*held && LBitmap::GetCachedCount() >= 1 ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(LBitmapLoad, ReadsImageFilesKeyedByTheirRealPath) {
