@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 #include <linux/futex.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -175,12 +176,20 @@ void JackDiscovery::CloseClient() {
   // The ports went with the client; their devices keep their objects until they close.
   for (std::atomic<JackHostedPort *> &slot : mHosted)
     slot = nullptr;
+  for (std::atomic<jack_port_t *> &idle : mIdlePorts)
+    idle = nullptr;
 }
 
 int JackDiscovery::OnProcess(jack_nframes_t frames, void *self) {
   auto *discovery = static_cast<JackDiscovery *>(self);
   ++discovery->mCycles;
   ++discovery->mInCycle;
+  // Before the hosted ports: a port just handed to a device is cleared by the device alone.
+  for (std::atomic<jack_port_t *> &slot : discovery->mIdlePorts) {
+    jack_port_t *idle = slot.load();
+    if (idle && (jack_port_flags(idle) & JackPortIsOutput) != 0)
+      jack_midi_clear_buffer(jack_port_get_buffer(idle, frames));
+  }
   for (std::atomic<JackHostedPort *> &slot : discovery->mHosted) {
     if (JackHostedPort *port = slot.load())
       port->Process(frames);
@@ -229,7 +238,8 @@ bool JackDiscovery::HostPort(JackHostedPort &port, const std::string &shortName,
   const auto slot = std::find_if(mHosted.begin(), mHosted.end(), [](auto &hosted) { return !hosted.load(); });
   if (slot == mHosted.end())
     return false;
-  port.mPort = jack_port_register(client, shortName.c_str(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
+  jack_port_t *idle = TakeIdlePort(flags, shortName);
+  port.mPort = idle ? idle : jack_port_register(client, shortName.c_str(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
   if (!port.mPort)
     return false;
   port.mGeneration = mGeneration;
@@ -252,9 +262,28 @@ void JackDiscovery::UnhostPort(JackHostedPort &port) {
   // A cycle that began before the port left its slot may still be using it.
   while (mInCycle != 0)
     std::this_thread::yield();
-  if (port.mPort && port.mGeneration == mGeneration && mClient && !mServerGone)
-    jack_port_unregister(mClient, port.mPort);
+  if (port.mPort && port.mGeneration == mGeneration && mClient && !mServerGone) {
+    // There is room unless renaming idle ports failed and new ones were registered instead.
+    const auto free = std::find_if(mIdlePorts.begin(), mIdlePorts.end(), [](auto &idle) { return !idle.load(); });
+    if (free != mIdlePorts.end()) {
+      jack_port_disconnect(mClient, port.mPort);
+      *free = port.mPort;
+    } else {
+      jack_port_unregister(mClient, port.mPort);
+    }
+  }
   port.mPort = nullptr;
+}
+
+jack_port_t *JackDiscovery::TakeIdlePort(unsigned long flags, const std::string &shortName) {
+  for (std::atomic<jack_port_t *> &slot : mIdlePorts) {
+    jack_port_t *port = slot.load();
+    if (port && (jack_port_flags(port) & flags) != 0 && jack_port_rename(mClient, port, shortName.c_str()) == 0) {
+      slot = nullptr;
+      return port;
+    }
+  }
+  return nullptr;
 }
 
 bool JackDiscovery::ListMidiPorts(unsigned long flags, std::vector<std::string> &ports) {

@@ -69,15 +69,17 @@ class JackDiscovery {
   // The cycles a new connection is given to be taken up (SettledCycle): one normally, more under
   // load.
   static constexpr unsigned kSettleCycles = 3;
-  // Registers a port `shortName` of the client, JackPortIsInput or JackPortIsOutput in `flags`,
-  // hands `port` its work from the next cycle on and connects it to the port `peer` (a full name),
-  // which feeds it or which it feeds. Returns without waiting for the connection to carry
-  // messages (SettledCycle). False when no server answers, the server refuses a step or
-  // kMaxHostedPorts are hosted already; `port` is then not hosted.
+  // Gives `port` a port `shortName` of the client, JackPortIsInput or JackPortIsOutput in `flags`
+  // (one that an earlier device of that direction left, renamed, or else a new one), hands it its
+  // work from the next cycle on and connects it to the port `peer` (a full name), which feeds it or
+  // which it feeds. Returns without waiting for the connection to carry messages (SettledCycle).
+  // False when no server answers, the server refuses a step or kMaxHostedPorts are hosted already;
+  // `port` is then not hosted.
   bool HostPort(JackHostedPort &port, const std::string &shortName, unsigned long flags,
                 const std::string &peer);
-  // Stops handing `port` its work and unregisters it, which disconnects it too. Once it returns, no
-  // cycle uses `port` any more. The port of a client closed since is only forgotten.
+  // Stops handing `port` its work and disconnects its port, which stays registered for the next
+  // device of its direction (mIdlePorts). Once it returns, no cycle uses `port` any more. The port
+  // of a client closed since is only forgotten.
   void UnhostPort(JackHostedPort &port);
 
  private:
@@ -103,6 +105,9 @@ class JackDiscovery {
   // RetryDelay has passed, so that a program that lists often does not open one client after
   // another (each open takes libjack's per-user lock). No devices are listed meanwhile.
   bool MayOpenThrough(const std::optional<FileId> &socket);
+  // Takes an idle port of the direction that `flags` names and renames it `shortName`; null when
+  // there is none.
+  jack_port_t *TakeIdlePort(unsigned long flags, const std::string &shortName);
   jack_client_t *Client();  // null when no server answers
   void CloseClient();
   static void OnShutdown(void *self);
@@ -129,6 +134,13 @@ class JackDiscovery {
   std::atomic<uint64_t> mSettledCycle{0};
   // The hosted ports, read by the process callback without a lock; a free slot is null.
   std::array<std::atomic<JackHostedPort *>, kMaxHostedPorts> mHosted{};
+  // The client's ports that devices left, unconnected, for the next devices; a free slot is null.
+  // A port is not unregistered while the client is open (unless there is no room here): libjack goes over the client's list of
+  // ports on its notification thread after every change of the graph, without a lock, and a port
+  // taken out of the list meanwhile crashed the process. The process callback clears the buffers
+  // of the outputs among them in every cycle, so that a device given one never sends what the one
+  // before left there.
+  std::array<std::atomic<jack_port_t *>, 2 * kMaxHostedPorts> mIdlePorts{};
   // Non-zero while the process callback runs: a port taken out of mHosted is unused once it is 0.
   std::atomic<unsigned> mInCycle{0};
   std::mutex mRefusedMutex;

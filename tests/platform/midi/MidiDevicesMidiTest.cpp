@@ -321,8 +321,9 @@ class CountedJackOpens {
 
 // Every open device is a port of the process's one JACK client: opening and closing devices opens
 // no client of its own (the one client is opened at the first listing, unless an earlier test in
-// this process opened it already) and leaves no port behind.
-TEST_F(MidiDevicesOnJack, OpensAndClosesInARowUseOneClientAndLeaveNoPort) {
+// this process opened it already), and a closed device's port, unconnected, serves the next device
+// of its direction: the client never takes a port away while it runs (libjack crashed on that).
+TEST_F(MidiDevicesOnJack, OpensAndClosesInARowUseOneClientAndReuseItsPorts) {
   CountedJackOpens opens;
   const Bytes request = PresetRequest(mKeyboard.ModelByte());
   for (int round = 0; round < 8; ++round) {
@@ -337,7 +338,7 @@ TEST_F(MidiDevicesOnJack, OpensAndClosesInARowUseOneClientAndLeaveNoPort) {
     ASSERT_TRUE(mReceiver.WaitFor(round + 1));
   }
   WaitForClosesQueued();
-  EXPECT_THAT(OwnJackPorts(), ::testing::IsEmpty());
+  EXPECT_EQ(OwnJackPorts().size(), 2u);
   EXPECT_LE(opens.Count(), 1);
 }
 
@@ -387,7 +388,8 @@ TEST_F(MidiDevicesOnJack, DevicesClosedWhileMessagesFlow) {
   ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
   EXPECT_EQ(mKeyboard.Received().back().bytes, kIdentityRequest);
   WaitForClosesQueued();
-  EXPECT_EQ(OwnJackPorts().size(), 1u);
+  // The output open, and the ports of the input and the output closed, for the next devices.
+  EXPECT_EQ(OwnJackPorts().size(), 3u);
 }
 
 // The largest event a JACK MIDI port's buffer can be asked for: the whole buffer, which holds
