@@ -180,10 +180,11 @@ TEST_F(MidiManagerOnJack, AReplyLaterThanTheLastWaitIsNotStored) {
   SimulatedKeyboard::Parameters parameters;
   parameters.fill(0x33);
   keyboard.SetParameters(parameters);
-  // Every answer comes well after the three waits of 100 ms have ended.
-  keyboard.SetReplyDelay(std::chrono::milliseconds(500));
+  // Every answer comes well after the three tries have ended: each waits 100 ms for the answer
+  // after its send, which itself waits for one or two of the server's cycles (about 500 ms in all).
+  keyboard.SetReplyDelay(std::chrono::milliseconds(1000));
   EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), LMidiManager::kNoReply);
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   EXPECT_EQ(EngineBytes(), before);
 }
 
