@@ -182,12 +182,18 @@ void LWinApp::ServeHandover() {
 // ---- System events
 
 void LWinApp::WatchSystemEvents() {
-  mTerminationSignals = std::make_unique<Platform::TerminationSignals>([] {
-    // The loops of the dialogs that may be open take no exit request: they end first.
-    Platform::ModalDialogs::CancelAll();
-    if (GetApplication())
-      LNotificationCenterManager::GetApplicationCenter()->Post(LNotification::Create(u"NID_APP_EXIT_REQ"));
-  });
+  mTerminationSignals = std::make_unique<Platform::TerminationSignals>(
+      [] {
+        // The loops of the dialogs that may be open take no exit request: they end first.
+        Platform::ModalDialogs::CancelAll();
+        if (GetApplication())
+          LNotificationCenterManager::GetApplicationCenter()->Post(LNotification::Create(u"NID_APP_EXIT_REQ"));
+      },
+      [] {
+        // While the UI thread is busy the request cannot reach it: no dialog opens once it is
+        // back, such as the result box of what kept it busy.
+        Platform::ModalDialogs::CancelLater();
+      });
   mPowerEvents = std::make_unique<Platform::PowerEvents>(&Platform::Window::BroadcastPowerEvent);
   Platform::WindowSystem::SetConnectionLostHandler([this] { SaveOnConnectionLoss(); });
 }

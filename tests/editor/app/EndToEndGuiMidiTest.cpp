@@ -24,6 +24,7 @@
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
 #include "framework/renderer/gdi/GDIRenderer.h"
+#include "platform/thread/Clock.h"
 #include "support/EngineBytes.h"
 #include "support/SimulatedKeyboard.h"
 #include "support/WindowManagerDisplay.h"
@@ -174,10 +175,11 @@ bool WritePng(const std::string &path, const std::vector<uint32_t> &pixels, int 
 class EndToEnd : public ScreenTest {
 protected:
 
-  // Starts the program on the tests' JACK server; its main window once it shows and is painted.
-  Window Start(const UserFolders &folders) {
+  // Starts the program on the tests' JACK server, with the signals given ignored from its start;
+  // its main window once it shows and is painted.
+  Window Start(const UserFolders &folders, const std::vector<int> &ignoredSignals = {}) {
     const char *server = ::getenv("JACK_DEFAULT_SERVER");
-    mEditor.emplace(folders, ::getenv("DISPLAY"), server ? server : "default");
+    mEditor.emplace(folders, ::getenv("DISPLAY"), server ? server : "default", ignoredSignals);
     const std::optional<Window> window = mScreen.WaitForWindow(kTitle, kDeadline);
     EXPECT_TRUE(window.has_value()) << "no window titled \"" << kTitle << "\"\n" << mEditor->Stderr();
     if (!window) return 0;
@@ -341,6 +343,10 @@ constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 constexpr const char *kModelM = "<key>DeviceModel</key><integer>87</integer>";
 
+// How long the program's end takes at most once a signal asked for it, whatever it was doing; in
+// the sanitizer builds the MIDI layer's waits on the server scale, and so does this.
+constexpr auto kEndLimit = 5s * Platform::kTimeScale;
+
 class EndedBySignal : public EndToEnd {
 protected:
   // Chooses the model M, which is not the default, and waits until the program shows it.
@@ -444,10 +450,61 @@ TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
   }
 }
 
-// Whether the process has begun to open its client of the JACK server: it maps the server's
-// shared memory.
+// A second signal while the program ends (a double Ctrl+C, a session or terminal that sends TERM
+// and HUP together) is taken and changes nothing, idle and with a result box open: the program
+// ends with 0 through its own exit, its settings and the window's placement written.
+TEST_F(EndedBySignal, ASecondSignalDuringTheEndChangesNothing) {
+  FERROS_SKIP_WITHOUT_JACK();
+  for (const OpenDialog dialog : {OpenDialog::Nothing, OpenDialog::MessageBox}) {
+    for (const int second : kTerminationSignals) {
+      for (const std::chrono::milliseconds gap : {0ms, 10ms, 50ms}) {
+        SCOPED_TRACE(std::string(dialog == OpenDialog::Nothing ? "idle" : "a result box open") + ", then " +
+                     strsignal(second) + " " + std::to_string(gap.count()) + " ms after SIGTERM");
+        UserFolders folders;
+        ASSERT_NE(Start(folders), 0u);
+        SkinLayout layout(1, mClient);
+        ChooseModelM(layout);
+        ASSERT_TRUE(Open(dialog, layout, "", nullptr)) << "the dialog did not come\n" << mEditor->Stderr();
+        mEditor->Signal(SIGTERM);
+        std::this_thread::sleep_for(gap);
+        mEditor->Signal(second);
+        EXPECT_EQ(mEditor->Wait(kEndLimit), 0) << mEditor->Stderr();
+        EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos)
+            << ReadTextFile(folders.Settings());
+        EXPECT_NE(ReadTextFile(folders.Placement()).find("WP"), std::string::npos) << "the placement was not written";
+        mEditor.reset();
+      }
+    }
+  }
+}
+
+// Started with a termination signal ignored (`nohup`, a script's background job), the program
+// keeps it ignored: it runs on after that signal, and SIGTERM then ends it in order.
+TEST_F(EndedBySignal, ASignalIgnoredFromTheStartStaysIgnored) {
+  FERROS_SKIP_WITHOUT_JACK();
+  for (const int ignored : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(std::string(strsignal(ignored)) + " ignored");
+    UserFolders folders;
+    ASSERT_NE(Start(folders, {ignored}), 0u);
+    SkinLayout layout(1, mClient);
+    ChooseModelM(layout);
+    mEditor->Signal(ignored);
+    // An exit request would end the program well within this.
+    EXPECT_FALSE(mEditor->Wait(1s).has_value()) << "the ignored signal ended the program";
+    EXPECT_FALSE(mScreen.WindowsTitled(kTitle).empty()) << "the main window went";
+    mEditor->Signal(SIGTERM);
+    EXPECT_EQ(mEditor->Wait(kEndLimit), 0) << mEditor->Stderr();
+    EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
+    mEditor.reset();
+  }
+}
+
+// Whether the process runs the program and has begun to open its client of the JACK server: it
+// maps the server's shared memory. (Before its exec the child is a copy of this process, which
+// may map it too.)
 bool IsOpeningJackClient(pid_t pid) {
-  return ReadTextFile("/proc/" + std::to_string(pid) + "/maps").find("/dev/shm/jack") != std::string::npos;
+  const std::string maps = ReadTextFile("/proc/" + std::to_string(pid) + "/maps");
+  return maps.find(FERROS_EDITOR_PROGRAM) != std::string::npos && maps.find("/dev/shm/jack") != std::string::npos;
 }
 
 // A signal early in the start (while the program's JACK client opens, while its texts, skin and
