@@ -13,6 +13,7 @@
 #include "framework/notification/NotificationCenterManager.h"
 #include "framework/window/OSWindow.h"
 #include "framework/window/RootWindow.h"
+#include "platform/midi/MidiWaits.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/system/LanguageId.h"
@@ -190,9 +191,10 @@ void LWinApp::WatchSystemEvents() {
           LNotificationCenterManager::GetApplicationCenter()->Post(LNotification::Create(u"NID_APP_EXIT_REQ"));
       },
       [] {
-        // While the UI thread is busy the request cannot reach it: no dialog opens once it is
-        // back, such as the result box of what kept it busy.
+        // While the UI thread waits for a keyboard or a MIDI server, the request cannot reach it:
+        // the wait fails at once, and no dialog opens after it, such as the result box of a Get.
         Platform::ModalDialogs::CancelLater();
+        Platform::MidiWaits::GiveUp();
       });
   mPowerEvents = std::make_unique<Platform::PowerEvents>(&Platform::Window::BroadcastPowerEvent);
   Platform::WindowSystem::SetConnectionLostHandler([this] { SaveOnConnectionLoss(); });

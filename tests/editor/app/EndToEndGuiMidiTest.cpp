@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include <cairo.h>
+#include <jack/jack.h>
 
 #include "editor/app/EditorViewsFixture.h"
 #include "editor/model/PresetManager.h"
@@ -26,6 +30,7 @@
 #include "framework/renderer/gdi/GDIRenderer.h"
 #include "platform/thread/Clock.h"
 #include "support/EngineBytes.h"
+#include "support/PrivateJackServer.h"
 #include "support/SimulatedKeyboard.h"
 #include "support/WindowManagerDisplay.h"
 
@@ -346,6 +351,8 @@ constexpr const char *kModelM = "<key>DeviceModel</key><integer>87</integer>";
 // How long the program's end takes at most once a signal asked for it, whatever it was doing; in
 // the sanitizer builds the MIDI layer's waits on the server scale, and so does this.
 constexpr auto kEndLimit = 5s * Platform::kTimeScale;
+// How long a Get or Send waiting for the keyboard or the server goes on after the signal at most.
+constexpr auto kMidiWaitCut = 1s * Platform::kTimeScale;
 
 class EndedBySignal : public EndToEnd {
 protected:
@@ -441,7 +448,8 @@ TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
       ASSERT_TRUE(Open(c.dialog, layout, existing, keyboard ? &*keyboard : nullptr))
           << "the dialog did not come\n" << mEditor->Stderr();
       mEditor->Signal(signal);
-      EXPECT_EQ(mEditor->Wait(5s), 0) << mEditor->Stderr();
+      EXPECT_EQ(mEditor->Wait(c.dialog == OpenDialog::GetWaiting ? kEndLimit + kMidiWaitCut : kEndLimit), 0)
+          << mEditor->Stderr();
       EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
       EXPECT_NE(ReadTextFile(folders.Placement()).find("WP"), std::string::npos) << "the placement was not written";
       EXPECT_EQ(ReadTextFile(existing), "kept");
@@ -495,6 +503,86 @@ TEST_F(EndedBySignal, ASignalIgnoredFromTheStartStaysIgnored) {
     mEditor->Signal(SIGTERM);
     EXPECT_EQ(mEditor->Wait(kEndLimit), 0) << mEditor->Stderr();
     EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
+    mEditor.reset();
+  }
+}
+
+// Whether a new client can join the JACK server that JACK_DEFAULT_SERVER names within `limit`. A
+// client open that never comes back (a lock left held) is left to the process's end.
+bool JackTakesANewClient(std::chrono::milliseconds limit) {
+  struct Open {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<bool> opened;
+  };
+  const auto open = std::make_shared<Open>();
+  std::thread([open] {
+    jack_status_t status;
+    jack_client_t *client = jack_client_open("ferros-after-the-editor", JackNoStartServer, &status);
+    if (client) jack_client_close(client);
+    std::lock_guard lock(open->mutex);
+    open->opened = client != nullptr;
+    open->done.notify_all();
+  }).detach();
+  std::unique_lock lock(open->mutex);
+  return open->done.wait_for(lock, limit, [&] { return open->opened.has_value(); }) && *open->opened;
+}
+
+// How long a JACK server (jackd 1.9) may take, once it runs again, to clean up after an active
+// client that ended while it was stopped, during which it takes no new client: when its next cycle
+// comes before it has noticed the end, the cycle waits for the client that never answers, and the
+// clean-up waits for the cycle, each ten times the server's client time-out (500 ms by default),
+// so 5 s, at times twice or more. Any client of libjack's that ends so costs the server that; one
+// that left a lock held would keep new clients out for good.
+constexpr auto kJackCleanUp = 15s;
+
+// A hung JACK server (stopped with SIGSTOP) while the program is connected to the keyboard, idle
+// and during a Send: SIGTERM ends the program within the end's limit with 0, its settings written,
+// and the Send reports no success. Once the server runs again and has cleaned up after the
+// program's client, it takes a new client at once: nothing the program left inside libjack holds
+// the user's JACK up.
+TEST_F(EndedBySignal, WithTheJackServerStoppedItEndsInTimeAndLeavesJackUsable) {
+  FERROS_SKIP_WITHOUT_JACK();
+  const std::string name = "ferros-stopped-editor-" + std::to_string(::getpid());
+  const ScopedVariable server("JACK_DEFAULT_SERVER", name.c_str());
+  PrivateJackServer jack;
+  ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+  for (const bool sending : {false, true}) {
+    SCOPED_TRACE(sending ? "during a Send" : "idle");
+    SimulatedKeyboard keyboard(KeyboardModel::M);
+    ASSERT_TRUE(keyboard.Plug()) << "the keyboard cannot join the JACK server";
+    UserFolders folders;
+    ASSERT_NE(Start(folders), 0u);
+    {
+      SkinLayout layout(1, mClient);
+      ChooseModelM(layout);
+      // A Get that succeeds: the program is connected to the keyboard.
+      Click(layout.Centre({u"getButton"}));
+      ASSERT_TRUE(CloseBox("Retrieve Settings")) << "no \"Retrieve Settings\" box\n" << mEditor->Stderr();
+      jack.Signal(SIGSTOP);
+      if (sending) {
+        keyboard.ClearReceived();
+        Click(layout.Centre({u"sendButton"}));
+      }
+      // The program's poll of the ports, or the Send, now waits for the server.
+      std::this_thread::sleep_for(500ms);
+    }
+    mEditor->Signal(SIGTERM);
+    bool succeeded = false;
+    std::optional<int> code;
+    WaitFor(
+        [&] {
+          succeeded = succeeded || !mScreen.WindowsTitled("Send Success").empty();
+          code = mEditor->Wait(0ms);
+          return code.has_value();
+        },
+        kEndLimit);
+    jack.Signal(SIGCONT);
+    EXPECT_EQ(code, 0) << mEditor->Stderr();
+    EXPECT_FALSE(succeeded) << "the Send reported success";
+    EXPECT_EQ(mEditor->Stderr().find("Send Success"), std::string::npos) << mEditor->Stderr();
+    EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
+    EXPECT_TRUE(JackTakesANewClient(kJackCleanUp + 1s * Platform::kTimeScale)) << "the server takes no new client";
     mEditor.reset();
   }
 }
