@@ -6,6 +6,7 @@
 #include "framework/midi/MidiCaptureNotificationData.h"
 #include "framework/midi/MidiDeviceConnectionStatusChangedNotification.h"
 #include "framework/notification/NotificationCenterManager.h"
+#include "platform/midi/MidiWaits.h"
 
 namespace BV {
 
@@ -167,7 +168,7 @@ int32_t LMidiManager::DoWork(const RCPtr<LRefCountedObject> &) {
 }
 
 int32_t LMidiManager::SendSysEx(SysEx::Bytes &message, const RCPtr<LMidiRenderPort> &port) {
-  if (!port || !mComm)
+  if (!port || !mComm || Platform::MidiWaits::AreGivenUp())
     return -1;
   const BVRESULT framed = SysEx::FrameSysEx(message);
   if (framed != S_OK)
@@ -216,6 +217,11 @@ void LMidiManager::SetAcceptingReplies(bool accepting) {
   mAcceptingReplies = accepting;
 }
 
+uint32_t LMidiManager::WaitForReply(TrafficLight &reply) const {
+  Platform::Event *const events[] = {reply.GetHandle(), &Platform::MidiWaits::GivenUp()};
+  return Platform::Event::WaitAny(events, mTiming.mReplyWaitMs);
+}
+
 int32_t LMidiManager::Exchange(const SysEx::Bytes &request, TrafficLight &reply, int32_t noReply,
                                bool stopOnSendFailure) {
   int32_t result = noReply;
@@ -227,9 +233,11 @@ int32_t LMidiManager::Exchange(const SysEx::Bytes &request, TrafficLight &reply,
         break;
       continue;
     }
-    if (reply.IsSignaled() || reply.Wait(mTiming.mReplyWaitMs) == kWaitSignalled)
+    if (reply.IsSignaled() || WaitForReply(reply) == kWaitSignalled)
       return 0;
     result = noReply;
+    if (Platform::MidiWaits::AreGivenUp())
+      break;
   }
   return result;
 }

@@ -56,8 +56,8 @@ public:
   static RCPtr<LMidiManager> Create(EngineAccessor engine, std::shared_ptr<MidiDeviceLayer> layer = nullptr,
                                     const Timing &timing = Timing());
 
-  // Sends the engine's setting: the bytes sent (142), -1 without output port, or the failure of
-  // building or sending the message. The argument is ignored.
+  // Sends the engine's setting: the bytes sent (142), -1 without output port or once the program
+  // is to end, or the failure of building or sending the message. The argument is ignored.
   virtual int32_t SendPresetToMidiDevice(int32_t);
   // Fetches the keyboard's setting into the engine: 0, kNoPorts (also when the request cannot be
   // sent) or kNoReply. The argument is ignored. Throws when the reply handler cannot be
@@ -116,8 +116,12 @@ private:
   // Frames the message in place and sends it through `port`, with polling paused around the send.
   int32_t SendSysEx(SysEx::Bytes &message, const RCPtr<LMidiRenderPort> &port);
   // Sends `request` up to the configured number of tries until `reply` is set: 0 when it is,
-  // -1 when a send fails (ending the tries when `stopOnSendFailure`), else `noReply`.
+  // -1 when a send fails (ending the tries when `stopOnSendFailure`), else `noReply`. Once the
+  // program is to end (Platform::MidiWaits), no send starts and a wait for the reply ends at once.
   int32_t Exchange(const SysEx::Bytes &request, TrafficLight &reply, int32_t noReply, bool stopOnSendFailure);
+  // Waits for `reply` up to the configured time, or until the MIDI waits are given up;
+  // kWaitSignalled when the reply came.
+  uint32_t WaitForReply(TrafficLight &reply) const;
   // Stores an accepted preset reply in the engine.
   void StoreReply(std::span<const uint8_t> reply);
   BVRESULT SubscribeReplyHandler();

@@ -13,6 +13,7 @@
 #include "framework/notification/NotificationCenterManager.h"
 #include "framework/window/OSWindow.h"
 #include "framework/window/RootWindow.h"
+#include "platform/midi/MidiWaits.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/DebugOutput.h"
 #include "platform/system/LanguageId.h"
@@ -182,12 +183,19 @@ void LWinApp::ServeHandover() {
 // ---- System events
 
 void LWinApp::WatchSystemEvents() {
-  mTerminationSignals = std::make_unique<Platform::TerminationSignals>([] {
-    // The loops of the dialogs that may be open take no exit request: they end first.
-    Platform::ModalDialogs::CancelAll();
-    if (GetApplication())
-      LNotificationCenterManager::GetApplicationCenter()->Post(LNotification::Create(u"NID_APP_EXIT_REQ"));
-  });
+  mTerminationSignals = std::make_unique<Platform::TerminationSignals>(
+      [] {
+        // The loops of the dialogs that may be open take no exit request: they end first.
+        Platform::ModalDialogs::CancelAll();
+        if (GetApplication())
+          LNotificationCenterManager::GetApplicationCenter()->Post(LNotification::Create(u"NID_APP_EXIT_REQ"));
+      },
+      [] {
+        // While the UI thread waits for a keyboard or a MIDI server, the request cannot reach it:
+        // the wait fails at once, and no dialog opens after it, such as the result box of a Get.
+        Platform::ModalDialogs::CancelLater();
+        Platform::MidiWaits::GiveUp();
+      });
   mPowerEvents = std::make_unique<Platform::PowerEvents>(&Platform::Window::BroadcastPowerEvent);
   Platform::WindowSystem::SetConnectionLostHandler([this] { SaveOnConnectionLoss(); });
 }

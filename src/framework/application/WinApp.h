@@ -103,14 +103,16 @@ public:
   // (OnRemoteCommandLine). Nothing for a process that is not the first instance.
   void ListenForHandover();
 
-  // While the application exists: SIGTERM, SIGHUP and SIGINT cancel every open dialog (and every
-  // later one) and request its exit ("NID_APP_EXIT_REQ"), so that it ends as the close box of its
-  // main window ends it whatever was open; the computer's sleep and wake reach every window, and a
-  // lost connection to the display saves the main window's placement and the settings before the
-  // process ends.
+  // While the application exists: the first SIGTERM, SIGHUP or SIGINT cancels every open dialog
+  // (and every later one) and requests its exit ("NID_APP_EXIT_REQ"), so that it ends as the close
+  // box of its main window ends it whatever was open, and a wait on a keyboard or a MIDI server
+  // under way fails at once. Later signals change nothing until the process ends, and a signal that
+  // the process was started with ignored stays ignored. The computer's sleep and wake reach every
+  // window, and a lost connection to the display saves the main window's placement and the
+  // settings before the process ends.
   void WatchSystemEvents();
-  // Lets those go again: the signals have their default action again (held back on the UI thread
-  // where they were before), a lost display saves nothing.
+  // Lets those go again: unless one came, the signals have their default action again (held back
+  // on the UI thread where they were before); a lost display saves nothing.
   void StopWatchingSystemEvents();
 
 protected:

@@ -18,6 +18,7 @@
 #include "platform/midi/JackHostedPort.h"
 #include "platform/midi/MidiDeviceNames.h"
 #include "platform/midi/MidiThread.h"
+#include "platform/midi/MidiWaits.h"
 
 namespace BV::Platform {
 namespace {
@@ -56,6 +57,8 @@ JackDiscovery &JackDiscovery::Instance() {
 JackDiscovery::JackDiscovery() {
   jack_set_error_function(Quiet);
   jack_set_info_function(Quiet);
+  // Once the waits on MIDI are given up, every wait here ends as if the server had gone.
+  MidiWaits::WhenGivenUp([this] { Notify(); });
 }
 
 std::string JackDiscovery::ServerSocketPath() {
@@ -224,7 +227,7 @@ bool JackDiscovery::WaitUntil(const std::function<bool()> &done, const std::func
     const uint32_t seen = mNotices;
     if (done())
       return true;
-    if (lost() || std::chrono::steady_clock::now() >= deadline)
+    if (lost() || MidiWaits::AreGivenUp() || std::chrono::steady_clock::now() >= deadline)
       return false;
     AwaitNotice(seen, deadline);
   }

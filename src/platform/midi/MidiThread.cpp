@@ -9,7 +9,9 @@ namespace {
 
 // How long the process's end waits for the calls still queued, such as closing JACK clients and
 // ports, while they come back: each close takes a few of the server's cycles, and a client left
-// to die with the process instead of closing in order can wedge the user's JACK.
+// to die with the process instead of closing in order can wedge the user's JACK. A server that
+// answers none of them within kMidiAnswerLimit has stopped (a hung server): the end waits no
+// longer for it.
 constexpr std::chrono::milliseconds kMidiStopLimit{10000};
 
 }  // namespace
@@ -81,15 +83,17 @@ bool MidiThread::Stop(std::chrono::milliseconds busyLimit, std::chrono::millisec
   mStopping = true;
   mChanged.notify_all();
   const auto start = std::chrono::steady_clock::now();
-  bool finished = mFinished == mQueued;
-  while (!finished) {
+  auto cameBack = start;  // when a call came back last
+  while (mFinished != mQueued) {
     const bool stalled = IsStalled();
-    const bool changed = mChanged.wait_until(lock, start + (stalled ? stalledLimit : busyLimit),
-                                             [&] { return mFinished == mQueued || IsStalled() != stalled; });
-    finished = mFinished == mQueued;
-    if (!changed)
+    const auto deadline = stalled ? start + stalledLimit : std::min(start + busyLimit, cameBack + stalledLimit);
+    const uint64_t finished = mFinished;
+    if (!mChanged.wait_until(lock, deadline, [&] { return mFinished != finished || IsStalled() != stalled; }))
       break;
+    if (mFinished != finished)
+      cameBack = std::chrono::steady_clock::now();
   }
+  const bool finished = mFinished == mQueued;
   lock.unlock();
   if (finished)
     mThread.join();

@@ -43,9 +43,9 @@ class MidiThread {
   // Queues `work` without waiting for it; it runs even after a call that has not come back yet.
   void Post(std::function<void()> work);
   // Starts no further call and ends the thread once the calls given have finished; true when they
-  // did. Waits up to `busyLimit` while the calls come back, but only up to `stalledLimit` while
-  // one that outran its caller is out, since that one may never come back; then the thread is
-  // left to end with the process.
+  // did. Waits up to `busyLimit` while the calls come back, but no longer once none has come back
+  // for `stalledLimit`, and only up to `stalledLimit` in all while one that outran its caller is
+  // out, since that one may never come back; then the thread is left to end with the process.
   bool Stop(std::chrono::milliseconds busyLimit, std::chrono::milliseconds stalledLimit);
 
  private:

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace BV::Platform {
@@ -11,7 +12,7 @@ namespace {
 
 struct DialogState {
   std::vector<GtkDialog *> running;  // innermost last
-  bool cancelled = false;
+  std::atomic<bool> cancelled{false};
 };
 
 DialogState &State() {
@@ -36,6 +37,8 @@ void ModalDialogs::CancelAll() {
   // Each response only asks its dialog's loop to end: none of them leaves the list meanwhile.
   for (GtkDialog *dialog : state.running) gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
 }
+
+void ModalDialogs::CancelLater() { State().cancelled = true; }
 
 bool ModalDialogs::AreAllCancelled() { return State().cancelled; }
 

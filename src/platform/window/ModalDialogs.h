@@ -8,7 +8,7 @@ namespace BV::Platform {
 // questions): no MessageLoop quit and no idle pass of the program reaches into that loop. Once the
 // program is to end whatever is open (a termination signal), every such dialog that runs ends as
 // cancelled and every later one at once, so that the code after a dialog opens no other. UI thread
-// only.
+// only, but for CancelLater.
 class ModalDialogs {
 public:
   // Runs the dialog's loop (gtk_dialog_run) until it has a response and returns it; at once with
@@ -17,6 +17,8 @@ public:
   // Ends every running dialog with GTK_RESPONSE_CANCEL, each once control is back in its loop, and
   // cancels every dialog asked to run from now on, for the rest of the process.
   static void CancelAll();
+  // Only the second half of CancelAll, on any thread: the running dialogs are left to CancelAll.
+  static void CancelLater();
   static bool AreAllCancelled();
 };
 

@@ -5,10 +5,14 @@
 namespace BV::Platform {
 
 // Turns the signals that ask a program to end (SIGTERM from a session manager or `kill`, SIGHUP
-// from a closed terminal, SIGINT from Ctrl+C) into calls on the UI thread, from the message loop,
-// each counting as an event of the loop. While the object lives the signals no longer end the
-// process by themselves; afterwards they have their default action again, and the UI thread holds
-// them back again if it did before. UI thread only.
+// from a closed terminal, SIGINT from Ctrl+C) into calls: on the UI thread, from the message loop,
+// counting as an event of the loop, and at once on a thread of the watch's own, which runs even
+// while the UI thread waits for something. The first signal is the program's request to end; the
+// later ones are taken and change nothing, in every thread, until the process ends, also after
+// the watch is gone. A signal that the process was started with ignored (SIG_IGN, as `nohup` starts
+// a program) stays ignored. While the watch lives the signals no longer end the process by
+// themselves; when it goes before any came, they have their default action again, and the UI
+// thread holds them back again if it did before. UI thread only.
 class TerminationSignals {
 public:
   // Holds the signals back on the calling thread and on every thread it starts from now on: a
@@ -17,14 +21,17 @@ public:
   // what came meanwhile.
   static void HoldBack();
 
-  explicit TerminationSignals(std::function<void()> onSignal);
+  // `onSignal` runs on the UI thread for the first signal only; `atOnce` runs on the watch's
+  // thread for every signal, so it must be safe on any thread at any time.
+  explicit TerminationSignals(std::function<void()> onSignal, std::function<void()> atOnce = {});
   ~TerminationSignals();
   TerminationSignals(const TerminationSignals &) = delete;
   TerminationSignals &operator=(const TerminationSignals &) = delete;
 
 private:
-  std::function<void()> mOnSignal;
-  unsigned mSources[3] = {0, 0, 0};
+  struct Watch;
+
+  Watch *mWatch;          // outlives the object once a signal came
   bool mHeldBack = false;  // whether the signals were held back on this thread before
 };
 

@@ -66,11 +66,14 @@ struct UserFolders {
 // The program running as a child with the folders' environment and nothing else of ours: no
 // driver library beside it, no system bus and, unless `jackServer` names one, no MIDI server it
 // could reach. The sanitizers' settings and the switch-off of GTK's accessibility bridge pass
-// through, so that a child built with the sanitizers ends as the tests' own processes do. A
-// child still running at the end is asked to end with SIGTERM, as a session ends it.
+// through, so that a child built with the sanitizers ends as the tests' own processes do. The
+// signals in `ignoredSignals` are ignored from its start, as `nohup` or a script's background job
+// starts a program. A child still running at the end is asked to end with SIGTERM, as a session
+// ends it.
 class EditorProcess {
 public:
-  EditorProcess(const UserFolders &folders, const char *display, const char *jackServer = "ferros-no-such-server")
+  EditorProcess(const UserFolders &folders, const char *display, const char *jackServer = "ferros-no-such-server",
+                const std::vector<int> &ignoredSignals = {})
       : mStderr(folders.root / "stderr.txt") {
     std::vector<std::string> environment = {
         "PATH=/usr/bin:/bin",
@@ -94,6 +97,7 @@ public:
     if (mPid == 0) {
       const int err = ::open(mStderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(err, 2);
+      for (const int signal : ignoredSignals) ::signal(signal, SIG_IGN);
       std::vector<char *> env;
       for (std::string &entry : environment) env.push_back(entry.data());
       env.push_back(nullptr);

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include <cairo.h>
+#include <jack/jack.h>
 
 #include "editor/app/EditorViewsFixture.h"
 #include "editor/model/PresetManager.h"
@@ -24,7 +28,9 @@
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
 #include "framework/renderer/gdi/GDIRenderer.h"
+#include "platform/thread/Clock.h"
 #include "support/EngineBytes.h"
+#include "support/PrivateJackServer.h"
 #include "support/SimulatedKeyboard.h"
 #include "support/WindowManagerDisplay.h"
 
@@ -174,10 +180,11 @@ bool WritePng(const std::string &path, const std::vector<uint32_t> &pixels, int 
 class EndToEnd : public ScreenTest {
 protected:
 
-  // Starts the program on the tests' JACK server; its main window once it shows and is painted.
-  Window Start(const UserFolders &folders) {
+  // Starts the program on the tests' JACK server, with the signals given ignored from its start;
+  // its main window once it shows and is painted.
+  Window Start(const UserFolders &folders, const std::vector<int> &ignoredSignals = {}) {
     const char *server = ::getenv("JACK_DEFAULT_SERVER");
-    mEditor.emplace(folders, ::getenv("DISPLAY"), server ? server : "default");
+    mEditor.emplace(folders, ::getenv("DISPLAY"), server ? server : "default", ignoredSignals);
     const std::optional<Window> window = mScreen.WaitForWindow(kTitle, kDeadline);
     EXPECT_TRUE(window.has_value()) << "no window titled \"" << kTitle << "\"\n" << mEditor->Stderr();
     if (!window) return 0;
@@ -341,6 +348,12 @@ constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 constexpr const char *kModelM = "<key>DeviceModel</key><integer>87</integer>";
 
+// How long the program's end takes at most once a signal asked for it, whatever it was doing; in
+// the sanitizer builds the MIDI layer's waits on the server scale, and so does this.
+constexpr auto kEndLimit = 5s * Platform::kTimeScale;
+// How long a Get or Send waiting for the keyboard or the server goes on after the signal at most.
+constexpr auto kMidiWaitCut = 1s * Platform::kTimeScale;
+
 class EndedBySignal : public EndToEnd {
 protected:
   // Chooses the model M, which is not the default, and waits until the program shows it.
@@ -435,7 +448,8 @@ TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
       ASSERT_TRUE(Open(c.dialog, layout, existing, keyboard ? &*keyboard : nullptr))
           << "the dialog did not come\n" << mEditor->Stderr();
       mEditor->Signal(signal);
-      EXPECT_EQ(mEditor->Wait(5s), 0) << mEditor->Stderr();
+      EXPECT_EQ(mEditor->Wait(c.dialog == OpenDialog::GetWaiting ? kEndLimit + kMidiWaitCut : kEndLimit), 0)
+          << mEditor->Stderr();
       EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
       EXPECT_NE(ReadTextFile(folders.Placement()).find("WP"), std::string::npos) << "the placement was not written";
       EXPECT_EQ(ReadTextFile(existing), "kept");
@@ -444,10 +458,141 @@ TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
   }
 }
 
-// Whether the process has begun to open its client of the JACK server: it maps the server's
-// shared memory.
+// A second signal while the program ends (a double Ctrl+C, a session or terminal that sends TERM
+// and HUP together) is taken and changes nothing, idle and with a result box open: the program
+// ends with 0 through its own exit, its settings and the window's placement written.
+TEST_F(EndedBySignal, ASecondSignalDuringTheEndChangesNothing) {
+  FERROS_SKIP_WITHOUT_JACK();
+  for (const OpenDialog dialog : {OpenDialog::Nothing, OpenDialog::MessageBox}) {
+    for (const int second : kTerminationSignals) {
+      for (const std::chrono::milliseconds gap : {0ms, 10ms, 50ms}) {
+        SCOPED_TRACE(std::string(dialog == OpenDialog::Nothing ? "idle" : "a result box open") + ", then " +
+                     strsignal(second) + " " + std::to_string(gap.count()) + " ms after SIGTERM");
+        UserFolders folders;
+        ASSERT_NE(Start(folders), 0u);
+        SkinLayout layout(1, mClient);
+        ChooseModelM(layout);
+        ASSERT_TRUE(Open(dialog, layout, "", nullptr)) << "the dialog did not come\n" << mEditor->Stderr();
+        mEditor->Signal(SIGTERM);
+        std::this_thread::sleep_for(gap);
+        mEditor->Signal(second);
+        EXPECT_EQ(mEditor->Wait(kEndLimit), 0) << mEditor->Stderr();
+        EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos)
+            << ReadTextFile(folders.Settings());
+        EXPECT_NE(ReadTextFile(folders.Placement()).find("WP"), std::string::npos) << "the placement was not written";
+        mEditor.reset();
+      }
+    }
+  }
+}
+
+// Started with a termination signal ignored (`nohup`, a script's background job), the program
+// keeps it ignored: it runs on after that signal, and SIGTERM then ends it in order.
+TEST_F(EndedBySignal, ASignalIgnoredFromTheStartStaysIgnored) {
+  FERROS_SKIP_WITHOUT_JACK();
+  for (const int ignored : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(std::string(strsignal(ignored)) + " ignored");
+    UserFolders folders;
+    ASSERT_NE(Start(folders, {ignored}), 0u);
+    SkinLayout layout(1, mClient);
+    ChooseModelM(layout);
+    mEditor->Signal(ignored);
+    // An exit request would end the program well within this.
+    EXPECT_FALSE(mEditor->Wait(1s).has_value()) << "the ignored signal ended the program";
+    EXPECT_FALSE(mScreen.WindowsTitled(kTitle).empty()) << "the main window went";
+    mEditor->Signal(SIGTERM);
+    EXPECT_EQ(mEditor->Wait(kEndLimit), 0) << mEditor->Stderr();
+    EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
+    mEditor.reset();
+  }
+}
+
+// Whether a new client can join the JACK server that JACK_DEFAULT_SERVER names within `limit`. A
+// client open that never comes back (a lock left held) is left to the process's end.
+bool JackTakesANewClient(std::chrono::milliseconds limit) {
+  struct Open {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<bool> opened;
+  };
+  const auto open = std::make_shared<Open>();
+  std::thread([open] {
+    jack_status_t status;
+    jack_client_t *client = jack_client_open("ferros-after-the-editor", JackNoStartServer, &status);
+    if (client) jack_client_close(client);
+    std::lock_guard lock(open->mutex);
+    open->opened = client != nullptr;
+    open->done.notify_all();
+  }).detach();
+  std::unique_lock lock(open->mutex);
+  return open->done.wait_for(lock, limit, [&] { return open->opened.has_value(); }) && *open->opened;
+}
+
+// How long a JACK server (jackd 1.9) may take, once it runs again, to clean up after an active
+// client that ended while it was stopped, during which it takes no new client: when its next cycle
+// comes before it has noticed the end, the cycle waits for the client that never answers, and the
+// clean-up waits for the cycle, each ten times the server's client time-out (500 ms by default),
+// so 5 s, at times twice or more. Any client of libjack's that ends so costs the server that; one
+// that left a lock held would keep new clients out for good.
+constexpr auto kJackCleanUp = 15s;
+
+// A hung JACK server (stopped with SIGSTOP) while the program is connected to the keyboard, idle
+// and during a Send: SIGTERM ends the program within the end's limit with 0, its settings written,
+// and the Send reports no success. Once the server runs again and has cleaned up after the
+// program's client, it takes a new client at once: nothing the program left inside libjack holds
+// the user's JACK up.
+TEST_F(EndedBySignal, WithTheJackServerStoppedItEndsInTimeAndLeavesJackUsable) {
+  FERROS_SKIP_WITHOUT_JACK();
+  const std::string name = "ferros-stopped-editor-" + std::to_string(::getpid());
+  const ScopedVariable server("JACK_DEFAULT_SERVER", name.c_str());
+  PrivateJackServer jack;
+  ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+  for (const bool sending : {false, true}) {
+    SCOPED_TRACE(sending ? "during a Send" : "idle");
+    SimulatedKeyboard keyboard(KeyboardModel::M);
+    ASSERT_TRUE(keyboard.Plug()) << "the keyboard cannot join the JACK server";
+    UserFolders folders;
+    ASSERT_NE(Start(folders), 0u);
+    {
+      SkinLayout layout(1, mClient);
+      ChooseModelM(layout);
+      // A Get that succeeds: the program is connected to the keyboard.
+      Click(layout.Centre({u"getButton"}));
+      ASSERT_TRUE(CloseBox("Retrieve Settings")) << "no \"Retrieve Settings\" box\n" << mEditor->Stderr();
+      jack.Signal(SIGSTOP);
+      if (sending) {
+        keyboard.ClearReceived();
+        Click(layout.Centre({u"sendButton"}));
+      }
+      // The program's poll of the ports, or the Send, now waits for the server.
+      std::this_thread::sleep_for(500ms);
+    }
+    mEditor->Signal(SIGTERM);
+    bool succeeded = false;
+    std::optional<int> code;
+    WaitFor(
+        [&] {
+          succeeded = succeeded || !mScreen.WindowsTitled("Send Success").empty();
+          code = mEditor->Wait(0ms);
+          return code.has_value();
+        },
+        kEndLimit);
+    jack.Signal(SIGCONT);
+    EXPECT_EQ(code, 0) << mEditor->Stderr();
+    EXPECT_FALSE(succeeded) << "the Send reported success";
+    EXPECT_EQ(mEditor->Stderr().find("Send Success"), std::string::npos) << mEditor->Stderr();
+    EXPECT_NE(ReadTextFile(folders.Settings()).find(kModelM), std::string::npos) << ReadTextFile(folders.Settings());
+    EXPECT_TRUE(JackTakesANewClient(kJackCleanUp + 1s * Platform::kTimeScale)) << "the server takes no new client";
+    mEditor.reset();
+  }
+}
+
+// Whether the process runs the program and has begun to open its client of the JACK server: it
+// maps the server's shared memory. (Before its exec the child is a copy of this process, which
+// may map it too.)
 bool IsOpeningJackClient(pid_t pid) {
-  return ReadTextFile("/proc/" + std::to_string(pid) + "/maps").find("/dev/shm/jack") != std::string::npos;
+  const std::string maps = ReadTextFile("/proc/" + std::to_string(pid) + "/maps");
+  return maps.find(FERROS_EDITOR_PROGRAM) != std::string::npos && maps.find("/dev/shm/jack") != std::string::npos;
 }
 
 // A signal early in the start (while the program's JACK client opens, while its texts, skin and

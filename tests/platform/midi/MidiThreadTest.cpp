@@ -88,23 +88,26 @@ TEST(MidiThread, ACallThatDoesNotComeBackHoldsNoCallerAndNoLaterCall) {
 }
 
 // At its end the thread finishes the closes queued, however long they take together, while they
-// keep coming back; a call that outran its caller may never come back, and then the end waits
-// only the short bound.
+// keep coming back; a call that outran its caller may never come back, nor may a close that a hung
+// server does not answer, and then the end waits only the short bound.
 TEST(MidiThread, StopFinishesTheQueuedClosesUnlessACallHasStalled) {
   static constexpr std::chrono::milliseconds kBusyLimit = 30s, kStalledLimit = 100ms;
+  enum class Hold { Nothing, StalledCall, HungClose };
   struct Case {
     const char *name;
-    bool stalled;
+    Hold hold;
   };
-  static Gate gate;  // holds the stalled call until Stop has returned
+  static Gate gates[3];  // one for each hold: holds the stalled call or the hung close until Stop has returned
   // Never destroyed, and reachable to the end: a stalled call keeps its thread.
   static auto *const threads = new std::vector<MidiThread *>();
-  for (const Case &c : {Case{"slow closes", false}, Case{"a stalled call", true}}) {
+  for (const Case &c : {Case{"slow closes", Hold::Nothing}, Case{"a stalled call", Hold::StalledCall},
+                        Case{"a close that does not come back", Hold::HungClose}}) {
     SCOPED_TRACE(c.name);
+    Gate &gate = gates[static_cast<size_t>(c.hold)];
     MidiThread *thread = threads->emplace_back(new MidiThread());
-    if (c.stalled) {
+    if (c.hold == Hold::StalledCall) {
       testing::internal::CaptureStderr();
-      EXPECT_FALSE(thread->Run([] { gate.Pass(); }, 10ms, "the test system"));
+      EXPECT_FALSE(thread->Run([&gate] { gate.Pass(); }, 10ms, "the test system"));
       testing::internal::GetCapturedStderr();
     }
     constexpr int kCloses = 5;
@@ -114,17 +117,18 @@ TEST(MidiThread, StopFinishesTheQueuedClosesUnlessACallHasStalled) {
         std::this_thread::sleep_for(kStalledLimit / 2);  // together longer than the short bound
         ++*closed;
       });
+    if (c.hold == Hold::HungClose)
+      thread->Post([&gate] { gate.Pass(); });
 
     const Clock::time_point start = Clock::now();
-    EXPECT_EQ(thread->Stop(kBusyLimit, kStalledLimit), !c.stalled);
+    EXPECT_EQ(thread->Stop(kBusyLimit, kStalledLimit), c.hold == Hold::Nothing);
     const auto took = Clock::now() - start;
-    if (c.stalled) {
+    if (c.hold != Hold::Nothing) {
       EXPECT_LT(took, 5s);
-      EXPECT_EQ(*closed, 0);
       gate.Open();
-    } else {
-      EXPECT_EQ(*closed, kCloses);
     }
+    // Closes that come back are all waited for; a stalled call keeps those behind it.
+    EXPECT_EQ(*closed, c.hold == Hold::StalledCall ? 0 : kCloses);
   }
 }
 

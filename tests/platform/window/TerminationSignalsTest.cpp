@@ -5,9 +5,12 @@
 #include <signal.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/window/TerminationSignals.h"
 
@@ -15,9 +18,10 @@ namespace {
 
 using BV::Platform::TerminationSignals;
 
-// Handles the main context's events until the condition holds or two seconds passed.
-bool IterateUntil(const std::function<bool()> &condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+// Handles the main context's events until the condition holds or the time passed.
+bool IterateUntil(const std::function<bool()> &condition,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(2)) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
   while (!condition() && std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, FALSE);
   return condition();
 }
@@ -34,22 +38,112 @@ bool HasDefaultAction(int signal) {
   return action.sa_handler == SIG_DFL;
 }
 
-// Each signal that asks the program to end reaches the UI thread once, through the main loop,
-// and the process lives on; once the watch is gone the signal has its default action again.
-TEST(TerminationSignals, EachSignalIsHandedToTheLoopOnceAndTheDefaultComesBackAfterwards) {
+bool IsIgnored(int signal) {
+  struct sigaction action{};
+  sigaction(signal, nullptr, &action);
+  return action.sa_handler == SIG_IGN;
+}
+
+// Handles whatever the main context has ready.
+void Drain() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+// Counts the calls of a watch: those on the UI thread, and those at once, with the thread they
+// ran on.
+struct Calls {
+  int onLoop = 0;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int atOnce = 0;
+  std::thread::id atOnceThread;
+
+  std::function<void()> OnLoop() {
+    return [this] { ++onLoop; };
+  }
+  std::function<void()> AtOnce() {
+    return [this] {
+      std::lock_guard lock(mutex);
+      ++atOnce;
+      atOnceThread = std::this_thread::get_id();
+      changed.notify_all();
+    };
+  }
+  bool WaitAtOnce(int count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(2), [&] { return atOnce >= count; });
+  }
+};
+
+// A watch that took no signal gives every signal its default action back when it goes.
+TEST(TerminationSignals, AWatchThatTookNoSignalGivesTheDefaultBack) {
+  { TerminationSignals watch([] {}); }
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
-    int calls = 0;
-    {
-      TerminationSignals watch([&] { ++calls; });
-      EXPECT_FALSE(HasDefaultAction(signal));
-      ASSERT_EQ(raise(signal), 0);
-      EXPECT_TRUE(IterateUntil([&] { return calls != 0; }));
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
-      EXPECT_EQ(calls, 1);
-    }
     EXPECT_TRUE(HasDefaultAction(signal));
+  }
+}
+
+// The first signal that asks the program to end reaches the UI thread once, through the main
+// loop; every signal is also handed over at once on another thread. The later ones change nothing,
+// and after the watch has gone the signals stay taken: none ends the process.
+TEST(TerminationSignals, TheFirstSignalReachesTheLoopOnceAndLaterOnesChangeNothingToTheEnd) {
+  Calls calls;
+  {
+    TerminationSignals watch(calls.OnLoop(), calls.AtOnce());
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+      SCOPED_TRACE(strsignal(signal));
+      EXPECT_FALSE(HasDefaultAction(signal));
+      const int before = calls.atOnce;
+      ASSERT_EQ(raise(signal), 0);
+      EXPECT_TRUE(calls.WaitAtOnce(before + 1));
+      EXPECT_TRUE(IterateUntil([&] { return calls.onLoop != 0; }));
+      Drain();
+      EXPECT_EQ(calls.onLoop, 1);
+    }
+    EXPECT_NE(calls.atOnceThread, std::this_thread::get_id());
+  }
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    ASSERT_FALSE(HasDefaultAction(signal)) << "the signal would end the process";
+    ASSERT_FALSE(IsIgnored(signal));
+    ASSERT_EQ(raise(signal), 0);
+    IterateUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(calls.onLoop, 1);
+  }
+}
+
+// While the UI thread waits for something else and handles no event, a signal is handed over at
+// once all the same; the loop gets it when it runs again.
+TEST(TerminationSignals, ASignalIsHandedOverAtOnceWhileTheLoopDoesNotRun) {
+  Calls calls;
+  TerminationSignals watch(calls.OnLoop(), calls.AtOnce());
+  ASSERT_EQ(raise(SIGTERM), 0);
+  EXPECT_TRUE(calls.WaitAtOnce(1));
+  EXPECT_EQ(calls.onLoop, 0);
+  EXPECT_TRUE(IterateUntil([&] { return calls.onLoop != 0; }));
+}
+
+// A signal that the process was started with ignored (as `nohup` starts it) stays ignored while
+// the watch lives and after it: it calls nothing.
+TEST(TerminationSignals, ASignalIgnoredBeforeTheWatchStaysIgnored) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    struct sigaction ignore{}, before{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(signal, &ignore, &before);
+    Calls calls;
+    {
+      TerminationSignals watch(calls.OnLoop(), calls.AtOnce());
+      EXPECT_TRUE(IsIgnored(signal));
+      ASSERT_EQ(raise(signal), 0);
+      IterateUntil([] { return false; }, std::chrono::milliseconds(200));
+      EXPECT_EQ(calls.onLoop, 0);
+      EXPECT_EQ(calls.atOnce, 0);
+    }
+    EXPECT_TRUE(IsIgnored(signal));
+    sigaction(signal, &before, nullptr);
   }
 }
 
