@@ -21,6 +21,7 @@
 #include "platform/midi/MidiBackend.h"
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
+#include "support/PrivateJackServer.h"
 #include "support/SimulatedKeyboard.h"
 #include "support/TestFolders.h"
 
@@ -31,6 +32,7 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 using Test::KeyboardModel;
 using Test::PresetReplyFault;
+using Test::PrivateJackServer;
 using Test::ScopedVariable;
 using Test::SimulatedKeyboard;
 using ::testing::Contains;
@@ -475,60 +477,6 @@ TEST_F(MidiDevicesOnJack, LongMessagesFromTwoThreadsArriveWhole) {
   std::sort(sent.begin(), sent.end());
   EXPECT_EQ(arrived, sent);
 }
-
-// A JACK server of the test's own, as scripts/test starts the tests' one, under the name that
-// JACK_DEFAULT_SERVER gives when it starts. It ends with the test, even when the test crashes.
-class PrivateJackServer {
- public:
-  PrivateJackServer() {
-    const pid_t parent = ::getpid();
-    mPid = ::fork();
-    if (mPid != 0)
-      return;
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != parent)
-      ::_exit(1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    const char *const arguments[] = {"jackd", "-S", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048", nullptr};
-    ::execvp("jackd", const_cast<char *const *>(arguments));
-    ::_exit(127);
-  }
-  ~PrivateJackServer() { Stop(); }
-  PrivateJackServer(const PrivateJackServer &) = delete;
-  PrivateJackServer &operator=(const PrivateJackServer &) = delete;
-
-  // Waits until a client can join it.
-  bool WaitUntilThere() const {
-    jack_set_error_function([](const char *) {});  // each refused open would say so
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (mPid > 0 && std::chrono::steady_clock::now() < deadline) {
-      jack_status_t status;
-      if (jack_client_t *client = jack_client_open("ferros-server-probe", JackNoStartServer, &status)) {
-        jack_client_close(client);
-        return true;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-  void Signal(int signal) const {
-    if (mPid > 0)
-      ::kill(mPid, signal);
-  }
-  void Stop() {
-    if (mPid <= 0)
-      return;
-    ::kill(mPid, SIGCONT);  // a stopped server takes its SIGTERM only once it runs
-    ::kill(mPid, SIGTERM);
-    ::waitpid(mPid, nullptr, 0);
-    mPid = -1;
-  }
-
- private:
-  pid_t mPid = -1;
-};
 
 // The server goes away with devices open and another of the same name takes its place: the old
 // devices are not alive any more and close without touching the client of the old server, while
