@@ -14,7 +14,7 @@ namespace BV::Test {
 
 using namespace std::chrono_literals;
 
-PrivateJackServer::PrivateJackServer() {
+PrivateJackServer::PrivateJackServer(bool synchronous) {
   const pid_t parent = ::getpid();
   mPid = ::fork();
   if (mPid != 0)
@@ -26,7 +26,8 @@ PrivateJackServer::PrivateJackServer() {
   ::dup2(null, STDOUT_FILENO);
   ::dup2(null, STDERR_FILENO);
   const char *const arguments[] = {"jackd", "-S", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048", nullptr};
-  ::execvp("jackd", const_cast<char *const *>(arguments));
+  const char *const asynchronous[] = {"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048", nullptr};
+  ::execvp("jackd", const_cast<char *const *>(synchronous ? arguments : asynchronous));
   ::_exit(127);
 }
 
