@@ -1,5 +1,8 @@
 #include "support/PrivateJackServer.h"
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
@@ -7,14 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 namespace BV::Test {
 
 using namespace std::chrono_literals;
 
-PrivateJackServer::PrivateJackServer() {
+PrivateJackServer::PrivateJackServer(bool synchronous) {
   const pid_t parent = ::getpid();
   mPid = ::fork();
   if (mPid != 0)
@@ -26,7 +26,8 @@ PrivateJackServer::PrivateJackServer() {
   ::dup2(null, STDOUT_FILENO);
   ::dup2(null, STDERR_FILENO);
   const char *const arguments[] = {"jackd", "-S", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048", nullptr};
-  ::execvp("jackd", const_cast<char *const *>(arguments));
+  const char *const asynchronous[] = {"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048", nullptr};
+  ::execvp("jackd", const_cast<char *const *>(synchronous ? arguments : asynchronous));
   ::_exit(127);
 }
 

@@ -8,7 +8,9 @@ namespace BV::Test {
 // JACK_DEFAULT_SERVER gives when it starts. It ends with the test, even when the test crashes.
 class PrivateJackServer {
  public:
-  PrivateJackServer();
+  // In synchronous mode (jackd -S) as the tests' one, or else in jackd's default asynchronous
+  // mode, where the server does not wait for its clients to end a cycle.
+  explicit PrivateJackServer(bool synchronous = true);
   ~PrivateJackServer() { Stop(); }
   PrivateJackServer(const PrivateJackServer &) = delete;
   PrivateJackServer &operator=(const PrivateJackServer &) = delete;

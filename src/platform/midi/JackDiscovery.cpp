@@ -325,4 +325,8 @@ bool JackDiscovery::WaitInCycles(const JackHostedPort &port, const std::function
   return WaitUntil(done, [&] { return mServerGone || mOpenGeneration != port.mGeneration; }, deadline);
 }
 
+void JackDiscovery::WaitAfterCycles(const std::function<bool()> &done) const {
+  WaitUntil(done, [] { return false; }, std::chrono::steady_clock::time_point::max());
+}
+
 }  // namespace BV::Platform

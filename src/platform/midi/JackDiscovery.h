@@ -63,6 +63,12 @@ class JackDiscovery {
   // or `deadline` has passed; whether `done` holds. Called on any thread.
   bool WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,
                     std::chrono::steady_clock::time_point deadline) const;
+  // Waits until `done` holds, tested after each of the server's cycles, each close of the client
+  // and each Wake(), however long that takes: for a thread that serves hosted ports after their
+  // cycles. Called on any thread but JACK's.
+  void WaitAfterCycles(const std::function<bool()> &done) const;
+  // Has the threads that wait here test what they wait for again. Called on any thread.
+  void Wake() { Notify(); }
 
   // How many of the editor's ports the client hosts at most.
   static constexpr size_t kMaxHostedPorts = 64;

@@ -1,17 +1,24 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/midi/JackHostedPort.h"
+#include "platform/midi/MidiEventRing.h"
 #include "platform/midi/MidiInputReader.h"
 
 namespace BV::Platform {
 
 // Reads a JACK MIDI port through an input port of the process's JACK client (JackDiscovery), one
-// event at a time.
+// event at a time. JACK's real-time thread only copies the events into a ring; a thread of the
+// input's own hands them to the sink after each cycle, since the sink may wait and allocate.
 class JackMidiInput : public MidiInputReader, public JackHostedPort {
  public:
+  // Bytes of events the ring holds: many full cycles of the port, for a sink held up a while.
+  static constexpr size_t kRingBytes = 1 << 20;
+
   // Connects the port `sourcePort` (its full name) to a new input `localPort` of the client; null
   // when the server refuses any step. Returns at once: the connection carries events a few
   // cycles later (JackDiscovery::SettledCycle).
@@ -20,12 +27,21 @@ class JackMidiInput : public MidiInputReader, public JackHostedPort {
   // Unregisters the port; once it returns the sink is not called any more.
   ~JackMidiInput() override;
 
+  // Copies the cycle's events into the ring. Runs on JACK's real-time thread: no lock, no
+  // allocation; an event the ring has no room for is dropped, and reported by the delivering
+  // thread.
   void Process(jack_nframes_t frames) override;
 
  private:
-  explicit JackMidiInput(Sink sink) : mSink(std::move(sink)) {}
+  JackMidiInput(const std::string &localPort, Sink sink);
+  // The delivering thread: hands what the cycles copied to the sink until the input closes.
+  void Deliver();
 
+  const std::string mLocalPort;
   const Sink mSink;
+  MidiEventRing mRing{kRingBytes};
+  std::atomic<bool> mClosing{false};
+  std::thread mDeliverer;
 };
 
 }  // namespace BV::Platform

@@ -44,15 +44,21 @@ void JackMidiOutput::Process(jack_nframes_t frames) {
   void *buffer = jack_port_get_buffer(Port(), frames);
   jack_midi_clear_buffer(buffer);
   mLargestEvent.store(jack_midi_max_event_size(buffer), std::memory_order_relaxed);
+  const int state = mState.load(std::memory_order_acquire);
+  if (state != kWritten && state != kQueued)
+    return;
+  // Only a connected port passes its buffer on; the editor connects its port to the device alone.
+  const bool connected = jack_port_connected(Port()) > 0;
+  // The device's client may read what the cycle before wrote only in this one, before this client
+  // runs (it does when it also feeds the editor): the message reached it only if the connection
+  // still stands.
   int written = kWritten;
-  if (mState.compare_exchange_strong(written, kDelivered, std::memory_order_release))
+  if (mState.compare_exchange_strong(written, connected ? kDelivered : kRefused, std::memory_order_release))
     return;
   int queued = kQueued;
   if (!mState.compare_exchange_strong(queued, kTaken, std::memory_order_acquire))
     return;
-  // Only a connected port passes its buffer on; the editor connects its port to the device alone.
-  jack_midi_data_t *event =
-      jack_port_connected(Port()) > 0 ? jack_midi_event_reserve(buffer, 0, mMessage.size()) : nullptr;
+  jack_midi_data_t *event = connected ? jack_midi_event_reserve(buffer, 0, mMessage.size()) : nullptr;
   if (event)
     std::memcpy(event, mMessage.data(), mMessage.size());
   mState.store(event ? kWritten : kRefused, std::memory_order_release);

@@ -819,7 +819,9 @@ TEST_F(SimulatedKeyboardOnJack, RepliesAfterTheDelayAsked) {
 
 TEST_F(SimulatedKeyboardOnJack, VanishesOnARequestAndComesBack) {
   mKeyboard.SetPresetReplyFault(PresetReplyFault::Vanish);
-  ASSERT_TRUE(mOutput->Send(PresetRequest(mKeyboard.ModelByte())));
+  // Gone as soon as it has read the request, the keyboard may be gone before the send's next cycle
+  // sees it still connected: the send may report a failure then. That it vanished shows it read it.
+  mOutput->Send(PresetRequest(mKeyboard.ModelByte()));
   ASSERT_TRUE(mKeyboard.WaitUntilPlugged(false, kWait));
   EXPECT_THAT(Names(MidiDirection::Input), Not(Contains("MIDIIN2 (Ferros S Rev2)")));
   EXPECT_TRUE(mReceiver.Messages().empty());
@@ -829,7 +831,7 @@ TEST_F(SimulatedKeyboardOnJack, VanishesOnARequestAndComesBack) {
   ASSERT_TRUE(mKeyboard.Plug());
   mOutput = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
   ASSERT_TRUE(mOutput);
-  ASSERT_TRUE(mOutput->Send(PresetRequest(mKeyboard.ModelByte())));
+  mOutput->Send(PresetRequest(mKeyboard.ModelByte()));
   ASSERT_TRUE(mKeyboard.WaitUntilPlugged(false, kWait));
   ASSERT_TRUE(mKeyboard.WaitUntilPlugged(true, kWait));
   EXPECT_THAT(Names(MidiDirection::Input), Contains("MIDIIN2 (Ferros S Rev2)"));
