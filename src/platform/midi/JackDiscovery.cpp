@@ -227,7 +227,7 @@ bool JackDiscovery::WaitUntil(const std::function<bool()> &done, const std::func
     const uint32_t seen = mNotices;
     if (done())
       return true;
-    if (lost() || MidiWaits::AreGivenUp() || std::chrono::steady_clock::now() >= deadline)
+    if (lost() || std::chrono::steady_clock::now() >= deadline)
       return false;
     AwaitNotice(seen, deadline);
   }
@@ -316,13 +316,15 @@ bool JackDiscovery::IsConnectedTo(const std::string &fullName, const std::string
 }
 
 void JackDiscovery::WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const {
-  WaitUntil([&] { return mCycles >= cycle; }, [&] { return mServerGone || mOpenGeneration == 0; },
+  WaitUntil([&] { return mCycles >= cycle; },
+            [&] { return mServerGone || mOpenGeneration == 0 || MidiWaits::AreGivenUp(); },
             std::chrono::steady_clock::now() + limit);
 }
 
 bool JackDiscovery::WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,
                                  std::chrono::steady_clock::time_point deadline) const {
-  return WaitUntil(done, [&] { return mServerGone || mOpenGeneration != port.mGeneration; }, deadline);
+  return WaitUntil(
+      done, [&] { return mServerGone || mOpenGeneration != port.mGeneration || MidiWaits::AreGivenUp(); }, deadline);
 }
 
 void JackDiscovery::WaitAfterCycles(const std::function<bool()> &done) const {

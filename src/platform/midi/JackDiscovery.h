@@ -56,16 +56,18 @@ class JackDiscovery {
   // jack_connect() returned. Read on any thread.
   uint64_t SettledCycle() const { return mSettledCycle; }
   // Waits until the server has begun cycle `cycle` (SettledCycle), has gone away, the client was
-  // closed, or for `limit` at most. Called on any thread.
+  // closed, the waits on MIDI were given up (MidiWaits), or for `limit` at most. Called on any
+  // thread.
   void WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const;
   // Waits until `done` holds, tested after each of the server's cycles, or until the client that
   // hosts `port` is closed or its server has gone away (no cycle can come for the port any more),
-  // or `deadline` has passed; whether `done` holds. Called on any thread.
+  // the waits on MIDI were given up, or `deadline` has passed; whether `done` holds. Called on any
+  // thread.
   bool WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,
                     std::chrono::steady_clock::time_point deadline) const;
   // Waits until `done` holds, tested after each of the server's cycles, each close of the client
-  // and each Wake(), however long that takes: for a thread that serves hosted ports after their
-  // cycles. Called on any thread but JACK's.
+  // and each Wake(), however long that takes, also once the waits on MIDI were given up: for a
+  // thread that serves hosted ports after their cycles. Called on any thread but JACK's.
   void WaitAfterCycles(const std::function<bool()> &done) const;
   // Has the threads that wait here test what they wait for again. Called on any thread.
   void Wake() { Notify(); }

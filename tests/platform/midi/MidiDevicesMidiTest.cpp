@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -15,9 +16,11 @@
 #include <unistd.h>
 
 #include "platform/midi/JackClientOpener.h"
+#include "platform/midi/JackDiscovery.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
+#include "platform/midi/MidiWaits.h"
 #include "support/PrivateJackServer.h"
 #include "support/SimulatedKeyboard.h"
 #include "support/TestFolders.h"
@@ -473,6 +476,30 @@ TEST_F(MidiDevicesOnJack, LongMessagesFromTwoThreadsArriveWhole) {
   std::sort(arrived.begin(), arrived.end());
   std::sort(sent.begin(), sent.end());
   EXPECT_EQ(arrived, sent);
+}
+
+// Once the program is to end, the waits for the keyboard and the server give up; an input still
+// open goes on handing over what comes, and its thread sleeps between cycles as before.
+TEST_F(MidiDevicesOnJack, AnInputDeliversAndSleepsAfterTheWaitsAreGivenUp) {
+  auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
+  ASSERT_TRUE(input);
+  JackDiscovery &jack = JackDiscovery::Instance();
+  jack.WaitForCycle(jack.SettledCycle(), kWait);
+  MidiWaits::GiveUp();
+
+  const auto cpuTime = [] {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+  };
+  const auto before = cpuTime();
+  std::this_thread::sleep_for(500ms);
+  // A thread that does not sleep takes a good part of this even on a busy machine.
+  EXPECT_LT(cpuTime() - before, 100ms);
+
+  mKeyboard.Send(2, {0x90, 0x40, 0x7F});
+  ASSERT_TRUE(mReceiver.WaitFor(1));
+  EXPECT_EQ(mReceiver.Messages()[0], (Bytes{0x90, 0x40, 0x7F}));
 }
 
 // The server goes away with devices open and another of the same name takes its place: the old
