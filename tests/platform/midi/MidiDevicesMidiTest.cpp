@@ -687,6 +687,45 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
   SetMidiApiChoice(MidiApiChoice::Automatic);
 }
 
+// A device just opened is alive although the server's graph shows its new connection only from a
+// later cycle on: here the server stops cycling right after the open, so the connection cannot
+// show yet.
+TEST(MidiDevicesOnPrivateJack, AnOpenedDeviceIsAliveBeforeItsConnectionShows) {
+  FERROS_SKIP_WITHOUT_JACK();
+  const std::string name = "ferros-fresh-" + std::to_string(::getpid());
+  std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
+  SetMidiApiChoice(MidiApiChoice::Jack);
+  {
+    PrivateJackServer jack;
+    ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+    SimulatedKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Plug());
+    Receiver receiver;
+    for (const MidiDirection direction : {MidiDirection::Input, MidiDirection::Output}) {
+      SCOPED_TRACE(direction == MidiDirection::Input ? "input" : "output");
+      const auto device =
+          Find(direction, direction == MidiDirection::Input ? "MIDIIN2 (Ferros S Rev2)" : "MIDIOUT2 (Ferros S Rev2)");
+      ASSERT_TRUE(device);
+      std::unique_ptr<MidiInputDevice> input;
+      std::unique_ptr<MidiOutputDevice> output;
+      if (direction == MidiDirection::Input)
+        input = MidiInputDevice::Open(*device, receiver.Callback());
+      else
+        output = MidiOutputDevice::Open(*device);
+      ASSERT_TRUE(input || output);
+      const auto alive = [&] { return input ? input->IsAlive() : output->IsAlive(); };
+      jack.Signal(SIGSTOP);
+      EXPECT_TRUE(alive());
+      jack.Signal(SIGCONT);
+      EXPECT_TRUE(alive());
+    }
+    keyboard.Unplug();
+  }
+  server.reset();
+  WaitForClosesQueued();
+  SetMidiApiChoice(MidiApiChoice::Automatic);
+}
+
 // Opens the JACK clients the MIDI layer asks for with libjack, unless told to refuse them; counts
 // the asks.
 class RefusingJackOpens {
