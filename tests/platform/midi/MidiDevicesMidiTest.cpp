@@ -213,6 +213,8 @@ void ExpectBytesAsTheyCome(Receiver &receiver, const std::function<void(const By
 TEST_F(MidiDevicesOnJack, BytesArriveAsTheyComeEvenInAnUnfinishedSysEx) {
   auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
   ASSERT_TRUE(input);
+  // What the keyboard sends before the new connection carries events is lost, as from a real one.
+  WaitForJackConnections();
   ExpectBytesAsTheyCome(mReceiver, [&](const Bytes &event) { mKeyboard.Send(2, event); },
                         mKeyboard.PresetReply());
 }
@@ -654,7 +656,6 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
   std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
   SetMidiApiChoice(MidiApiChoice::Jack);
   constexpr auto kLimit = 300ms;
-  MidiOutputDevice::SetSendLimit(kLimit);
   {
     PrivateJackServer jack;
     ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
@@ -663,6 +664,8 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
     auto output = OpenWorkingOutput(keyboard);
     ASSERT_TRUE(output);
     keyboard.ClearReceived();
+    // Only the send to the stopped server is held to the short limit.
+    MidiOutputDevice::SetSendLimit(kLimit);
 
     jack.Signal(SIGSTOP);
     const auto start = std::chrono::steady_clock::now();
