@@ -14,6 +14,8 @@
 #include <jack/jack.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -812,6 +814,64 @@ TEST(MidiDevicesOnPrivateJack, ARefusedClientOpenIsTriedAgain) {
   server.reset();
   WaitForClosesQueued();
   SetMidiApiChoice(MidiApiChoice::Automatic);
+}
+
+// A JACK server's request socket that takes connections and never answers, as a wedged jackd does.
+class SilentJackServer {
+ public:
+  explicit SilentJackServer(const std::string &name)
+      : mPath("/dev/shm/jack_" + name + "_" + std::to_string(::geteuid()) + "_0"),
+        mSocket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    mPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    // Connections wait in the backlog, never taken.
+    mListening = ::bind(mSocket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+                 ::listen(mSocket, 16) == 0;
+  }
+  ~SilentJackServer() {
+    ::close(mSocket);
+    ::unlink(mPath.c_str());
+  }
+  SilentJackServer(const SilentJackServer &) = delete;
+  SilentJackServer &operator=(const SilentJackServer &) = delete;
+  bool IsListening() const { return mListening; }
+
+ private:
+  const std::string mPath;
+  const int mSocket;
+  bool mListening = false;
+};
+
+// A server that never answers keeps the MIDI layer's client open inside libjack, and libjack then
+// lets no other client of the process close: the simulated keyboard's unplug ends the process
+// within its limit and says why, instead of hanging the test until its time limit with nothing said.
+TEST(SimulatedKeyboardBesideASilentServer, AnUnplugThatCannotCloseEndsTheProcessSayingWhy) {
+  FERROS_SKIP_WITHOUT_JACK();
+  // The servers are made before the child forks and ended by this process, since the child aborts:
+  // the keyboard's client dies with it on a server of the test's own.
+  const std::string keyboardServer = "ferros-beside-" + std::to_string(::getpid());
+  std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", keyboardServer.c_str());
+  PrivateJackServer jack;
+  ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+  const std::string name = "ferros-silent-" + std::to_string(::getpid());
+  const SilentJackServer silent(name);
+  ASSERT_TRUE(silent.IsListening());
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_DEATH(
+      {
+        SimulatedKeyboard keyboard;
+        if (!keyboard.Plug())
+          std::_Exit(0);
+        ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        SetMidiApiChoice(MidiApiChoice::Jack);
+        std::vector<MidiDeviceInfo> devices;
+        ListMidiDevices(MidiDirection::Input, devices);
+        keyboard.SetCloseLimit(300ms);
+        keyboard.Unplug();
+        std::_Exit(0);
+      },
+      "did not close within 300 ms");
 }
 
 // The simulated keyboard itself, as the editor's side sees it over the MIDI layer.
