@@ -843,6 +843,43 @@ class SilentJackServer {
   bool mListening = false;
 };
 
+// Whatever state the JACK discovery is in, the process ends: here its client's open never comes
+// back, held before libjack or inside it by a server that takes the connection and never answers.
+TEST(MidiDevicesOnSilentJack, TheProcessEndsWhileTheClientsOpenNeverComesBack) {
+  for (const bool insideLibjack : {false, true}) {
+    SCOPED_TRACE(insideLibjack ? "inside libjack" : "before libjack");
+    const std::string name = "ferros-silent-" + std::to_string(::getpid());
+    const SilentJackServer silent(name);
+    ASSERT_TRUE(silent.IsListening());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!insideLibjack)
+        SetJackClientOpener([](const char *) -> jack_client_t * {
+          for (;;)
+            std::this_thread::sleep_for(1h);
+        });
+      ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+      SetMidiApiChoice(MidiApiChoice::Jack);
+      std::vector<MidiDeviceInfo> devices;
+      ListMidiDevices(MidiDirection::Input, devices);
+      std::exit(devices.empty() ? 0 : 1);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 4 * kMidiAnswerLimit;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+    if (ended == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "the process did not end";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
 // A server that never answers keeps the MIDI layer's client open inside libjack, and libjack then
 // lets no other client of the process close: the simulated keyboard's unplug ends the process
 // within its limit and says why, instead of hanging the test until its time limit with nothing said.
