@@ -1,6 +1,9 @@
 #include "support/SimulatedKeyboard.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <future>
+#include <memory>
 #include <stdexcept>
 
 #include <jack/jack.h>
@@ -72,7 +75,7 @@ void LetTheMidiLayerFinish() {
 }  // namespace
 
 SimulatedKeyboard::SimulatedKeyboard(KeyboardModel model)
-    : mModel(model), mName(DeviceName(model)) {
+    : mModel(model), mName(DeviceName(model)), mCloseLimit(10000 * Platform::kTimeScale) {
   for (size_t d = 0; d < kParameterCount; ++d)
     mParameters[d] = static_cast<uint8_t>(d & 0x7F);
   mVanisher = std::thread([this] { RunVanisher(); });
@@ -144,7 +147,7 @@ void SimulatedKeyboard::Unplug() {
   if (!mClient)
     return;
   LetTheMidiLayerFinish();
-  jack_client_close(mClient);  // deactivates first: no process callback runs after this
+  CloseClient();
   mClient = nullptr;
   mInputs = {};
   mOutputs = {};
@@ -154,6 +157,30 @@ void SimulatedKeyboard::Unplug() {
     mOutgoing.clear();
   }
   mChanged.notify_all();
+}
+
+void SimulatedKeyboard::CloseClient() {
+  // On a thread of its own, so that a close that cannot take libjack's lock is told, not waited
+  // for. The process aborts then: the client, still active, would call this object after its end.
+  auto closed = std::make_shared<std::promise<void>>();
+  std::future<void> done = closed->get_future();
+  std::thread closer([client = mClient, closed] {
+    jack_client_close(client);  // deactivates first: no process callback runs after this
+    closed->set_value();
+  });
+  if (done.wait_for(mCloseLimit) != std::future_status::ready) {
+    const std::string line = "the simulated keyboard's JACK client did not close within " +
+                             std::to_string(mCloseLimit.count()) +
+                             " ms: another JACK call of this process holds libjack\n";
+    std::fputs(line.c_str(), stderr);
+    std::abort();
+  }
+  closer.join();
+}
+
+void SimulatedKeyboard::SetCloseLimit(std::chrono::milliseconds limit) {
+  std::lock_guard lock(mClientMutex);
+  mCloseLimit = limit;
 }
 
 bool SimulatedKeyboard::IsPlugged() const {

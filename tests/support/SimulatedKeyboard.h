@@ -65,7 +65,13 @@ class SimulatedKeyboard {
   // the name is taken (another keyboard of this model is plugged). True when already plugged.
   bool Plug();
   // Closes the client: its ports disappear from the server. Messages not yet sent are dropped.
+  // libjack closes a client only under a lock of the whole process, which the MIDI layer's thread
+  // holds while it opens its own client: when that open never comes back (a server that stopped
+  // answering), the close cannot finish either, and after the close limit the process aborts,
+  // saying so, instead of hanging until the test's time limit.
   void Unplug();
+  // How long Unplug waits for the client's close (10 s by default).
+  void SetCloseLimit(std::chrono::milliseconds limit);
   bool IsPlugged() const;
   // Waits until the keyboard is plugged (or unplugged) as asked; false on time-out.
   bool WaitUntilPlugged(bool plugged, std::chrono::milliseconds timeout) const;
@@ -118,6 +124,7 @@ class SimulatedKeyboard {
   void ScheduleReply(std::vector<uint8_t> bytes);          // with mStateMutex held
   std::vector<uint8_t> FaultyPresetReply() const;          // with mStateMutex held
   void RunVanisher();
+  void CloseClient();  // with mClientMutex held
 
   const KeyboardModel mModel;
   const std::string mName;
@@ -125,6 +132,7 @@ class SimulatedKeyboard {
   // Plugging and unplugging; never held together with mStateMutex while calling into JACK.
   mutable std::mutex mClientMutex;
   jack_client_t *mClient = nullptr;
+  std::chrono::milliseconds mCloseLimit;
   std::array<jack_port_t *, 2> mInputs{};
   std::array<jack_port_t *, 2> mOutputs{};
 

@@ -5,6 +5,7 @@
 #include "framework/core/Exception.h"
 #include "framework/midi/MidiCaptureNotificationData.h"
 #include "framework/midi/MidiDeviceConnectionStatusChangedNotification.h"
+#include "framework/notification/Notification.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "platform/midi/MidiWaits.h"
 
@@ -53,7 +54,9 @@ BVRESULT LMidiManager::Initialize() {
   mChecker = LMidiDeviceStatusChecker::Create(mComm);
   if (!mChecker)
     return E_FAIL;
-  mChecker->SetInputDevices(GetInputPortCandidates());
+  const std::vector<WString> inputs = GetInputPortCandidates();
+  mChecker->SetInputDevices(inputs);
+  mWatchedInput = inputs.empty() ? WString() : inputs.front();
   mChecker->SetOutputDevices(GetOutputPortCandidates());
   mGateEvent = LEvent::Create(true);
   mPollThread = LEventGatedThreader::Create(mGateEvent, RCPtr<LThreadWorker>(this), RCPtr<LRefCountedObject>(), 0);
@@ -129,6 +132,7 @@ BVRESULT LMidiManager::Reconnect() {
 
 BVRESULT LMidiManager::OnInputConnectionStatusChanged(const RCPtr<LNotificationDistributor> &,
                                                       const RCPtr<LNotification> &notification) {
+  mReconnectPosted = false;
   if (RCPtr<LMidiDeviceConnectionStatusChangedNotification>::DynamicCast(notification->mData))
     Reconnect();
   return 1;
@@ -161,8 +165,16 @@ int32_t LMidiManager::DoWork(const RCPtr<LRefCountedObject> &) {
   ++mPollCount;
   MutexLock lock(&mPollLock);
   if (mPollingRunning && mChecker) {
-    mChecker->CheckInputDevices();
-    mChecker->CheckOutputDevices();
+    const bool inputs = mChecker->CheckInputDevices();
+    const bool outputs = mChecker->CheckOutputDevices();
+    // A connect that failed while the keyboard stayed (its MIDI system answered too late) is
+    // tried again: no change of presence would bring another. The ports change only while
+    // polling is paused, so they can be read here.
+    if (inputs && outputs && !mWatchedInput.IsEmpty() && !IsConnected() && !mReconnectPosted.exchange(true)) {
+      const auto data = LMidiDeviceConnectionStatusChangedNotification::Create(mWatchedInput, 0);
+      LNotificationCenterManager::GetApplicationCenter()->Post(
+          LNotification::Create(kMidiInputDeviceConnectionStatusChanged, RCPtr<LRefCountedObject>(data)));
+    }
   }
   return S_OK;
 }

@@ -147,6 +147,9 @@ private:
   RCPtr<LEvent> mGateEvent;
   std::atomic<bool> mPollingRunning{false};
   std::atomic<uint32_t> mPollCount{0};
+  WString mWatchedInput;  // the input port the checker watches; empty for an unknown model
+  // Whether a poll pass has asked for a reconnect that has not run yet.
+  std::atomic<bool> mReconnectPosted{false};
   ParamRange mParamRange;
 
   // Held by a poll pass for its whole run and by the port checks of other threads, so a pause

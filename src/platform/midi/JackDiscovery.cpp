@@ -253,7 +253,8 @@ bool JackDiscovery::HostPort(JackHostedPort &port, const std::string &shortName,
     UnhostPort(port);
     return false;
   }
-  mSettledCycle = std::max<uint64_t>(mSettledCycle, mCycles + kSettleCycles);
+  port.mSettledCycle = mCycles + kSettleCycles;
+  mSettledCycle = std::max<uint64_t>(mSettledCycle, port.mSettledCycle);
   return true;
 }
 
@@ -310,6 +311,16 @@ bool JackDiscovery::IsConnectedTo(const std::string &fullName, const std::string
   const std::string suffix = ":" + peerShortName;
   for (const char **name = connections.names; name && *name; ++name) {
     if (std::string_view(*name).ends_with(suffix))
+      return true;
+  }
+  return IsSettling(peerShortName);
+}
+
+bool JackDiscovery::IsSettling(const std::string &shortName) const {
+  for (const std::atomic<JackHostedPort *> &slot : mHosted) {
+    const JackHostedPort *port = slot.load();
+    if (port && port->mGeneration == mGeneration && mCycles < port->mSettledCycle &&
+        shortName == jack_port_short_name(port->mPort))
       return true;
   }
   return false;

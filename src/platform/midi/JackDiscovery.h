@@ -49,7 +49,9 @@ class JackDiscovery {
   // the editor reads from), in the server's order; false when no server answers.
   bool ListMidiPorts(unsigned long flags, std::vector<std::string> &ports);
   // Whether the port `fullName` exists and is connected to a port whose own (short) name is
-  // `peerShortName`.
+  // `peerShortName`. The server's graph shows a connection only from a later cycle on (libjack's
+  // lists lag behind jack_connect()), so a hosted port connected a moment ago counts as connected
+  // until its connection has settled: a device reported open does not look dead a moment later.
   bool IsConnectedTo(const std::string &fullName, const std::string &peerShortName);
   // The cycle from which every connection made so far carries messages: the server's running graph
   // takes a new connection up only between cycles, and under load that can be cycles after
@@ -113,6 +115,9 @@ class JackDiscovery {
   // RetryDelay has passed, so that a program that lists often does not open one client after
   // another (each open takes libjack's per-user lock). No devices are listed meanwhile.
   bool MayOpenThrough(const std::optional<FileId> &socket);
+  // Whether the hosted port `shortName` was connected so lately that the server's graph may not
+  // show the connection yet.
+  bool IsSettling(const std::string &shortName) const;
   // Takes an idle port of the direction that `flags` names and renames it `shortName`; null when
   // there is none.
   jack_port_t *TakeIdlePort(unsigned long flags, const std::string &shortName);

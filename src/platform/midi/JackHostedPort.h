@@ -28,6 +28,7 @@ class JackHostedPort {
   friend class JackDiscovery;
   jack_port_t *mPort = nullptr;  // null while not hosted
   uint64_t mGeneration = 0;      // the client that registered the port (JackDiscovery's count)
+  uint64_t mSettledCycle = 0;    // the cycle from which its connection shows in the server's graph
 };
 
 }  // namespace BV::Platform

@@ -401,6 +401,38 @@ TEST_F(MidiManagerTest, UnplugAndReplugReconnects) {
   EXPECT_TRUE(waitFor(true));
 }
 
+// The keyboard comes, but the manager's connect finds its output busy for a moment (a MIDI system
+// that answered too late): the following poll passes connect it, although its presence does not
+// change again.
+TEST_F(MidiManagerTest, AConnectThatFailedWhileTheKeyboardStaysIsTriedAgain) {
+  class BusyOnceLayer : public KeyboardLayer {
+  public:
+    explicit BusyOnceLayer(std::thread::id busyOn) : mBusyOn(busyOn) {}
+    std::unique_ptr<MidiOutputConnection> OpenOutput(const MidiDeviceInfo &device) override {
+      if (std::this_thread::get_id() == mBusyOn && !mRefused.exchange(true))
+        return nullptr;
+      return KeyboardLayer::OpenOutput(device);
+    }
+
+  private:
+    const std::thread::id mBusyOn;
+    std::atomic<bool> mRefused{false};
+  };
+  // The test's thread drains the notification queue: it runs the reconnect, as the UI thread does.
+  mLayer = std::make_shared<BusyOnceLayer>(std::this_thread::get_id());
+  mTiming.mPollPeriodMs = 5;
+  CreateManager();
+  ASSERT_FALSE(mManager->IsConnected());
+  mManager->ResumeStatusPolling();
+  Plug("Ferros S Rev2");
+  const auto start = Clock::now();
+  while (!mManager->IsConnected() && Clock::now() - start < std::chrono::seconds(2)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    LNotificationCenterManager::GetInstance()->DispatchAll(false);
+  }
+  EXPECT_TRUE(mManager->IsConnected()) << "the keyboard never came";
+}
+
 // A reconnect (the keyboard's input came or went, or the computer woke) makes the two ports anew
 // once each: no poll pass opens them between their release and the new open.
 TEST_F(MidiManagerTest, AReconnectOpensEachPortOnce) {

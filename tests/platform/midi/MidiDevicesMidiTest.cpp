@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/midi/JackClientOpener.h"
@@ -215,6 +219,8 @@ void ExpectBytesAsTheyCome(Receiver &receiver, const std::function<void(const By
 TEST_F(MidiDevicesOnJack, BytesArriveAsTheyComeEvenInAnUnfinishedSysEx) {
   auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
   ASSERT_TRUE(input);
+  // What the keyboard sends before the new connection carries events is lost, as from a real one.
+  WaitForJackConnections();
   ExpectBytesAsTheyCome(mReceiver, [&](const Bytes &event) { mKeyboard.Send(2, event); },
                         mKeyboard.PresetReply());
 }
@@ -626,7 +632,6 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
   std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
   SetMidiApiChoice(MidiApiChoice::Jack);
   constexpr auto kLimit = 300ms;
-  MidiOutputDevice::SetSendLimit(kLimit);
   {
     PrivateJackServer jack;
     ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
@@ -635,6 +640,8 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
     auto output = OpenWorkingOutput(keyboard);
     ASSERT_TRUE(output);
     keyboard.ClearReceived();
+    // Only the send to the stopped server is held to the short limit.
+    MidiOutputDevice::SetSendLimit(kLimit);
 
     jack.Signal(SIGSTOP);
     const auto start = std::chrono::steady_clock::now();
@@ -654,6 +661,45 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
     keyboard.Unplug();
   }
   MidiOutputDevice::SetSendLimit(kMidiSendLimit);
+  server.reset();
+  WaitForClosesQueued();
+  SetMidiApiChoice(MidiApiChoice::Automatic);
+}
+
+// A device just opened is alive although the server's graph shows its new connection only from a
+// later cycle on: here the server stops cycling right after the open, so the connection cannot
+// show yet.
+TEST(MidiDevicesOnPrivateJack, AnOpenedDeviceIsAliveBeforeItsConnectionShows) {
+  FERROS_SKIP_WITHOUT_JACK();
+  const std::string name = "ferros-fresh-" + std::to_string(::getpid());
+  std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
+  SetMidiApiChoice(MidiApiChoice::Jack);
+  {
+    PrivateJackServer jack;
+    ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+    SimulatedKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Plug());
+    Receiver receiver;
+    for (const MidiDirection direction : {MidiDirection::Input, MidiDirection::Output}) {
+      SCOPED_TRACE(direction == MidiDirection::Input ? "input" : "output");
+      const auto device =
+          Find(direction, direction == MidiDirection::Input ? "MIDIIN2 (Ferros S Rev2)" : "MIDIOUT2 (Ferros S Rev2)");
+      ASSERT_TRUE(device);
+      std::unique_ptr<MidiInputDevice> input;
+      std::unique_ptr<MidiOutputDevice> output;
+      if (direction == MidiDirection::Input)
+        input = MidiInputDevice::Open(*device, receiver.Callback());
+      else
+        output = MidiOutputDevice::Open(*device);
+      ASSERT_TRUE(input || output);
+      const auto alive = [&] { return input ? input->IsAlive() : output->IsAlive(); };
+      jack.Signal(SIGSTOP);
+      EXPECT_TRUE(alive());
+      jack.Signal(SIGCONT);
+      EXPECT_TRUE(alive());
+    }
+    keyboard.Unplug();
+  }
   server.reset();
   WaitForClosesQueued();
   SetMidiApiChoice(MidiApiChoice::Automatic);
@@ -742,6 +788,101 @@ TEST(MidiDevicesOnPrivateJack, ARefusedClientOpenIsTriedAgain) {
   server.reset();
   WaitForClosesQueued();
   SetMidiApiChoice(MidiApiChoice::Automatic);
+}
+
+// A JACK server's request socket that takes connections and never answers, as a wedged jackd does.
+class SilentJackServer {
+ public:
+  explicit SilentJackServer(const std::string &name)
+      : mPath("/dev/shm/jack_" + name + "_" + std::to_string(::geteuid()) + "_0"),
+        mSocket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    mPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    // Connections wait in the backlog, never taken.
+    mListening = ::bind(mSocket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+                 ::listen(mSocket, 16) == 0;
+  }
+  ~SilentJackServer() {
+    ::close(mSocket);
+    ::unlink(mPath.c_str());
+  }
+  SilentJackServer(const SilentJackServer &) = delete;
+  SilentJackServer &operator=(const SilentJackServer &) = delete;
+  bool IsListening() const { return mListening; }
+
+ private:
+  const std::string mPath;
+  const int mSocket;
+  bool mListening = false;
+};
+
+// Whatever state the JACK discovery is in, the process ends: here its client's open never comes
+// back, held before libjack or inside it by a server that takes the connection and never answers.
+TEST(MidiDevicesOnSilentJack, TheProcessEndsWhileTheClientsOpenNeverComesBack) {
+  for (const bool insideLibjack : {false, true}) {
+    SCOPED_TRACE(insideLibjack ? "inside libjack" : "before libjack");
+    const std::string name = "ferros-silent-" + std::to_string(::getpid());
+    const SilentJackServer silent(name);
+    ASSERT_TRUE(silent.IsListening());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!insideLibjack)
+        SetJackClientOpener([](const char *) -> jack_client_t * {
+          for (;;)
+            std::this_thread::sleep_for(1h);
+        });
+      ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+      SetMidiApiChoice(MidiApiChoice::Jack);
+      std::vector<MidiDeviceInfo> devices;
+      ListMidiDevices(MidiDirection::Input, devices);
+      std::exit(devices.empty() ? 0 : 1);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 4 * kMidiAnswerLimit;
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
+    if (ended == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "the process did not end";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+// A server that never answers keeps the MIDI layer's client open inside libjack, and libjack then
+// lets no other client of the process close: the simulated keyboard's unplug ends the process
+// within its limit and says why, instead of hanging the test until its time limit with nothing said.
+TEST(SimulatedKeyboardBesideASilentServer, AnUnplugThatCannotCloseEndsTheProcessSayingWhy) {
+  FERROS_SKIP_WITHOUT_JACK();
+  // The servers are made before the child forks and ended by this process, since the child aborts:
+  // the keyboard's client dies with it on a server of the test's own.
+  const std::string keyboardServer = "ferros-beside-" + std::to_string(::getpid());
+  std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", keyboardServer.c_str());
+  PrivateJackServer jack;
+  ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+  const std::string name = "ferros-silent-" + std::to_string(::getpid());
+  const SilentJackServer silent(name);
+  ASSERT_TRUE(silent.IsListening());
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_DEATH(
+      {
+        SimulatedKeyboard keyboard;
+        if (!keyboard.Plug())
+          std::_Exit(0);
+        ::setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        SetMidiApiChoice(MidiApiChoice::Jack);
+        std::vector<MidiDeviceInfo> devices;
+        ListMidiDevices(MidiDirection::Input, devices);
+        keyboard.SetCloseLimit(300ms);
+        keyboard.Unplug();
+        std::_Exit(0);
+      },
+      "did not close within 300 ms");
 }
 
 // The simulated keyboard itself, as the editor's side sees it over the MIDI layer.
