@@ -10,15 +10,12 @@
 namespace {
 
 // The summary lines of the race reports the race program writes, run with the thread checker's
-// suppressions as scripts/test gives them.
+// options this process has (scripts/test gives them).
 std::vector<std::string> RaceSummaries() {
-  gchar **environment =
-      g_environ_setenv(g_get_environ(), "TSAN_OPTIONS", "suppressions=" FERROS_TSAN_SUPPRESSIONS, TRUE);
   gchar *argv[] = {const_cast<gchar *>(FERROS_RACE_PROGRAM), nullptr};
   gchar *errors = nullptr;
-  const bool ran = g_spawn_sync(nullptr, argv, environment, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
-                                nullptr, &errors, nullptr, nullptr);
-  g_strfreev(environment);
+  const bool ran = g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr, nullptr,
+                                &errors, nullptr, nullptr);
   EXPECT_TRUE(ran) << FERROS_RACE_PROGRAM;
   std::vector<std::string> summaries;
   std::istringstream lines(errors ? errors : "");
@@ -36,6 +33,9 @@ TEST(RaceReports, RacesOfTheProgramsOwnMainLoopCallbacksGetThroughTheSuppression
 #ifndef __SANITIZE_THREAD__
   GTEST_SKIP() << "only the thread checker's build reports races";
 #endif
+  const char *options = g_getenv("TSAN_OPTIONS");
+  if (!options || std::string(options).find("suppressions=") == std::string::npos)
+    GTEST_SKIP() << "run through scripts/test, which gives the thread checker its suppressions";
   const std::vector<std::string> summaries = RaceSummaries();
   for (const std::string callback : {"RacingIdleCallback", "RacingSignalHandler"})
     EXPECT_TRUE(std::ranges::any_of(summaries, [&](const std::string &line) { return line.ends_with(callback); }))
