@@ -23,6 +23,7 @@
 #include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
+#include "support/MidiReceiver.h"
 #include "support/SimulatedKeyboard.h"
 
 // The sanitizers bring allocators and lock interceptors of their own, which these would replace.
@@ -137,42 +138,6 @@ std::optional<MidiDeviceInfo> Find(MidiDirection direction, const std::string &n
   return std::nullopt;
 }
 
-// Collects the events an input device receives.
-class Receiver {
- public:
-  MidiReceiveCallback Callback() {
-    return [this](std::span<const uint8_t> event, uint32_t timeMs) {
-      std::lock_guard lock(mMutex);
-      mEvents.emplace_back(event.begin(), event.end());
-      mTimes.push_back(timeMs);
-      mArrived.notify_all();
-    };
-  }
-  bool WaitFor(size_t count) {
-    std::unique_lock lock(mMutex);
-    return mArrived.wait_for(lock, kWait, [&] { return mEvents.size() >= count; });
-  }
-  std::vector<Bytes> Events() {
-    std::lock_guard lock(mMutex);
-    return mEvents;
-  }
-  std::vector<uint32_t> Times() {
-    std::lock_guard lock(mMutex);
-    return mTimes;
-  }
-  void Clear() {
-    std::lock_guard lock(mMutex);
-    mEvents.clear();
-    mTimes.clear();
-  }
-
- private:
-  std::mutex mMutex;
-  std::condition_variable mArrived;
-  std::vector<Bytes> mEvents;
-  std::vector<uint32_t> mTimes;
-};
-
 // The keyboard plays notes, then sends a 60 kB SysEx message in pieces of uneven size, then plays
 // on: the receiver gets each event as it was sent, in order, with times that never go back, and
 // the editor's process callback never allocated, freed or locked meanwhile.
@@ -181,7 +146,7 @@ TEST(JackRealTime, AFloodOfEventsNeverWaitsOnTheProcessThread) {
   SetMidiApiChoice(MidiApiChoice::Jack);
   SimulatedKeyboard keyboard;
   ASSERT_TRUE(keyboard.Plug());
-  Receiver receiver;
+  BV::Test::MidiReceiver receiver(kWait);
   const auto inputDevice = Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
   const auto outputDevice = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
   ASSERT_TRUE(inputDevice && outputDevice);
@@ -219,7 +184,7 @@ TEST(JackRealTime, AFloodOfEventsNeverWaitsOnTheProcessThread) {
   output.reset();
   input.reset();
 
-  EXPECT_EQ(receiver.Events(), sent);
+  EXPECT_EQ(receiver.Messages(), sent);
   const std::vector<uint32_t> times = receiver.Times();
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
 #if FERROS_WATCH_REAL_TIME

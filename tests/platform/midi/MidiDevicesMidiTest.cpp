@@ -25,6 +25,7 @@
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
 #include "platform/midi/MidiWaits.h"
+#include "support/MidiReceiver.h"
 #include "support/PrivateJackServer.h"
 #include "support/SimulatedKeyboard.h"
 #include "support/TestFolders.h"
@@ -35,6 +36,7 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 using Test::KeyboardModel;
+using Test::MidiReceiver;
 using Test::PresetReplyFault;
 using Test::PrivateJackServer;
 using Test::ScopedVariable;
@@ -63,49 +65,6 @@ std::optional<MidiDeviceInfo> Find(MidiDirection direction, const std::string &n
   return *found;
 }
 
-// Collects what an input device receives, for the test thread to wait on.
-class Receiver {
- public:
-  MidiReceiveCallback Callback() {
-    return [this](std::span<const uint8_t> message, uint32_t timeMs) {
-      std::lock_guard lock(mMutex);
-      mMessages.emplace_back(message.begin(), message.end());
-      mTimes.push_back(timeMs);
-      mArrived.notify_all();
-    };
-  }
-  bool WaitFor(size_t count) {
-    std::unique_lock lock(mMutex);
-    return mArrived.wait_for(lock, kWait, [&] { return mMessages.size() >= count; });
-  }
-  // Waits until `count` bytes have arrived in all; all of them, in order of arrival.
-  Bytes WaitForBytes(size_t count) {
-    std::unique_lock lock(mMutex);
-    Bytes all;
-    mArrived.wait_for(lock, kWait, [&] {
-      all.clear();
-      for (const Bytes &message : mMessages)
-        all.insert(all.end(), message.begin(), message.end());
-      return all.size() >= count;
-    });
-    return all;
-  }
-  std::vector<Bytes> Messages() {
-    std::lock_guard lock(mMutex);
-    return mMessages;
-  }
-  std::vector<uint32_t> Times() {
-    std::lock_guard lock(mMutex);
-    return mTimes;
-  }
-
- private:
-  std::mutex mMutex;
-  std::condition_variable mArrived;
-  std::vector<Bytes> mMessages;
-  std::vector<uint32_t> mTimes;
-};
-
 class MidiDevicesOnJack : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -125,7 +84,7 @@ class MidiDevicesOnJack : public ::testing::Test {
   }
 
   SimulatedKeyboard mKeyboard;
-  Receiver mReceiver;
+  MidiReceiver mReceiver;
 };
 
 const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
@@ -201,7 +160,7 @@ TEST_F(MidiDevicesOnJack, AMessageSentAtOnceAfterOpeningArrives) {
 // Sends, event by event through `send`, a SysEx message longer than the capture's cap that never
 // ends, then `reply`. The receiver must get every byte as it comes: the MIDI layer neither holds
 // bytes back waiting for F7 nor joins them to what follows, so what it keeps stays bounded.
-void ExpectBytesAsTheyCome(Receiver &receiver, const std::function<void(const Bytes &)> &send,
+void ExpectBytesAsTheyCome(MidiReceiver &receiver, const std::function<void(const Bytes &)> &send,
                            const Bytes &reply) {
   Bytes expected;
   const auto sendEvent = [&](const Bytes &event) {
@@ -365,7 +324,7 @@ TEST_F(MidiDevicesOnJack, DevicesClosedWhileMessagesFlow) {
   ASSERT_TRUE(output);
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
-    Receiver receiver;
+    MidiReceiver receiver;
     auto input = MidiInputDevice::Open(*Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)"), receiver.Callback());
     ASSERT_TRUE(input);
     EXPECT_TRUE(receiver.WaitFor(3));
@@ -517,7 +476,7 @@ TEST(MidiDevicesOnRestartedJack, OldDevicesAreGoneAndNewOnesWork) {
   std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
   SetMidiApiChoice(MidiApiChoice::Jack);
   struct Devices {
-    Receiver receiver;
+    MidiReceiver receiver;
     std::unique_ptr<MidiInputDevice> input;
     std::unique_ptr<MidiOutputDevice> output;
     void Open() {
@@ -679,7 +638,7 @@ TEST(MidiDevicesOnPrivateJack, AnOpenedDeviceIsAliveBeforeItsConnectionShows) {
     ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
     SimulatedKeyboard keyboard;
     ASSERT_TRUE(keyboard.Plug());
-    Receiver receiver;
+    MidiReceiver receiver;
     for (const MidiDirection direction : {MidiDirection::Input, MidiDirection::Output}) {
       SCOPED_TRACE(direction == MidiDirection::Input ? "input" : "output");
       const auto device =
@@ -1071,7 +1030,7 @@ class MidiDevicesOnAlsa : public ::testing::Test {
   void TearDown() override { SetMidiApiChoice(MidiApiChoice::Automatic); }
 
   AlsaTestDevice mDevice;
-  Receiver mReceiver;
+  MidiReceiver mReceiver;
   std::unique_ptr<MidiInputDevice> mInput;
 };
 

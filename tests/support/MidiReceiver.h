@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "platform/midi/MidiInputDevice.h"
+
+namespace BV::Test {
+
+// Collects what an input device receives, for the test thread to wait on. A wait ends after
+// `wait` at most, which only a lost message reaches.
+class MidiReceiver {
+ public:
+  using Bytes = std::vector<uint8_t>;
+
+  explicit MidiReceiver(std::chrono::milliseconds wait = std::chrono::seconds(3)) : mWait(wait) {}
+
+  Platform::MidiReceiveCallback Callback() {
+    return [this](std::span<const uint8_t> message, uint32_t timeMs) {
+      std::lock_guard lock(mMutex);
+      mMessages.emplace_back(message.begin(), message.end());
+      mTimes.push_back(timeMs);
+      mArrived.notify_all();
+    };
+  }
+  bool WaitFor(size_t count) {
+    std::unique_lock lock(mMutex);
+    return mArrived.wait_for(lock, mWait, [&] { return mMessages.size() >= count; });
+  }
+  // Waits until `count` bytes have arrived in all; all of them, in order of arrival.
+  Bytes WaitForBytes(size_t count) {
+    std::unique_lock lock(mMutex);
+    Bytes all;
+    mArrived.wait_for(lock, mWait, [&] {
+      all.clear();
+      for (const Bytes &message : mMessages)
+        all.insert(all.end(), message.begin(), message.end());
+      return all.size() >= count;
+    });
+    return all;
+  }
+  std::vector<Bytes> Messages() {
+    std::lock_guard lock(mMutex);
+    return mMessages;
+  }
+  std::vector<uint32_t> Times() {
+    std::lock_guard lock(mMutex);
+    return mTimes;
+  }
+  void Clear() {
+    std::lock_guard lock(mMutex);
+    mMessages.clear();
+    mTimes.clear();
+  }
+
+ private:
+  const std::chrono::milliseconds mWait;
+  std::mutex mMutex;
+  std::condition_variable mArrived;
+  std::vector<Bytes> mMessages;
+  std::vector<uint32_t> mTimes;
+};
+
+}  // namespace BV::Test
