@@ -143,8 +143,10 @@ void JackDiscovery::OnShutdown(void *self) {
 
 jack_client_t *JackDiscovery::Client() {
   const std::optional<FileId> socket = IdOf(ServerSocketPath());
-  if (mClient && (mServerGone || socket != mClientSocket))
+  if (mClient && (mServerGone || socket != mClientSocket)) {
+    AwaitNoticeThreadEnd();
     CloseClient();
+  }
   if (mClient || !IsServerThere() || !MayOpenThrough(socket))
     return mClient;
   mServerGone = false;
@@ -154,10 +156,13 @@ jack_client_t *JackDiscovery::Client() {
     ++mGeneration;
     jack_on_shutdown(mClient, &JackDiscovery::OnShutdown, this);
     // Active from the start: it counts the server's cycles, and the ports it hosts later need it.
-    if (jack_set_process_callback(mClient, &JackDiscovery::OnProcess, this) != 0 || jack_activate(mClient) != 0)
+    if (!WatchThreadInits(mClient) || jack_set_process_callback(mClient, &JackDiscovery::OnProcess, this) != 0 ||
+        jack_activate(mClient) != 0) {
       CloseClient();
-    else
+    } else {
       mOpenGeneration = mGeneration;
+      mNoticeThread = NoticeThreadOf(mClient);
+    }
   }
   if (mClient) {
     mClientSocket = socket;
@@ -170,10 +175,53 @@ jack_client_t *JackDiscovery::Client() {
   return mClient;
 }
 
+void JackDiscovery::OnThreadInit(void *self) {
+  auto *discovery = static_cast<JackDiscovery *>(self);
+  const unsigned call = discovery->mInitCalls++;
+  if (call >= discovery->mInitThreads.size())
+    return;
+  InitThread &init = discovery->mInitThreads[call];
+  init.thread = pthread_self();
+  init.tid = gettid();
+}
+
+bool JackDiscovery::WatchThreadInits(jack_client_t *client) {
+  // libjack's own thread for messages calls the callback too, before this returns: the calls from
+  // here on come from the client's threads.
+  if (jack_set_thread_init_callback(client, &JackDiscovery::OnThreadInit, this) != 0)
+    return false;
+  mInitCalls = 0;
+  for (InitThread &init : mInitThreads)
+    init.tid = 0;
+  return true;
+}
+
+pid_t JackDiscovery::NoticeThreadOf(jack_client_t *client) const {
+  // The server activates the client, and has its notification thread called, before jack_activate
+  // returns; the process thread may not have started its work yet.
+  const pthread_t process = jack_client_thread_id(client);
+  for (const InitThread &init : mInitThreads) {
+    const pid_t tid = init.tid;
+    if (tid != 0 && !pthread_equal(init.thread, process))
+      return tid;
+  }
+  return 0;
+}
+
+void JackDiscovery::AwaitNoticeThreadEnd() const {
+  if (mNoticeThread == 0)
+    return;
+  const std::string task = "/proc/self/task/" + std::to_string(mNoticeThread);
+  const auto deadline = std::chrono::steady_clock::now() + kNoticeThreadLimit;
+  while (access(task.c_str(), F_OK) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 void JackDiscovery::CloseClient() {
   if (mClient)
     jack_client_close(mClient);  // deactivates first: no process callback runs after this
   mClient = nullptr;
+  mNoticeThread = 0;
   mOpenGeneration = 0;
   Notify();
   // The ports went with the client; their devices keep their objects until they close.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <jack/types.h>
+#include <pthread.h>
+#include <sys/types.h>
 
 namespace BV::Platform {
 
@@ -79,6 +81,9 @@ class JackDiscovery {
   // The cycles a new connection is given to be taken up (SettledCycle): one normally, more under
   // load.
   static constexpr unsigned kSettleCycles = 3;
+  // How long a client whose server went away waits for its notification thread to end before it
+  // closes: a server that ended lets it end at once.
+  static constexpr std::chrono::milliseconds kNoticeThreadLimit{5000};
   // Gives `port` a port `shortName` of the client, JackPortIsInput or JackPortIsOutput in `flags`
   // (one that an earlier device of that direction left, renamed, or else a new one), hands it its
   // work from the next cycle on and connects it to the port `peer` (a full name), which feeds it or
@@ -123,6 +128,18 @@ class JackDiscovery {
   jack_port_t *TakeIdlePort(unsigned long flags, const std::string &shortName);
   jack_client_t *Client();  // null when no server answers
   void CloseClient();
+  // Waits, up to kNoticeThreadLimit, until the notification thread of a client whose server went
+  // away has ended on its own. libjack cancels that thread wherever it is when the client closes;
+  // cancelled while it takes in another client's arrival or leaving, it leaves libjack's lock of
+  // the process's clients held, and no JACK call of the process comes back. A server that ended
+  // has closed the thread's socket: the thread ends once it has taken in what came before.
+  void AwaitNoticeThreadEnd() const;
+  // Has OnThreadInit called, for `client` from its activation on; false when libjack refuses.
+  bool WatchThreadInits(jack_client_t *client);
+  // The kernel's number of the client's notification thread, told apart from its process thread
+  // among the threads that called OnThreadInit; 0 when it is not known.
+  pid_t NoticeThreadOf(jack_client_t *client) const;
+  static void OnThreadInit(void *self);
   static void OnShutdown(void *self);
   static int OnProcess(jack_nframes_t frames, void *self);
   // Tells the waiting threads that something they wait for may have happened: a cycle ended, the
@@ -135,7 +152,17 @@ class JackDiscovery {
   bool WaitUntil(const std::function<bool()> &done, const std::function<bool()> &lost,
                  std::chrono::steady_clock::time_point deadline) const;
 
+  // A thread that called OnThreadInit: libjack calls it on the client's process thread as it
+  // starts, and on its notification thread when the server activates the client.
+  struct InitThread {
+    std::atomic<pthread_t> thread{};
+    std::atomic<pid_t> tid{0};  // set last
+  };
+
   jack_client_t *mClient = nullptr;
+  pid_t mNoticeThread = 0;  // of mClient; 0 when not known
+  std::atomic<unsigned> mInitCalls{0};  // OnThreadInit's calls for mClient
+  std::array<InitThread, 2> mInitThreads;
   uint64_t mGeneration = 0;  // counts the clients opened; tells a hosted port's client
   std::optional<FileId> mClientSocket;  // the server socket the client was opened through
   std::atomic<bool> mServerGone{false};
