@@ -70,6 +70,10 @@ struct Calls {
       changed.notify_all();
     };
   }
+  int AtOnceCount() {
+    std::lock_guard lock(mutex);
+    return atOnce;
+  }
   bool WaitAtOnce(int count) {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, std::chrono::seconds(2), [&] { return atOnce >= count; });
@@ -95,7 +99,7 @@ TEST(TerminationSignals, TheFirstSignalReachesTheLoopOnceAndLaterOnesChangeNothi
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
       SCOPED_TRACE(strsignal(signal));
       EXPECT_FALSE(HasDefaultAction(signal));
-      const int before = calls.atOnce;
+      const int before = calls.AtOnceCount();
       ASSERT_EQ(raise(signal), 0);
       EXPECT_TRUE(calls.WaitAtOnce(before + 1));
       EXPECT_TRUE(IterateUntil([&] { return calls.onLoop != 0; }));
