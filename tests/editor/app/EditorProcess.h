@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/thread/Clock.h"
 #include "support/TestFolders.h"
 
 // Xlib after the rest: its macros (None, Bool, Status) would change their code.
@@ -33,9 +34,13 @@
 
 namespace BV::Test {
 
+// How long the program is given, by default, to show or close a window or to end: its start under
+// the sanitizers on a busy machine takes several times its usual second or two.
+inline constexpr std::chrono::milliseconds kProgramWait{10000 * Platform::kTimeScale};
+
 // Polls the condition every 20 ms until it holds; false when the time-out passed first.
 inline bool WaitFor(const std::function<bool()> &condition,
-                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                    std::chrono::milliseconds timeout = kProgramWait) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -120,7 +125,7 @@ public:
   EditorProcess &operator=(const EditorProcess &) = delete;
 
   // The exit code once the program has ended within the time; none while it runs.
-  std::optional<int> Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  std::optional<int> Wait(std::chrono::milliseconds timeout = kProgramWait) {
     WaitFor(
         [&] {
           int status = 0;
@@ -229,7 +234,7 @@ public:
     return found;
   }
   std::optional<Window> WaitForWindow(const std::string &title,
-                                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                                      std::chrono::milliseconds timeout = kProgramWait) {
     std::optional<Window> window;
     WaitFor(
         [&] {
@@ -240,7 +245,7 @@ public:
         timeout);
     return window;
   }
-  bool WaitUntilGone(Window window, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  bool WaitUntilGone(Window window, std::chrono::milliseconds timeout = kProgramWait) {
     return WaitFor(
         [&] {
           const std::vector<Window> windows = Windows();
