@@ -148,6 +148,9 @@ TEST(MidiDevicesOnEndingJack, AServerThatEndsWhileAClientArrivesLeavesJackUsable
     gHeldName = held.c_str();
     SequencerProcess joiner("ferros-joiner");
     ASSERT_TRUE(Eventually([] { return gHeldEntered.load(); })) << "the newcomer was never announced";
+    // Stopped while its clients live: jackd, as it ends, writes to every client, and dies of a
+    // second write to one that ended before it could give its place in JACK's registry back.
+    jack.Stop();
   }
   PrivateJackServer again;
   ASSERT_TRUE(AnotherProcessJoins()) << "jackd did not start again";
@@ -166,6 +169,7 @@ TEST(MidiDevicesOnEndingJack, AServerThatEndsWhileAClientArrivesLeavesJackUsable
   const auto input = MidiInputDevice::Open(*device, receiver.Callback());
   ASSERT_TRUE(input);
   EXPECT_TRUE(receiver.WaitFor(1)) << "nothing came from the new server";
+  again.Stop();  // while the sequencer lives
   gHeldName = nullptr;
   SetMidiApiChoice(MidiApiChoice::Automatic);
 }
