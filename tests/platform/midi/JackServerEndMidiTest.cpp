@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,9 +166,10 @@ TEST(MidiDevicesOnEndingJack, AServerThatEndsWhileAClientArrivesLeavesJackUsable
   std::optional<MidiDeviceInfo> device;
   ASSERT_TRUE(Eventually([&] { return (device = Listed("ferros-seq:out")).has_value(); }))
       << "the new server's ports are not listed";
+  // JACK lists a client's ports before the client is active, and connects them only after.
   MidiReceiver receiver(kWait);
-  const auto input = MidiInputDevice::Open(*device, receiver.Callback());
-  ASSERT_TRUE(input);
+  std::unique_ptr<MidiInputDevice> input;
+  ASSERT_TRUE(Eventually([&] { return (input = MidiInputDevice::Open(*device, receiver.Callback())) != nullptr; }));
   EXPECT_TRUE(receiver.WaitFor(1)) << "nothing came from the new server";
   again.Stop();  // while the sequencer lives
   gHeldName = nullptr;
