@@ -23,6 +23,11 @@
 namespace BV::Platform {
 namespace {
 
+// How long a client whose server went away waits for its notification thread to end before it
+// closes: a server that ended lets it end at once, once it has taken in what came before. Longer
+// than a caller waits for the MIDI layer, which counts as absent meanwhile.
+constexpr std::chrono::milliseconds kNoticeThreadLimit = 5 * kMidiAnswerLimit;
+
 // libjack reports every failed connection attempt on standard error, several lines each time.
 // Whether a server answers is told once by the MIDI layer itself.
 void Quiet(const char *) {}

@@ -81,9 +81,6 @@ class JackDiscovery {
   // The cycles a new connection is given to be taken up (SettledCycle): one normally, more under
   // load.
   static constexpr unsigned kSettleCycles = 3;
-  // How long a client whose server went away waits for its notification thread to end before it
-  // closes: a server that ended lets it end at once.
-  static constexpr std::chrono::milliseconds kNoticeThreadLimit{5000};
   // Gives `port` a port `shortName` of the client, JackPortIsInput or JackPortIsOutput in `flags`
   // (one that an earlier device of that direction left, renamed, or else a new one), hands it its
   // work from the next cycle on and connects it to the port `peer` (a full name), which feeds it or
