@@ -7,6 +7,7 @@
 #include "framework/application/FrameworkControlClasses.h"
 #include "framework/application/IniFileManager.h"
 #include "framework/application/WaitCursorScope.h"
+#include "framework/application/WinApp.h"
 #include "framework/controlbase/Control.h"
 #include "framework/core/Exception.h"
 #include "framework/core/File.h"
@@ -81,6 +82,9 @@ BVRESULT LFrameworkApp::OnNotification(const RCPtr<LNotificationDistributor> &,
   if (!notification || notification->mID != exitRequest)
     return S_OK;
   mExiting = true;
+  // The program ends from here on, whatever else comes: a termination signal changes nothing.
+  if (LWinApp *driver = LWinApp::GetCurrent())
+    driver->OnEndBegun();
   // The main window (the first) is closed by the application; the others leave their modal
   // loops at their next idle pump.
   for (uint32_t i = mRootWindows.GetCount(); i-- > 1;) {

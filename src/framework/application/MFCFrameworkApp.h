@@ -71,10 +71,11 @@ public:
 
   // Makes the application, runs its start-up, shows the main window with the skin's main control,
   // closes the splash screen and runs the message loop (with the system's events watched: signals
-  // that end the program, sleep and wake, a lost display); then shuts the application down. A quiet
-  // start-up result ends the run at once. Any other start-up failure, a main window that cannot
-  // be made and a main control that cannot be installed throw a "Failed Result" error, after the
-  // application has been shut down. Returns 1.
+  // that end the program, sleep and wake, a lost display); then shuts the application down, where
+  // a termination signal changes nothing any more. A quiet start-up result ends the run at once.
+  // Any other start-up failure, a main window that cannot be made and a main control that cannot
+  // be installed throw a "Failed Result" error, after the application has been shut down; a
+  // signal still ends the process at the error box that follows. Returns 1.
   int32_t Run() override {
     const WString commandLine = GetCommandLineText();
     mApplication = T::Create(mFactory, mFrameworkStrings, commandLine);
@@ -97,6 +98,7 @@ public:
       EndApplication(application);
       throw;
     }
+    OnEndBegun();
     EndApplication(application);
     return 1;
   }

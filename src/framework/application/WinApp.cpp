@@ -206,7 +206,12 @@ void LWinApp::StopWatchingSystemEvents() {
   mTerminationSignals.reset();
 }
 
+void LWinApp::OnEndBegun() {
+  if (mTerminationSignals) mTerminationSignals->TakeAllUntilTheEnd();
+}
+
 void LWinApp::SaveOnConnectionLoss() {
+  OnEndBegun();
   if (mMainWindow) mMainWindow->SavePlacement();
   if (IApplicationServices *application = GetApplication())
     if (IIniFileManager *settings = application->GetSettingsManager()) settings->SaveAndCloseAll();

@@ -111,9 +111,13 @@ public:
   // window, and a lost connection to the display saves the main window's placement and the
   // settings before the process ends.
   void WatchSystemEvents();
-  // Lets those go again: unless one came, the signals have their default action again (held back
-  // on the UI thread where they were before); a lost display saves nothing.
+  // Lets those go again: unless one came or the end began, the signals have their default action
+  // again (held back on the UI thread where they were before); a lost display saves nothing.
   void StopWatchingSystemEvents();
+  // The program has begun to end, however it began (an exit request taken, the message loop
+  // ended, a lost display): from now on a termination signal changes nothing until the process has
+  // ended, also once the system events are no longer watched. Nothing while they are not watched.
+  void OnEndBegun();
 
 protected:
   LWinApp();

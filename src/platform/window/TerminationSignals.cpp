@@ -49,13 +49,16 @@ bool IsIgnored(int signal) {
 
 // What GLib's sources call back. GLib puts its handler in place while a source for the signal
 // exists, whatever the signal's action was, and gives the signal its default action back (even
-// over SIG_IGN) once the last one goes: once a signal came, the sources therefore stay, with this,
-// until the process ends.
+// over SIG_IGN) once the last one goes: once a signal came or the end began, the sources therefore
+// stay, with this, until the process ends. The only signal handler is GLib's, which marks the
+// signal and wakes GLib's worker thread, both safe in a handler; what the sources call runs on
+// threads.
 struct TerminationSignals::Watch {
   std::function<void()> onSignal;
   std::function<void()> atOnce;
   bool taken = false;              // whether onSignal ran, or never may; UI thread only
   std::atomic<bool> came{false};   // whether a signal came
+  std::atomic<bool> ending{false};  // whether the program has begun to end: nothing is called
   GMainContext *context = g_main_context_new();  // the watch's thread's
   GMainLoop *loop = g_main_loop_new(context, FALSE);
   std::vector<GSource *> sources;
@@ -64,7 +67,7 @@ struct TerminationSignals::Watch {
   static gboolean OnLoop(gpointer data) {
     auto *watch = static_cast<Watch *>(data);
     watch->came = true;
-    if (watch->taken) return G_SOURCE_CONTINUE;
+    if (watch->taken || watch->ending) return G_SOURCE_CONTINUE;
     watch->taken = true;
     MessageLoop::NoteActivity();
     GuardCallback("termination signal", watch->onSignal);
@@ -74,6 +77,7 @@ struct TerminationSignals::Watch {
   static gboolean AtOnce(gpointer data) {
     auto *watch = static_cast<Watch *>(data);
     watch->came = true;
+    if (watch->ending) return G_SOURCE_CONTINUE;
     try {
       if (watch->atOnce) watch->atOnce();
     } catch (const std::exception &error) {
@@ -93,6 +97,8 @@ struct TerminationSignals::Watch {
 };
 
 void TerminationSignals::HoldBack() { SetHeldBack(true); }
+
+void TerminationSignals::TakeAllUntilTheEnd() { mWatch->ending = true; }
 
 // GLib's handlers are in place before the signals are let through: one that came while they were
 // held back reaches the loop's first iteration. The watch's thread starts with them held back,
@@ -128,7 +134,7 @@ TerminationSignals::~TerminationSignals() {
   g_source_attach(quit, mWatch->context);
   g_source_unref(quit);
   mWatch->thread.join();
-  if (mWatch->came) {
+  if (mWatch->came || mWatch->ending) {
     // The signals stay taken: the sources and what they call stay to the process's end, calling
     // nothing any more.
     mWatch->taken = true;

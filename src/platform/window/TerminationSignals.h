@@ -9,10 +9,11 @@ namespace BV::Platform {
 // counting as an event of the loop, and at once on a thread of the watch's own, which runs even
 // while the UI thread waits for something. The first signal is the program's request to end; the
 // later ones are taken and change nothing, in every thread, until the process ends, also after
-// the watch is gone. A signal that the process was started with ignored (SIG_IGN, as `nohup` starts
-// a program) stays ignored. While the watch lives the signals no longer end the process by
-// themselves; when it goes before any came, they have their default action again, and the UI
-// thread holds them back again if it did before. UI thread only.
+// the watch is gone. So are all of them once the program has begun to end in another way. A
+// signal that the process was started with ignored (SIG_IGN, as `nohup` starts a program) stays
+// ignored. While the watch lives the signals no longer end the process by themselves; when it goes
+// before any came and before the end began, they have their default action again, and the UI
+// thread holds them back again if it did before. UI thread only, but for TakeAllUntilTheEnd.
 class TerminationSignals {
 public:
   // Holds the signals back on the calling thread and on every thread it starts from now on: a
@@ -28,10 +29,15 @@ public:
   TerminationSignals(const TerminationSignals &) = delete;
   TerminationSignals &operator=(const TerminationSignals &) = delete;
 
+  // The program has begun to end, however it began (its window closed, a lost display): from now
+  // on every signal is taken and calls nothing, in every thread, until the process has ended,
+  // also after the watch is gone. Any thread.
+  void TakeAllUntilTheEnd();
+
 private:
   struct Watch;
 
-  Watch *mWatch;          // outlives the object once a signal came
+  Watch *mWatch;          // outlives the object once a signal came or the end began
   bool mHeldBack = false;  // whether the signals were held back on this thread before
 };
 

@@ -311,6 +311,19 @@ struct WindowSignals {
     return TRUE;
   }
 
+  // Another program destroys the window; GDK has not taken it in yet, and the window's frame clock
+  // still runs. A window that had the keyboard has a restyle pending on that clock from losing it,
+  // which GTK can no longer end once the clock has gone with the window, and reports as critical
+  // when the widgets go: hidden now, the window ends it.
+  static GdkFilterReturn FilterDestroy(GdkXEvent *xevent, GdkEvent *, gpointer data) {
+    const auto *event = static_cast<const XEvent *>(xevent);
+    auto *self = static_cast<Window *>(data);
+    if (event->type == DestroyNotify &&
+        event->xdestroywindow.window == gdk_x11_window_get_xid(gtk_widget_get_window(self->mToplevel)))
+      gtk_widget_hide(self->mToplevel);
+    return GDK_FILTER_CONTINUE;
+  }
+
   // Another program destroyed the window. GTK would destroy the widgets under the object: they
   // stay until the object goes, and the owner hears of it.
   static gboolean HandleDestroyed(GtkWidget *, GdkEvent *, gpointer data) {
@@ -359,6 +372,7 @@ Window::Window(const WindowOptions &options, WindowEvents &events)
   ConnectSignals();
   gtk_widget_realize(mArea);
   ApplyFrameFunctions(options);
+  gdk_window_add_filter(gtk_widget_get_window(mToplevel), WindowSignals::FilterDestroy, this);
   if (mGlPixelFormat != 0) gdk_window_ensure_native(gtk_widget_get_window(mArea));
   Cursor::AddWindow(gtk_widget_get_window(mArea));
   mDrop = std::make_unique<FileDropTarget>(mArea, events);
@@ -386,6 +400,7 @@ Window::~Window() {
   }
   mDrop.reset();
   Cursor::RemoveWindow(gtk_widget_get_window(mArea));
+  gdk_window_remove_filter(gtk_widget_get_window(mToplevel), WindowSignals::FilterDestroy, this);
   g_signal_handler_disconnect(gtk_widget_get_screen(mToplevel), mMonitorsChanged);
   g_signal_handlers_disconnect_by_data(mArea, this);
   g_signal_handlers_disconnect_by_data(mToplevel, this);

@@ -28,6 +28,7 @@
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
 #include "framework/renderer/gdi/GDIRenderer.h"
+#include "platform/midi/MidiDeviceNames.h"
 #include "platform/thread/Clock.h"
 #include "support/EngineBytes.h"
 #include "support/PrivateJackServer.h"
@@ -586,6 +587,113 @@ TEST_F(EndedBySignal, WithTheJackServerStoppedItEndsInTimeAndLeavesJackUsable) {
     mEditor.reset();
   }
 }
+
+// How the program's end begins before a signal comes: with the close box, as a window manager
+// asks (WM_DELETE_WINDOW); with File > Exit; or with the main window destroyed by another client
+// of the display.
+enum class EndBegins { CloseBox, FileExit, WindowDestroyed };
+
+// One end: how it begins, and the termination signal that comes that long after.
+struct EndThenSignal {
+  EndBegins begins;
+  int signal;
+  std::chrono::milliseconds delay;
+};
+
+// Every way the end begins, each with every signal, at delays that fall before the exit request
+// is taken, into the end and after it: with the JACK server running the end takes a few of the
+// server's cycles; with the server stopped it waits for the MIDI layer's stop, about 1.5 s.
+std::vector<EndThenSignal> EndsThenSignals(bool jackStopped) {
+  const std::vector<std::chrono::milliseconds> delays =
+      jackStopped ? std::vector{100ms, 400ms, 800ms} : std::vector{0ms, 20ms, 50ms, 100ms, 200ms, 400ms};
+  std::vector<EndThenSignal> rows;
+  for (const EndBegins begins : {EndBegins::CloseBox, EndBegins::FileExit, EndBegins::WindowDestroyed})
+    for (size_t i = 0; i < delays.size(); ++i)
+      rows.push_back({begins, kTerminationSignals[(size_t(begins) + i) % std::size(kTerminationSignals)], delays[i]});
+  return rows;
+}
+
+std::string Describe(const EndThenSignal &row) {
+  const char *begins = row.begins == EndBegins::CloseBox   ? "the close box"
+                       : row.begins == EndBegins::FileExit ? "File > Exit"
+                                                           : "the main window destroyed";
+  return std::string(begins) + ", then " + strsignal(row.signal) + " " + std::to_string(row.delay.count()) + " ms after";
+}
+
+// Whether the program's client has joined the JACK server that JACK_DEFAULT_SERVER names.
+bool HasJoinedJack(std::chrono::milliseconds timeout) {
+  jack_status_t status;
+  jack_client_t *probe = jack_client_open("ferros-client-probe", JackNoStartServer, &status);
+  if (!probe) return false;
+  const bool joined = WaitFor(
+      [&] {
+        char *uuid = jack_get_uuid_for_client_name(probe, std::string(Platform::kMidiClientName).c_str());
+        const bool found = uuid != nullptr;
+        jack_free(uuid);
+        return found;
+      },
+      timeout);
+  jack_client_close(probe);
+  return joined;
+}
+
+// The program's end begun with its main window, on a JACK server running or stopped (SIGSTOP),
+// then a termination signal, as a desktop's log-out asks every window to close and then sends
+// SIGTERM to what still runs.
+class EndBegunWithTheWindow : public EndedBySignal, public ::testing::WithParamInterface<bool> {
+protected:
+  // Begins the end as the row says. File > Exit is chosen by keys in the opened File menu: its
+  // last row that can be chosen.
+  void Begin(EndBegins begins, const std::optional<SkinLayout> &layout) {
+    switch (begins) {
+    case EndBegins::CloseBox: mScreen.Close(mMain); break;
+    case EndBegins::FileExit:
+      Click(layout->Menu(0));
+      for (int row = 0; row < 7; ++row) mScreen.Tap(XK_Down);
+      mScreen.Tap(XK_Return);
+      break;
+    case EndBegins::WindowDestroyed: mScreen.Destroy(mMain); break;
+    }
+  }
+};
+
+// However the window began the end, a signal that comes during it changes nothing: the program
+// ends with 0 through its own end, within the end's limit, its settings written, and without a
+// GLib or GDK critical. With the server stopped, the server then takes a new client once it has
+// cleaned up after the program's.
+TEST_P(EndBegunWithTheWindow, ASignalThatComesAfterItChangesNothing) {
+  FERROS_SKIP_WITHOUT_JACK();
+  const bool stopped = GetParam();
+  const std::string name = "ferros-window-end-" + std::to_string(::getpid());
+  const ScopedVariable server("JACK_DEFAULT_SERVER", name.c_str());
+  PrivateJackServer jack;
+  ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
+  for (const EndThenSignal &row : EndsThenSignals(stopped)) {
+    SCOPED_TRACE(Describe(row));
+    UserFolders folders;
+    ASSERT_NE(Start(folders), 0u);
+    std::optional<SkinLayout> layout;
+    if (row.begins == EndBegins::FileExit) layout.emplace(1, mClient);
+    ASSERT_TRUE(HasJoinedJack(kDeadline)) << "the program's client did not join the server\n" << mEditor->Stderr();
+    if (stopped) jack.Signal(SIGSTOP);
+    Begin(row.begins, layout);
+    std::this_thread::sleep_for(row.delay);
+    mEditor->Signal(row.signal);
+    const std::optional<int> code = mEditor->Wait(kEndLimit);
+    if (stopped) jack.Signal(SIGCONT);
+    EXPECT_EQ(code, 0) << mEditor->Stderr();
+    const std::string settings = ReadTextFile(folders.Settings());
+    EXPECT_NE(settings.find("</plist>"), std::string::npos) << "the settings were not written\n" << settings;
+    EXPECT_EQ(mEditor->Stderr().find("CRITICAL"), std::string::npos) << mEditor->Stderr();
+    if (stopped) {
+      ASSERT_TRUE(JackTakesANewClient(kJackCleanUp + 1s * Platform::kTimeScale)) << "the server takes no new client";
+    }
+    mEditor.reset();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jack, EndBegunWithTheWindow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Stopped" : "Running"; });
 
 // Whether the process runs the program and has begun to open its client of the JACK server: it
 // maps the server's shared memory. (Before its exec the child is a copy of this process, which

@@ -127,9 +127,9 @@ TEST_F(Program, StaleSocketBlocksNoStart) {
   EXPECT_EQ(Close(editor, window), 0);
 }
 
-// However the program is asked to end, it ends with 0 through its own exit: the settings and the
-// placement are written and the single-instance lock is let go, so that the next start shows a
-// window. A session manager and `kill` send SIGTERM, a closed terminal SIGHUP, Ctrl+C SIGINT;
+// However the program is asked to end, it ends with 0 through its own exit, without a critical of
+// GLib's or GTK's: the settings and the placement are written and the single-instance lock is let
+// go, so that the next start shows a window. A session manager and `kill` send SIGTERM, a closed terminal SIGHUP, Ctrl+C SIGINT;
 // another client of the display may destroy the main window.
 TEST_F(Program, EndsInOrderHoweverItIsAskedTo) {
   struct Case {
@@ -152,6 +152,7 @@ TEST_F(Program, EndsInOrderHoweverItIsAskedTo) {
       ASSERT_NE(window, 0u) << editor.Stderr();
       c.end(editor, window);
       EXPECT_EQ(editor.Wait(), 0) << editor.Stderr();
+      EXPECT_EQ(editor.Stderr().find("CRITICAL"), std::string::npos) << editor.Stderr();
     }
     EXPECT_NE(StoredSkinIndex(folders.Settings()), "") << "the settings were not written";
     EXPECT_NE(ReadTextFile(folders.Placement()).find("WP"), std::string::npos) << "the placement was not written";

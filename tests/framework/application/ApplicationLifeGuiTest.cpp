@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +18,9 @@
 #include "framework/controlbase/Control.h"
 #include "framework/controlbase/ControlFactory.h"
 #include "framework/core/StringTable.h"
+#include "platform/midi/MidiWaits.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/ModalDialogs.h"
 #include "support/FakeLogind.h"
 #include "support/TestFolders.h"
 #include "support/XTestInput.h"
@@ -303,6 +306,36 @@ TEST_F(ApplicationLife, WithoutASystemBusItRunsAndASignalEndsItThroughItsExitReq
   EXPECT_TRUE(mApplication->systemEvents.empty());
   EXPECT_TRUE(mApplication->IsExiting());
   mDriver.StopWatchingSystemEvents();
+  EXPECT_TRUE(Finish()) << "the main window stayed";
+}
+
+// Once the application has taken its exit request, its end has begun: a termination signal then
+// changes nothing, while the system events are watched and after: no dialog is cancelled, no wait
+// on MIDI given up, and none ends the process.
+TEST_F(ApplicationLife, AfterItsExitRequestASignalChangesNothing) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  mDriver.WatchSystemEvents();
+  int passes = 0;
+  const bool ended = Run([&] {
+    if (++passes == 20)
+      LNotificationCenterManager::GetApplicationCenter()->Post(LNotification::Create(u"NID_APP_EXIT_REQ"));
+  });
+  ASSERT_TRUE(ended) << "the exit request did not end the loop";
+  const auto signalAll = [] {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+      struct sigaction action{};
+      sigaction(signal, nullptr, &action);
+      ASSERT_NE(action.sa_handler, SIG_DFL) << strsignal(signal) << " would end the process";
+      std::raise(signal);
+      XTestInput::PumpUntil([] { return false; }, 200ms);
+    }
+  };
+  signalAll();
+  mDriver.StopWatchingSystemEvents();
+  signalAll();
+  EXPECT_FALSE(Platform::ModalDialogs::AreAllCancelled());
+  EXPECT_FALSE(Platform::MidiWaits::AreGivenUp());
   EXPECT_TRUE(Finish()) << "the main window stayed";
 }
 

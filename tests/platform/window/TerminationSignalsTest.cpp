@@ -89,6 +89,29 @@ TEST(TerminationSignals, AWatchThatTookNoSignalGivesTheDefaultBack) {
   }
 }
 
+// Once the program has begun to end in another way, every signal is taken and calls nothing, while
+// the watch lives and after it has gone: none ends the process.
+TEST(TerminationSignals, AfterTheEndBeganNoSignalCallsAnythingOrEndsTheProcess) {
+  Calls calls;
+  {
+    TerminationSignals watch(calls.OnLoop(), calls.AtOnce());
+    watch.TakeAllUntilTheEnd();
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+      SCOPED_TRACE(strsignal(signal));
+      ASSERT_EQ(raise(signal), 0);
+      IterateUntil([] { return false; }, std::chrono::milliseconds(200));
+    }
+  }
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    ASSERT_FALSE(HasDefaultAction(signal)) << "the signal would end the process";
+    ASSERT_EQ(raise(signal), 0);
+    IterateUntil([] { return false; }, std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(calls.onLoop, 0);
+  EXPECT_EQ(calls.AtOnceCount(), 0);
+}
+
 // The first signal that asks the program to end reaches the UI thread once, through the main
 // loop; every signal is also handed over at once on another thread. The later ones change nothing,
 // and after the watch has gone the signals stay taken: none ends the process.

@@ -244,6 +244,54 @@ TEST_F(WindowGuiTest, CloseBoxAsksAndTheWindowStaysOpen) {
   EXPECT_TRUE(window->IsVisible());
 }
 
+// Counts what GLib and GTK report as critical while it lives, and lets it through as before.
+class CriticalCount {
+public:
+  CriticalCount() : mOld(g_log_set_default_handler(&Count, this)) {}
+  ~CriticalCount() { g_log_set_default_handler(mOld, nullptr); }
+  CriticalCount(const CriticalCount &) = delete;
+  CriticalCount &operator=(const CriticalCount &) = delete;
+  int Get() const { return mCount; }
+
+private:
+  static void Count(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer data) {
+    if ((level & G_LOG_LEVEL_CRITICAL) != 0) ++static_cast<CriticalCount *>(data)->mCount;
+    g_log_default_handler(domain, level, message, nullptr);
+  }
+
+  GLogFunc mOld;
+  int mCount = 0;
+};
+
+// The X window of the last visible top-level window.
+::Window LastToplevelXid() {
+  GList *toplevels = gtk_window_list_toplevels();
+  ::Window xid = 0;
+  for (GList *item = toplevels; item != nullptr; item = item->next)
+    if (gtk_widget_get_visible(GTK_WIDGET(item->data)))
+      xid = gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(item->data)));
+  g_list_free(toplevels);
+  return xid;
+}
+
+// A window that another client of the display destroys while it has the keyboard is reported to
+// its owner, and goes when the owner lets it go, without a critical of GLib's or GTK's.
+TEST_F(WindowGuiTest, AWindowDestroyedByAnotherClientIsReportedAndGoesWithoutACritical) {
+  const CriticalCount criticals;
+  RecordingWindowEvents events;
+  auto window = Open(events, kRect);
+  Focus(*window, events);
+  Display *other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, LastToplevelXid());
+  XCloseDisplay(other);
+  EXPECT_TRUE(XTestInput::PumpUntil([&] { return events.Has("destroyed"); }));
+  XTestInput::PumpPending();
+  window.reset();
+  XTestInput::PumpPending();
+  EXPECT_EQ(criticals.Get(), 0);
+}
+
 TEST_F(WindowGuiTest, NewSizesAreCorrectedToTheOwnersLimits) {
   RecordingWindowEvents events;
   events.constrain = [](int &width, int &height) {
