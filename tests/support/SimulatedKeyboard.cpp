@@ -10,6 +10,7 @@
 #include <jack/midiport.h>
 
 #include "platform/midi/MidiThread.h"
+#include "support/AlsaKeyboardClient.h"
 
 namespace BV::Test {
 namespace {
@@ -74,8 +75,8 @@ void LetTheMidiLayerFinish() {
 
 }  // namespace
 
-SimulatedKeyboard::SimulatedKeyboard(KeyboardModel model)
-    : mModel(model), mName(DeviceName(model)), mCloseLimit(10000 * Platform::kTimeScale) {
+SimulatedKeyboard::SimulatedKeyboard(KeyboardModel model, KeyboardSystem system)
+    : mModel(model), mSystem(system), mName(DeviceName(model)), mCloseLimit(10000 * Platform::kTimeScale) {
   for (size_t d = 0; d < kParameterCount; ++d)
     mParameters[d] = static_cast<uint8_t>(d & 0x7F);
   mVanisher = std::thread([this] { RunVanisher(); });
@@ -102,6 +103,8 @@ std::string SimulatedKeyboard::DeviceName(KeyboardModel model) {
 
 bool SimulatedKeyboard::Plug() {
   std::lock_guard clientLock(mClientMutex);
+  if (mSystem == KeyboardSystem::Alsa)
+    return PlugAlsa();
   if (mClient)
     return true;
   LetTheMidiLayerFinish();
@@ -142,12 +145,47 @@ bool SimulatedKeyboard::Plug() {
   return true;
 }
 
+bool SimulatedKeyboard::PlugAlsa() {
+  if (mAlsa)
+    return true;
+  {
+    std::lock_guard lock(mStateMutex);
+    mOutgoing.clear();
+    for (auto &pending : mPendingSysEx)
+      pending.clear();
+  }
+  mAlsa = AlsaKeyboardClient::Open(
+      mName,
+      [this](int port, std::span<const uint8_t> bytes) {
+        std::lock_guard lock(mStateMutex);
+        ReceiveEvent(port, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+      },
+      [this](const AlsaKeyboardClient::Sender &send) { return SendDue(send); });
+  if (!mAlsa)
+    return false;
+  {
+    std::lock_guard lock(mStateMutex);
+    mPlugged = true;
+  }
+  mChanged.notify_all();
+  return true;
+}
+
+std::optional<int> SimulatedKeyboard::AlsaClient() const {
+  std::lock_guard lock(mClientMutex);
+  return mAlsa ? std::optional(mAlsa->Client()) : std::nullopt;
+}
+
 void SimulatedKeyboard::Unplug() {
   std::lock_guard clientLock(mClientMutex);
-  if (!mClient)
+  if (!mClient && !mAlsa)
     return;
-  LetTheMidiLayerFinish();
-  CloseClient();
+  if (mAlsa) {
+    mAlsa.reset();
+  } else {
+    LetTheMidiLayerFinish();
+    CloseClient();
+  }
   mClient = nullptr;
   mInputs = {};
   mOutputs = {};
@@ -246,8 +284,16 @@ std::vector<uint8_t> SimulatedKeyboard::IdentityReply() const {
 void SimulatedKeyboard::Send(int port, std::vector<uint8_t> bytes) {
   if (port != 1 && port != 2)
     throw std::invalid_argument("the keyboard has outputs 1 and 2");
-  std::lock_guard lock(mStateMutex);
-  mOutgoing.push_back({std::chrono::steady_clock::now(), port, std::move(bytes)});
+  {
+    std::lock_guard lock(mStateMutex);
+    mOutgoing.push_back({std::chrono::steady_clock::now(), port, std::move(bytes)});
+  }
+  if (mSystem == KeyboardSystem::Alsa) {
+    // The client's thread sends what is due once woken; a JACK cycle finds it by itself.
+    std::lock_guard clientLock(mClientMutex);
+    if (mAlsa)
+      mAlsa->Wake();
+  }
 }
 
 std::vector<SimulatedKeyboard::Message> SimulatedKeyboard::Received() const {
@@ -287,21 +333,26 @@ void SimulatedKeyboard::ReadInput(int port, jack_nframes_t frames) {
     jack_midi_event_t event;
     if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
       continue;
-    std::vector<uint8_t> bytes(event.buffer, event.buffer + event.size);
     std::lock_guard lock(mStateMutex);
-    auto &pending = mPendingSysEx[port - 1];
-    if (bytes[0] == kSysExStart) {
-      pending = std::move(bytes);  // a new SysEx drops one that never ended
-    } else if (!pending.empty() && (bytes[0] < 0x80 || bytes[0] == kSysExEnd)) {
-      pending.insert(pending.end(), bytes.begin(), bytes.end());  // the next piece of a SysEx
-    } else {
-      OnMessage(port, std::move(bytes));
-      continue;
-    }
-    if (pending.back() == kSysExEnd) {
-      OnMessage(port, std::move(pending));
-      pending.clear();
-    }
+    ReceiveEvent(port, std::vector<uint8_t>(event.buffer, event.buffer + event.size));
+  }
+}
+
+void SimulatedKeyboard::ReceiveEvent(int port, std::vector<uint8_t> bytes) {
+  if (bytes.empty())
+    return;
+  auto &pending = mPendingSysEx[port - 1];
+  if (bytes[0] == kSysExStart) {
+    pending = std::move(bytes);  // a new SysEx drops one that never ended
+  } else if (!pending.empty() && (bytes[0] < 0x80 || bytes[0] == kSysExEnd)) {
+    pending.insert(pending.end(), bytes.begin(), bytes.end());  // the next piece of a SysEx
+  } else {
+    OnMessage(port, std::move(bytes));
+    return;
+  }
+  if (pending.back() == kSysExEnd) {
+    OnMessage(port, std::move(pending));
+    pending.clear();
   }
 }
 
@@ -319,6 +370,21 @@ void SimulatedKeyboard::WriteOutput(jack_nframes_t frames) {
       break;  // the port's buffer is full: the rest goes in the next cycle
     mOutgoing.pop_front();
   }
+}
+
+std::optional<std::chrono::steady_clock::time_point> SimulatedKeyboard::SendDue(
+    const std::function<bool(int port, std::span<const uint8_t> bytes)> &send) {
+  std::lock_guard lock(mStateMutex);
+  const auto now = std::chrono::steady_clock::now();
+  while (!mOutgoing.empty() && mOutgoing.front().due <= now) {
+    const Outgoing &out = mOutgoing.front();
+    if (!send(out.port, out.bytes))
+      return now + std::chrono::milliseconds(1);  // the reader's queue is full: the rest goes soon
+    mOutgoing.pop_front();
+  }
+  if (mOutgoing.empty())
+    return std::nullopt;
+  return mOutgoing.front().due;
 }
 
 void SimulatedKeyboard::OnMessage(int port, std::vector<uint8_t> bytes) {

@@ -7,18 +7,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <jack/types.h>
+#include <unistd.h>
 
 namespace BV::Test {
 
+class AlsaKeyboardClient;
+
 // The three keyboards; the value is the model byte of their SysEx messages.
 enum class KeyboardModel : uint8_t { S = 0x56, M = 0x57, L = 0x58 };
+
+// The MIDI system the keyboard is plugged into.
+enum class KeyboardSystem { Jack, Alsa };
 
 // How the keyboard answers a preset request, so that tests can exercise a faulty keyboard.
 enum class PresetReplyFault {
@@ -29,15 +38,17 @@ enum class PresetReplyFault {
   OtherMaker,    // the first maker id byte is changed
   OtherModel,    // carries another model's byte
   OtherCommand,  // carries the command bytes of a preset send message (01 01 07)
-  Vanish,        // closes its JACK client instead of answering any request (see SetComeBackAfter)
+  Vanish,        // closes its client instead of answering any request (see SetComeBackAfter)
 };
 
-// A keyboard on the JACK server that the tests start: a JACK client named like the real device
-// ("Ferros S Rev2" and so on) with two MIDI inputs and two outputs. Its second input and output
-// carry the SysEx protocol: it answers the preset request with its 133 parameter bytes, stores
-// what a preset send message carries and answers the MIDI identity request. Everything it
+// A keyboard on the JACK server that the tests start, or on the ALSA sequencer: a client named like
+// the real device ("Ferros S Rev2" and so on) with two MIDI inputs and two outputs (on ALSA two
+// ports that do both, as the kernel gives a USB-MIDI device: AlsaKeyboardClient). Its second input
+// and output carry the SysEx protocol: it answers the preset request with its 133 parameter bytes,
+// stores what a preset send message carries and answers the MIDI identity request. Everything it
 // receives, on either input, is recorded for assertions. All members may be called from any
-// thread; the JACK process thread only takes the state lock for short moments.
+// thread; the JACK process thread and the ALSA client's thread only take the state lock for short
+// moments.
 class SimulatedKeyboard {
  public:
   static constexpr size_t kParameterCount = 133;
@@ -50,20 +61,24 @@ class SimulatedKeyboard {
     std::vector<uint8_t> bytes;
   };
 
-  // Created unplugged; Plug() makes it appear. Its parameters start as byte d = d & 0x7F.
-  explicit SimulatedKeyboard(KeyboardModel model = KeyboardModel::S);
+  // Created unplugged; Plug() makes it appear on `system`. Its parameters start as byte
+  // d = d & 0x7F.
+  explicit SimulatedKeyboard(KeyboardModel model = KeyboardModel::S, KeyboardSystem system = KeyboardSystem::Jack);
   ~SimulatedKeyboard();
   SimulatedKeyboard(const SimulatedKeyboard &) = delete;
   SimulatedKeyboard &operator=(const SimulatedKeyboard &) = delete;
 
-  // "Ferros S Rev2", "Ferros M Rev2", "Ferros L Rev2": the JACK client name, which is the device.
+  // "Ferros S Rev2", "Ferros M Rev2", "Ferros L Rev2": the client name, which is the device.
   static std::string DeviceName(KeyboardModel model);
   const std::string &Name() const { return mName; }
   uint8_t ModelByte() const { return static_cast<uint8_t>(mModel); }
 
   // Opens the JACK client under its exact name and activates it; false when no server runs or
-  // the name is taken (another keyboard of this model is plugged). True when already plugged.
+  // the name is taken (another keyboard of this model is plugged). On ALSA makes the sequencer
+  // client and its ports; false when there is no sequencer. True when already plugged.
   bool Plug();
+  // The sequencer's number of the ALSA client while plugged; none otherwise.
+  std::optional<int> AlsaClient() const;
   // Closes the client: its ports disappear from the server. Messages not yet sent are dropped.
   // libjack closes a client only under a lock of the whole process, which the MIDI layer's thread
   // holds while it opens its own client: when that open never comes back (a server that stopped
@@ -79,11 +94,10 @@ class SimulatedKeyboard {
   void SetPresetReplyFault(PresetReplyFault fault);
   // Answers are sent this long after the request arrived (0 by default).
   void SetReplyDelay(std::chrono::milliseconds delay);
-  // Answers are cut into this many pieces of nearly equal size, each its own JACK event (1 by
-  // default).
+  // Answers are cut into this many pieces of nearly equal size, each its own event (1 by default).
   void SetReplyFragments(size_t count);
   // Before every answer the keyboard sends these events on its protocol output, each its own
-  // JACK event, as a keyboard does that leaves a message unfinished or mixes in other traffic
+  // event, as a keyboard does that leaves a message unfinished or mixes in other traffic
   // (none by default).
   void SetReplyPrelude(std::vector<std::vector<uint8_t>> events);
   // After vanishing on a request the keyboard plugs itself in again this much later; without a
@@ -100,7 +114,7 @@ class SimulatedKeyboard {
   // byte) 00, the firmware version, F7.
   std::vector<uint8_t> IdentityReply() const;
 
-  // Sends `bytes` as one JACK event on output `port` (1 or 2) in the next process cycle.
+  // Sends `bytes` as one event on output `port` (1 or 2): on JACK in the next process cycle.
   void Send(int port, std::vector<uint8_t> bytes);
 
   std::vector<Message> Received() const;
@@ -119,6 +133,12 @@ class SimulatedKeyboard {
   void Process(jack_nframes_t frames);
   void ReadInput(int port, jack_nframes_t frames);
   void WriteOutput(jack_nframes_t frames);
+  // Takes in one event that input `port` received: a SysEx in pieces is put together.
+  void ReceiveEvent(int port, std::vector<uint8_t> bytes);  // with mStateMutex held
+  bool PlugAlsa();  // with mClientMutex held
+  // Sends what is due through `send`; when the next is due. On the ALSA client's thread.
+  std::optional<std::chrono::steady_clock::time_point> SendDue(
+      const std::function<bool(int port, std::span<const uint8_t> bytes)> &send);
   void OnMessage(int port, std::vector<uint8_t> bytes);    // with mStateMutex held
   void HandleProtocol(const std::vector<uint8_t> &bytes);  // with mStateMutex held
   void ScheduleReply(std::vector<uint8_t> bytes);          // with mStateMutex held
@@ -127,6 +147,7 @@ class SimulatedKeyboard {
   void CloseClient();  // with mClientMutex held
 
   const KeyboardModel mModel;
+  const KeyboardSystem mSystem;
   const std::string mName;
 
   // Plugging and unplugging; never held together with mStateMutex while calling into JACK.
@@ -135,6 +156,7 @@ class SimulatedKeyboard {
   std::chrono::milliseconds mCloseLimit;
   std::array<jack_port_t *, 2> mInputs{};
   std::array<jack_port_t *, 2> mOutputs{};
+  std::unique_ptr<AlsaKeyboardClient> mAlsa;
 
   mutable std::mutex mStateMutex;
   mutable std::condition_variable mChanged;
@@ -169,5 +191,11 @@ inline bool TestJackServerRunning() {
 #define FERROS_SKIP_WITHOUT_JACK()                                                                    \
   if (!::BV::Test::TestJackServerRunning())                                                           \
   GTEST_SKIP() << "needs the JACK server that scripts/test starts (FERROS_TEST_JACK=1)"
+
+// Skips the current test, with the reason, when this machine has no ALSA sequencer the test may
+// use (scripts/test runs the tests labelled alsa in a virtual machine that has one).
+#define FERROS_SKIP_WITHOUT_ALSA()                                                                    \
+  if (::access("/dev/snd/seq", R_OK | W_OK) != 0)                                                     \
+  GTEST_SKIP() << "needs the ALSA sequencer (/dev/snd/seq), which this machine does not have"
 
 }  // namespace BV::Test

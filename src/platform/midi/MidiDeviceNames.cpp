@@ -60,30 +60,30 @@ std::optional<MidiPortOwner> OwnerOfJackPort(std::string_view fullName) {
   return MidiPortOwner{client, client};
 }
 
-std::optional<MidiPortOwner> OwnerOfAlsaPort(std::string_view rtMidiName) {
-  const auto address = AlsaAddressOfPort(rtMidiName);
+std::optional<MidiPortOwner> OwnerOfAlsaPort(std::string_view alsaName) {
+  const auto address = AlsaAddressOfPort(alsaName);
   if (!address)
     return std::nullopt;
   // The client name may itself hold ':' only in rare cases; the port name more often does, so
   // the client name ends at the first one.
-  const std::string_view names = rtMidiName.substr(0, rtMidiName.rfind(' '));
+  const std::string_view names = alsaName.substr(0, alsaName.rfind(' '));
   const size_t colon = names.find(':');
   if (colon == std::string_view::npos)
     return std::nullopt;
   return MidiPortOwner{std::string(names.substr(0, colon)), std::to_string(address->client)};
 }
 
-std::optional<AlsaPortAddress> AlsaAddressOfPort(std::string_view rtMidiName) {
-  const size_t space = rtMidiName.rfind(' ');
+std::optional<AlsaPortAddress> AlsaAddressOfPort(std::string_view alsaName) {
+  const size_t space = alsaName.rfind(' ');
   if (space == std::string_view::npos)
     return std::nullopt;
-  const std::string_view address = rtMidiName.substr(space + 1);
+  const std::string_view address = alsaName.substr(space + 1);
   const size_t colon = address.find(':');
   if (colon == std::string_view::npos)
     return std::nullopt;
   const auto client = Number(address.substr(0, colon));
   const auto port = Number(address.substr(colon + 1));
-  if (!client || !port)
+  if (!client || !port || *client > 255 || *port > 255)
     return std::nullopt;
   return AlsaPortAddress{*client, *port};
 }

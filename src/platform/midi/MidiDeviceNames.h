@@ -35,15 +35,17 @@ std::vector<std::string> NameMidiDevices(const std::vector<MidiPortOwner> &ports
 // The owner of a JACK port from its full name "client:port"; none without a ':'.
 std::optional<MidiPortOwner> OwnerOfJackPort(std::string_view fullName);
 
-// The owner of an ALSA sequencer port from the name RtMidi gives it, "client:port c:p" (client
-// name, port name, client number, port number); none when the name does not have that form.
-std::optional<MidiPortOwner> OwnerOfAlsaPort(std::string_view rtMidiName);
+// The owner of an ALSA sequencer port from the name the layer lists it by, "client:port c:p"
+// (client name, port name, client number, port number); none when the name does not have that
+// form.
+std::optional<MidiPortOwner> OwnerOfAlsaPort(std::string_view alsaName);
 
-// The sequencer address "c:p" of a port from the name RtMidi gives it; none as above.
+// The sequencer address "c:p" of a port from the name the layer lists it by; none as above, and
+// when a number is beyond the sequencer's (0 to 255).
 struct AlsaPortAddress {
   int client;
   int port;
 };
-std::optional<AlsaPortAddress> AlsaAddressOfPort(std::string_view rtMidiName);
+std::optional<AlsaPortAddress> AlsaAddressOfPort(std::string_view alsaName);
 
 }  // namespace BV::Platform

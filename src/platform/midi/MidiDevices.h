@@ -5,7 +5,7 @@
 
 #include "platform/midi/MidiDeviceNames.h"
 
-// The MIDI devices of this computer, on RtMidi. Devices come from the ALSA sequencer when it is
+// The MIDI devices of this computer. Devices come from the ALSA sequencer when it is
 // there, otherwise from the JACK server that JACK_DEFAULT_SERVER names when one runs; with
 // neither there are no devices (one line on standard error says so). Every call into the MIDI
 // system runs on the MIDI layer's own thread, and callers wait for it a bounded time: a MIDI

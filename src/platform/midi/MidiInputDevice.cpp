@@ -46,10 +46,7 @@ std::unique_ptr<MidiInputReader> OpenReader(const MidiDeviceInfo &device, const 
   try {
     switch (device.api) {
       case MidiApi::Jack: return JackMidiInput::Open(device.port, localPort, std::move(sink));
-      case MidiApi::Alsa:
-        if (const auto address = AlsaAddressOfPort(device.port))
-          return AlsaMidiInput::Open(address->client, address->port, localPort, std::move(sink));
-        break;
+      case MidiApi::Alsa: return AlsaMidiInput::Open(device.port, localPort, std::move(sink));
       case MidiApi::None: break;
     }
   } catch (const std::exception &) {
@@ -88,7 +85,9 @@ MidiInputDevice::~MidiInputDevice() {
 }
 
 bool MidiInputDevice::IsAlive() const {
-  return IsMidiDeviceAlive(mDevice, MidiDirection::Input, mLocalPort);
+  if (const auto *alsa = dynamic_cast<const AlsaMidiInput *>(mReader.get()))
+    return alsa->IsConnected();
+  return IsMidiDeviceAlive(mDevice, mLocalPort);
 }
 
 }  // namespace BV::Platform

@@ -39,8 +39,8 @@ class MidiInputDevice {
 
   const MidiDeviceInfo &Device() const { return mDevice; }
   // Whether the device is still there and still connected to this object. A device that went
-  // away and came back is there but no longer connected (on JACK; on ALSA only its presence is
-  // seen): it has to be opened again.
+  // away and came back is there but no longer connected: it has to be opened again. On ALSA an
+  // input whose reading the sequencer failed is not alive either.
   bool IsAlive() const;
 
  private:

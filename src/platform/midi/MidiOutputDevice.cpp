@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/midi/AlsaMidiOutput.h"
 #include "platform/midi/JackMidiOutput.h"
 #include "platform/midi/MidiBackend.h"
 
@@ -20,12 +21,11 @@ void MidiOutputDevice::SetSendLimit(std::chrono::milliseconds limit) {
   gSendLimitMs = limit.count();
 }
 
-// The output on the device's MIDI system: on JACK a port of the process's client, on ALSA
-// RtMidi's output with the errors it reports.
+// The output on the device's MIDI system: on JACK a port of the process's client, on ALSA a port
+// of the process's sequencer client.
 struct MidiOutputDevice::Connection {
   std::unique_ptr<JackMidiOutput> jack;
-  RtMidiErrors errors;  // outlives the output, which reports to it until destroyed
-  std::unique_ptr<RtMidiOut> midi;
+  std::unique_ptr<AlsaMidiOutput> alsa;
 };
 
 std::unique_ptr<MidiOutputDevice> MidiOutputDevice::Open(const MidiDeviceInfo &device) {
@@ -40,9 +40,8 @@ std::unique_ptr<MidiOutputDevice> MidiOutputDevice::Open(const MidiDeviceInfo &d
             opened->jack = JackMidiOutput::Open(device.port, localPort);
             return opened->jack ? std::move(opened) : nullptr;
           }
-          opened->midi = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, std::string(kMidiClientName));
-          opened->errors.Attach(*opened->midi);
-          return OpenRtMidiPort(*opened->midi, opened->errors, device, localPort) ? std::move(opened) : nullptr;
+          opened->alsa = AlsaMidiOutput::Open(device.port, localPort);
+          return opened->alsa ? std::move(opened) : nullptr;
         } catch (const std::exception &) {
         }
         return nullptr;
@@ -63,7 +62,9 @@ MidiOutputDevice::~MidiOutputDevice() {
 }
 
 bool MidiOutputDevice::IsAlive() const {
-  return IsMidiDeviceAlive(mDevice, MidiDirection::Output, mLocalPort);
+  if (mConnection->alsa)
+    return mConnection->alsa->IsConnected();
+  return IsMidiDeviceAlive(mDevice, mLocalPort);
 }
 
 bool MidiOutputDevice::Send(std::span<const uint8_t> message) {
@@ -76,13 +77,7 @@ bool MidiOutputDevice::Send(std::span<const uint8_t> message) {
     WaitForJackConnections();
     return mConnection->jack->Send(message, SendLimit());
   }
-  const unsigned errorsBefore = mConnection->errors.Count();
-  try {
-    mConnection->midi->sendMessage(message.data(), message.size());
-  } catch (const std::exception &) {
-    return false;
-  }
-  return mConnection->errors.Count() == errorsBefore;
+  return mConnection->alsa->Send(message);
 }
 
 }  // namespace BV::Platform

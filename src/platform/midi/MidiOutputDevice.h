@@ -33,13 +33,15 @@ class MidiOutputDevice {
   bool IsAlive() const;
 
   // Sends one message as it stands: a short message (1 to 3 bytes) or a whole SysEx message.
-  // True only once the message is on its way to the device: on ALSA RtMidi has written it to the
-  // sequencer; on JACK a cycle of the server has written it to the device's port (normally one
-  // period's wait), at most SendLimit(). Messages from several threads do not mix: one waits for
+  // True only once the device can have the message: on ALSA the sequencer has delivered it to the
+  // device's port (its client's queue, or its driver) while this connection stood, at once; on
+  // JACK a cycle of the server has written it to the device's port (normally one period's wait),
+  // at most SendLimit(). Messages from several threads do not mix: one waits for
   // the other. On JACK a message first waits until every connection made so far (inputs too)
   // carries messages, at most kJackSettleLimit.
   // False for an empty message, one larger than the MIDI system takes, or when the MIDI system
-  // refuses it or does not take it within the limit; the device then never gets it.
+  // refuses it or does not take it within the limit, or the connection is gone (IsAlive); the
+  // device then never gets it. On ALSA also for anything that is not one whole message.
   bool Send(std::span<const uint8_t> message);
 
   // How long a send on JACK waits for a cycle of the server to take the message: kMidiSendLimit

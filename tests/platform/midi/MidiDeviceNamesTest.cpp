@@ -33,7 +33,7 @@ TEST(MidiDeviceNames, TwoEqualKeyboardsAreCountedApart) {
 
 TEST(MidiDeviceNames, AlsaPortNamesGiveClientNameAndAddress) {
   struct Case {
-    const char *rtMidiName;
+    const char *alsaName;
     std::optional<MidiPortOwner> owner;
     int port = -1;
   };
@@ -42,19 +42,20 @@ TEST(MidiDeviceNames, AlsaPortNamesGiveClientNameAndAddress) {
       {"Midi Through:Midi Through Port-0 14:0", MidiPortOwner{"Midi Through", "14"}, 0},
       {"Synth:Port: with colon 128:3", MidiPortOwner{"Synth", "128"}, 3},
       {"Synth:Port 99999999999:3", std::nullopt},  // beyond any client number
+      {"Synth:Port 128:256", std::nullopt},        // beyond the sequencer's port numbers
       {"Ferros S Rev2:Ferros S Rev2 MIDI 2", std::nullopt},  // no client and port numbers
       {"Ferros:Port x:1", std::nullopt},
       {"NoColon 20:1", std::nullopt},
       {"", std::nullopt},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.rtMidiName);
-    const auto owner = OwnerOfAlsaPort(c.rtMidiName);
+    SCOPED_TRACE(c.alsaName);
+    const auto owner = OwnerOfAlsaPort(c.alsaName);
     ASSERT_EQ(owner.has_value(), c.owner.has_value());
     if (owner) {
       EXPECT_EQ(owner->device, c.owner->device);
       EXPECT_EQ(owner->key, c.owner->key);
-      const auto address = AlsaAddressOfPort(c.rtMidiName);
+      const auto address = AlsaAddressOfPort(c.alsaName);
       ASSERT_TRUE(address);
       EXPECT_EQ(std::to_string(address->client), c.owner->key);
       EXPECT_EQ(address->port, c.port);

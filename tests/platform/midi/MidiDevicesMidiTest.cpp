@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include <alsa/asoundlib.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
@@ -25,6 +24,7 @@
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
 #include "platform/midi/MidiWaits.h"
+#include "support/MidiDeviceLookup.h"
 #include "support/MidiReceiver.h"
 #include "support/PrivateJackServer.h"
 #include "support/SimulatedKeyboard.h"
@@ -34,10 +34,15 @@ namespace BV::Platform {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<uint8_t>;
+using Test::Bytes;
+using Test::ExpectBytesAsTheyCome;
+using Test::Find;
 using Test::KeyboardModel;
+using Test::kIdentityRequest;
 using Test::MidiReceiver;
+using Test::Names;
 using Test::PresetReplyFault;
+using Test::PresetRequest;
 using Test::PrivateJackServer;
 using Test::ScopedVariable;
 using Test::SimulatedKeyboard;
@@ -45,25 +50,6 @@ using ::testing::Contains;
 using ::testing::Not;
 
 constexpr auto kWait = 3s;  // only reached when a message is lost
-
-std::vector<std::string> Names(MidiDirection direction) {
-  std::vector<MidiDeviceInfo> devices;
-  EXPECT_TRUE(ListMidiDevices(direction, devices));
-  std::vector<std::string> names;
-  for (const MidiDeviceInfo &device : devices)
-    names.push_back(device.name);
-  return names;
-}
-
-std::optional<MidiDeviceInfo> Find(MidiDirection direction, const std::string &name) {
-  std::vector<MidiDeviceInfo> devices;
-  ListMidiDevices(direction, devices);
-  auto found =
-      std::find_if(devices.begin(), devices.end(), [&](auto &d) { return d.name == name; });
-  if (found == devices.end())
-    return std::nullopt;
-  return *found;
-}
 
 class MidiDevicesOnJack : public ::testing::Test {
  protected:
@@ -86,13 +72,6 @@ class MidiDevicesOnJack : public ::testing::Test {
   SimulatedKeyboard mKeyboard;
   MidiReceiver mReceiver;
 };
-
-const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
-
-Bytes PresetRequest(uint8_t model) {
-  const uint8_t maker[] = {FERROS_SYSEX_MAKER_ID};
-  return {0xF0, maker[0], maker[1], maker[2], model, 0x02, 0x00, 0x01, 0xF7};
-}
 
 TEST_F(MidiDevicesOnJack, KeyboardPortsAreNamedAsDevicesWithoutTheEditorsOwn) {
   SimulatedKeyboard m(KeyboardModel::M), l(KeyboardModel::L);
@@ -155,24 +134,6 @@ TEST_F(MidiDevicesOnJack, AMessageSentAtOnceAfterOpeningArrives) {
     ASSERT_TRUE(mKeyboard.WaitForReceived(round + 1, kWait)) << "round " << round;
     EXPECT_EQ(mKeyboard.Received()[round].bytes, request);
   }
-}
-
-// Sends, event by event through `send`, a SysEx message longer than the capture's cap that never
-// ends, then `reply`. The receiver must get every byte as it comes: the MIDI layer neither holds
-// bytes back waiting for F7 nor joins them to what follows, so what it keeps stays bounded.
-void ExpectBytesAsTheyCome(MidiReceiver &receiver, const std::function<void(const Bytes &)> &send,
-                           const Bytes &reply) {
-  Bytes expected;
-  const auto sendEvent = [&](const Bytes &event) {
-    send(event);
-    expected.insert(expected.end(), event.begin(), event.end());
-  };
-  sendEvent({0xF0, 0x11});
-  for (int event = 0; event < 300; ++event)
-    sendEvent(Bytes(256, 0x22));
-  EXPECT_EQ(receiver.WaitForBytes(expected.size()), expected);
-  sendEvent(reply);
-  EXPECT_EQ(receiver.WaitForBytes(expected.size()), expected);
 }
 
 TEST_F(MidiDevicesOnJack, BytesArriveAsTheyComeEvenInAnUnfinishedSysEx) {
@@ -963,97 +924,6 @@ TEST_F(SimulatedKeyboardOnJack, VanishesOnARequestAndComesBack) {
   ASSERT_TRUE(mKeyboard.WaitUntilPlugged(true, kWait));
   EXPECT_THAT(Names(MidiDirection::Input), Contains("MIDIIN2 (Ferros S Rev2)"));
   EXPECT_FALSE(mOutput->IsAlive());
-}
-
-// A sequencer client of the test's own with one readable port, standing in for a device on ALSA.
-class AlsaTestDevice {
- public:
-  static constexpr const char *kName = "Ferros ALSA Test";
-
-  AlsaTestDevice() {
-    if (snd_seq_open(&mSeq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) {
-      mSeq = nullptr;
-      return;
-    }
-    snd_seq_set_client_name(mSeq, kName);
-    mPort =
-        snd_seq_create_simple_port(mSeq, "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-  }
-  ~AlsaTestDevice() {
-    if (mSeq)
-      snd_seq_close(mSeq);
-  }
-  AlsaTestDevice(const AlsaTestDevice &) = delete;
-  AlsaTestDevice &operator=(const AlsaTestDevice &) = delete;
-
-  bool IsOpen() const { return mSeq && mPort >= 0; }
-  // Sends `bytes` as one SysEx event to the port's subscribers.
-  bool SendSysEx(const Bytes &bytes) {
-    snd_seq_event_t event = Event();
-    snd_seq_ev_set_sysex(&event, static_cast<unsigned>(bytes.size()),
-                         const_cast<uint8_t *>(bytes.data()));
-    return snd_seq_event_output_direct(mSeq, &event) >= 0;
-  }
-  bool SendNoteOn(uint8_t channel, uint8_t key, uint8_t velocity) {
-    snd_seq_event_t event = Event();
-    snd_seq_ev_set_noteon(&event, channel, key, velocity);
-    return snd_seq_event_output_direct(mSeq, &event) >= 0;
-  }
-
- private:
-  snd_seq_event_t Event() const {
-    snd_seq_event_t event;
-    snd_seq_ev_clear(&event);
-    snd_seq_ev_set_source(&event, mPort);
-    snd_seq_ev_set_subs(&event);
-    snd_seq_ev_set_direct(&event);
-    return event;
-  }
-
-  snd_seq_t *mSeq = nullptr;
-  int mPort = -1;
-};
-
-class MidiDevicesOnAlsa : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (access("/dev/snd/seq", R_OK | W_OK) != 0)
-      GTEST_SKIP() << "needs the ALSA sequencer (/dev/snd/seq), which this machine does not have";
-    SetMidiApiChoice(MidiApiChoice::Alsa);
-    ASSERT_TRUE(mDevice.IsOpen()) << "the test's sequencer client could not be made";
-    const auto device = Find(MidiDirection::Input, AlsaTestDevice::kName);
-    ASSERT_TRUE(device) << "the test's sequencer client is not listed";
-    mInput = MidiInputDevice::Open(*device, mReceiver.Callback());
-    ASSERT_TRUE(mInput);
-  }
-  void TearDown() override { SetMidiApiChoice(MidiApiChoice::Automatic); }
-
-  AlsaTestDevice mDevice;
-  MidiReceiver mReceiver;
-  std::unique_ptr<MidiInputDevice> mInput;
-};
-
-TEST_F(MidiDevicesOnAlsa, BytesArriveAsTheyComeEvenInAnUnfinishedSysEx) {
-  const uint8_t maker[] = {FERROS_SYSEX_MAKER_ID};
-  Bytes reply = {0xF0, maker[0], maker[1], maker[2], 0x56, 0x03, 0x01, 0x07};
-  reply.resize(reply.size() + SimulatedKeyboard::kParameterCount, 0x2A);
-  reply.push_back(0xF7);
-  ExpectBytesAsTheyCome(
-      mReceiver,
-      [&](const Bytes &event) {
-        EXPECT_TRUE(mDevice.SendSysEx(event));
-        // A real device is slower by far; unpaced, the sequencer would drop events it cannot queue.
-        std::this_thread::sleep_for(1ms);
-      },
-      reply);
-}
-
-TEST_F(MidiDevicesOnAlsa, EventsArriveAsTheirMidiBytes) {
-  ASSERT_TRUE(mDevice.SendNoteOn(0, 0x3C, 0x64));
-  ASSERT_TRUE(mDevice.SendNoteOn(0, 0x3E, 0x64));
-  // Each with its status: the receiver does not resolve running status.
-  EXPECT_EQ(mReceiver.WaitForBytes(6), (Bytes{0x90, 0x3C, 0x64, 0x90, 0x3E, 0x64}));
 }
 
 }  // namespace

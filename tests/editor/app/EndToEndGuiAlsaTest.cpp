@@ -1,0 +1,98 @@
+// The editor program end to end on the kernel's ALSA sequencer, which it takes wherever the
+// sequencer is there, beside the simulated keyboard as a sequencer client.
+#include "editor/app/EndToEndFixture.h"
+
+namespace BV::Test {
+namespace {
+
+class EndToEndOnAlsa : public EndToEnd {
+protected:
+  void SetUp() override {
+    FERROS_SKIP_WITHOUT_ALSA();
+    EndToEnd::SetUp();
+  }
+
+  // A setting of the keyboard's own, from the program's default, with the pads on channels from
+  // `channel` on, so that a get shows.
+  static Parameters SettingFrom(const Parameters &base, uint8_t channel) {
+    Parameters setting = base;
+    for (size_t pad = 0; pad < 8; ++pad) setting[29 + 13 * pad] = uint8_t((channel + pad) & 0x0F);
+    return setting;
+  }
+  // Clicks the button until one of the boxes titled `captions` shows, and closes it; its title,
+  // empty when none came. Under emulation a click that comes a moment after a box has gone can be
+  // lost, as the file dialogs lose early keys: it is made again, as a user makes it again.
+  std::string ClickForBox(const char16_t *button, std::initializer_list<const char *> captions) {
+    for (int click = 0; click < 3; ++click) {
+      Click(mLayout->Centre({button}));
+      std::string shown;
+      WaitFor(
+          [&] {
+            for (const char *caption : captions)
+              if (!mScreen.WindowsTitled(caption).empty()) shown = caption;
+            return !shown.empty();
+          },
+          kDeadline / 3);
+      if (!shown.empty()) return CloseBox(shown) ? shown : std::string();
+    }
+    return {};
+  }
+  // Clicks Get until the program's "Retrieve Settings" box comes, closing its error box each time
+  // that comes instead, as a user tries again; whether it came within `tries` gets.
+  bool GetUntilRetrieved(int tries) {
+    for (int i = 0; i < tries; ++i) {
+      const std::string shown = ClickForBox(u"getButton", {"Retrieve Settings", "Retrieve Settings Error"});
+      if (shown.empty()) return false;
+      if (shown == "Retrieve Settings") return true;
+    }
+    return false;
+  }
+  // Sends with the Send button; whether the program said it succeeded and the keyboard took
+  // `setting` as its preset.
+  void ExpectSent(SimulatedKeyboard &keyboard, const Parameters &setting) {
+    keyboard.SetParameters(Parameters{});
+    keyboard.ClearReceived();
+    ASSERT_EQ(ClickForBox(u"sendButton", {"Send Success", "Send Settings Error"}), "Send Success")
+        << "windows: " << Titles() << "\n" << mEditor->Stderr();
+    EXPECT_EQ(ReceivedPreset(keyboard).size(), SimulatedKeyboard::kPresetMessageSize);
+    EXPECT_EQ(keyboard.GetParameters(), setting) << "the keyboard did not get the setting got from it";
+  }
+  // The titles of the windows on the display.
+  std::string Titles() const {
+    std::string titles;
+    for (Window window : mScreen.Windows()) titles += "\"" + mScreen.TitleOf(window) + "\" ";
+    return titles;
+  }
+
+  std::optional<SkinLayout> mLayout;
+};
+
+// Get and Send through the window; then the keyboard is plugged in again and gets its client
+// number back, and Get and Send work again once the program has connected anew.
+TEST_F(EndToEndOnAlsa, GetAndSendAlsoAfterTheKeyboardIsPluggedInAgain) {
+  SimulatedKeyboard keyboard(KeyboardModel::M, KeyboardSystem::Alsa);
+  ASSERT_TRUE(keyboard.Plug()) << "the keyboard's sequencer client could not be made";
+  UserFolders folders;
+  ASSERT_NE(Start(folders), 0u);
+  mLayout.emplace(1, mClient);
+  Choose(*mLayout, {u"deviceSelectionComboBox"}, 1);
+
+  const Parameters first = SettingFrom(mLayout->DefaultSetting(), 1);
+  keyboard.SetParameters(first);
+  ASSERT_TRUE(GetUntilRetrieved(1)) << "the get failed\n" << mEditor->Stderr();
+  ASSERT_NO_FATAL_FAILURE(ExpectSent(keyboard, first));
+
+  const std::optional<int> number = keyboard.AlsaClient();
+  keyboard.Unplug();
+  ASSERT_TRUE(keyboard.Plug());
+  ASSERT_EQ(keyboard.AlsaClient(), number) << "the sequencer gave the keyboard another number";
+  const Parameters second = SettingFrom(mLayout->DefaultSetting(), 5);
+  keyboard.SetParameters(second);
+  ASSERT_TRUE(GetUntilRetrieved(3)) << "the program never got from the keyboard again\n"
+                                              << mEditor->Stderr();
+  ASSERT_NO_FATAL_FAILURE(ExpectSent(keyboard, second));
+  EXPECT_EQ(Quit(), 0) << mEditor->Stderr();
+}
+
+}  // namespace
+}  // namespace BV::Test
