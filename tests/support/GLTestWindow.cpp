@@ -1,44 +1,16 @@
 #include "support/GLTestWindow.h"
 
-#include <dlfcn.h>
-#include <link.h>
+#include "support/OpenGlDrivers.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <mutex>
-#include <string>
-#include <string_view>
-
 namespace BV::Test {
-
-namespace {
-
-// Mesa unloads its DRI driver when the last display that uses it closes. What the driver keeps
-// in its globals for the life of the process (its software renderer's records) then looks lost
-// to LeakSanitizer, with no frame left that could name the driver. Each driver loaded by now is
-// kept to the end of the process instead; its handle is never closed.
-void KeepOpenGlDriversLoaded() {
-  std::vector<std::string> drivers;
-  dl_iterate_phdr(
-      [](dl_phdr_info *info, size_t, void *found) {
-        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.ends_with("_dri.so"))
-          static_cast<std::vector<std::string> *>(found)->emplace_back(name);
-        return 0;
-      },
-      &drivers);
-  for (const std::string &driver : drivers)
-    dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
-}  // namespace
 
 GLTestWindow::GLTestWindow(const Platform::GlDisplay &display, int format, int width, int height)
     : mDisplay(display), mWidth(width), mHeight(height) {
   // The pixel format was chosen on this display, so its driver is loaded.
-  static std::once_flag kept;
-  std::call_once(kept, KeepOpenGlDriversLoaded);
+  KeepOpenGlDriversLoaded();
   const auto described = display.DescribePixelFormat(format);
   if (!described.Ok()) {
     return;

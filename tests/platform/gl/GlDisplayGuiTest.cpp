@@ -4,6 +4,7 @@
 #include "platform/gl/GlDisplay.h"
 #include "platform/gl/XErrorTrap.h"
 #include "support/GLTestWindow.h"
+#include "support/OpenGlDrivers.h"
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
@@ -45,6 +46,8 @@ protected:
     }
     mTestWindows.clear();
     mGl.reset();
+    // Whatever driver the test's GLX requests loaded stays when the display closes.
+    BV::Test::KeepOpenGlDriversLoaded();
     if (mX != nullptr) {
       XCloseDisplay(mX);
     }
