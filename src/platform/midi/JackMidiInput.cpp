@@ -1,7 +1,5 @@
 #include "platform/midi/JackMidiInput.h"
 
-#include <cstdio>
-
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
@@ -52,11 +50,8 @@ void JackMidiInput::Deliver() {
           // The receiver reports its own failures; the events after this one still go to it.
         }
       });
-      if (const uint64_t dropped = mRing.TakeDropped()) {
-        const std::string line = "MIDI: " + std::to_string(dropped) + " events to the editor's port \"" +
-                                 mLocalPort + "\" were lost: they came faster than the editor took them\n";
-        std::fputs(line.c_str(), stderr);
-      }
+      if (const uint64_t dropped = mRing.TakeDropped())
+        ReportLostMidiEvents(dropped, mLocalPort);
     }
   } catch (...) {
     // Nothing may leave the thread; input ends.

@@ -1,5 +1,6 @@
 #include "platform/midi/MidiEventRing.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace BV::Platform {
@@ -54,6 +55,12 @@ bool MidiEventRing::IsEmpty() const {
 
 uint64_t MidiEventRing::TakeDropped() {
   return mDropped.exchange(0, std::memory_order_relaxed);
+}
+
+void ReportLostMidiEvents(uint64_t count, const std::string &port) {
+  const std::string line = "MIDI: " + std::to_string(count) + " events to the editor's port \"" + port +
+                           "\" were lost: they came faster than the editor took them\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 }  // namespace BV::Platform

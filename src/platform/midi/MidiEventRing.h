@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace BV::Platform {
 
@@ -47,5 +48,9 @@ class MidiEventRing {
   std::atomic<uint64_t> mRead{0};
   std::atomic<uint64_t> mDropped{0};
 };
+
+// Tells on standard error, in one line, that `count` events received on the editor's port `port`
+// were dropped, wherever they found no room on their way to the editor.
+void ReportLostMidiEvents(uint64_t count, const std::string &port);
 
 }  // namespace BV::Platform
