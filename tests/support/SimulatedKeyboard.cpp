@@ -370,6 +370,26 @@ void SimulatedKeyboard::WriteOutput(jack_nframes_t frames) {
       break;  // the port's buffer is full: the rest goes in the next cycle
     mOutgoing.pop_front();
   }
+  if (mFloodEvent.empty())
+    return;
+  // Asking the buffer for its room first keeps libjack from reporting each full buffer.
+  void *buffer = buffers[mFloodPort - 1];
+  while (jack_midi_max_event_size(buffer) >= mFloodEvent.size() &&
+         jack_midi_event_write(buffer, 0, mFloodEvent.data(), mFloodEvent.size()) == 0)
+    ++mFlooded;
+}
+
+void SimulatedKeyboard::StartFlood(int port, std::vector<uint8_t> event) {
+  std::lock_guard lock(mStateMutex);
+  mFloodPort = port;
+  mFloodEvent = std::move(event);
+  mFlooded = 0;
+}
+
+uint64_t SimulatedKeyboard::StopFlood() {
+  std::lock_guard lock(mStateMutex);
+  mFloodEvent.clear();
+  return mFlooded;
 }
 
 std::optional<std::chrono::steady_clock::time_point> SimulatedKeyboard::SendDue(

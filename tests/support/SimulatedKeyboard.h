@@ -117,6 +117,12 @@ class SimulatedKeyboard {
   // Sends `bytes` as one event on output `port` (1 or 2): on JACK in the next process cycle.
   void Send(int port, std::vector<uint8_t> bytes);
 
+  // Floods output `port` (1 or 2) with copies of `event`, filling each cycle's buffer after the
+  // messages due in it, until StopFlood (JACK only). A flood already under way is replaced.
+  void StartFlood(int port, std::vector<uint8_t> event);
+  // Ends the flood; how many of its events were sent.
+  uint64_t StopFlood();
+
   std::vector<Message> Received() const;
   // Waits until at least `count` messages have been received since the last ClearReceived().
   bool WaitForReceived(size_t count, std::chrono::milliseconds timeout) const;
@@ -171,6 +177,9 @@ class SimulatedKeyboard {
   std::vector<Message> mReceived;
   std::deque<Outgoing> mOutgoing;
   std::array<std::vector<uint8_t>, 2> mPendingSysEx;  // per input: a SysEx still missing its F7
+  int mFloodPort = 0;
+  std::vector<uint8_t> mFloodEvent;  // empty while there is no flood
+  uint64_t mFlooded = 0;
   bool mVanishRequested = false;
   bool mStopping = false;
 

@@ -59,7 +59,8 @@ void LMidiCapturePort::Queue(std::span<const uint8_t> message, uint32_t timeMs) 
   const RCPtr<LMidiCaptureNotificationData> data = LMidiCaptureNotificationData::Create(mRequestedName, this);
   data->Append(message);
   data->mTimeStamp = timeMs;
-  mComm->QueueCapturedData(data);
+  if (!mComm->QueueCapturedData(data))
+    mLost.fetch_add(1, std::memory_order_relaxed);
 }
 
 BVRESULT LMidiCapturePort::ReleaseInternalReferences() {

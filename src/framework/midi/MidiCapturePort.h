@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -38,6 +39,9 @@ public:
   // Leaves the service's list when only the list still holds the port.
   BVRESULT ReleaseInternalReferences() override;
 
+  // The received messages its service had no room for since the last call.
+  uint64_t TakeLost() { return mLost.exchange(0, std::memory_order_relaxed); }
+
   const WString &GetRequestedName() const { return mRequestedName; }
   const WString &GetDeviceName() const { return mDeviceName; }
 
@@ -54,6 +58,7 @@ private:
   std::unique_ptr<MidiInputConnection> mConnection;
   // Used on the receiving thread only, and by Close once the connection is gone.
   MidiMessageAssembler mAssembler;
+  std::atomic<uint64_t> mLost{0};
 };
 
 }  // namespace BV

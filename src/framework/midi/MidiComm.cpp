@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/core/DebugLog.h"
+#include "platform/midi/MidiEventRing.h"
 
 namespace BV {
 namespace {
@@ -13,6 +14,8 @@ namespace {
 // Jobs run at normal priority on a delivery thread that runs at the highest normal priority.
 constexpr int kDeliveryThreadPriority = 2;
 constexpr int kJobPriority = 0;
+// A queued message's pool cell header and its job in the delivery thread's queue, rounded up.
+constexpr size_t kQueuedMessageOverhead = 64;
 
 std::u16string Lower(const WString &text) {
   std::u16string lower(text.GetChars());
@@ -252,13 +255,37 @@ int32_t LMidiComm::Send(const RCPtr<LRefCountedObject> &port, const uint8_t *byt
   return render->Send(std::span(bytes, length)) ? static_cast<int32_t>(length) : E_FAIL;
 }
 
-void LMidiComm::QueueCapturedData(const RCPtr<LMidiCaptureNotificationData> &data) {
+size_t LMidiComm::Cost(const LMidiCaptureNotificationData &data) {
+  return sizeof data + data.mBytes.GetCount() + kQueuedMessageOverhead;
+}
+
+bool LMidiComm::QueueCapturedData(const RCPtr<LMidiCaptureNotificationData> &data) {
+  const size_t cost = Cost(*data);
+  if (mQueuedBytes.fetch_add(cost, std::memory_order_relaxed) + cost > kMaxQueuedBytes) {
+    mLost.store(true, std::memory_order_relaxed);
+    mQueuedBytes.fetch_sub(cost, std::memory_order_relaxed);
+    return false;
+  }
   mPool->Queue(RCPtr<LThreadWorker>(this), RCPtr<LRefCountedObject>(data), kJobPriority);
+  return true;
 }
 
 int32_t LMidiComm::DoWork(const RCPtr<LRefCountedObject> &parameters) {
-  DistributeCapturedData(RCPtr<LMidiCaptureNotificationData>::DynamicCast(parameters));
+  const auto data = RCPtr<LMidiCaptureNotificationData>::DynamicCast(parameters);
+  DistributeCapturedData(data);
+  const size_t cost = Cost(*data);
+  if (mQueuedBytes.fetch_sub(cost, std::memory_order_relaxed) == cost && mLost.exchange(false))
+    ReportLostCaptures();
   return 0;
+}
+
+void LMidiComm::ReportLostCaptures() {
+  MutexLock lock(&mPortLock);
+  for (uint32_t i = 0; i < mCapturePorts.GetCount(); ++i) {
+    LMidiCapturePort &port = *mCapturePorts.ElementAt(i);
+    if (const uint64_t lost = port.TakeLost())
+      Platform::ReportLostMidiEvents(lost, port.GetRequestedName().ToNarrowString().GetChars());
+  }
 }
 
 }  // namespace BV

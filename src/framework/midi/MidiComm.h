@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -63,10 +65,23 @@ public:
   // Called by the ports only: 0, or E_FAIL when the port is not listed.
   BVRESULT RemoveCapturePort(LMidiCapturePort *port);
   BVRESULT RemoveRenderPort(LMidiRenderPort *port);
-  // Puts a received message on the delivery thread.
-  void QueueCapturedData(const RCPtr<LMidiCaptureNotificationData> &data);
-  // One delivery on the delivery thread.
+  // The most memory the messages waiting for the delivery thread take together (Cost): room for
+  // thousands of short messages or a thousand whole-setting dumps, so a burst that arrives while
+  // a subscriber holds the thread up a moment waits, while an endless flood cannot take the
+  // process's memory, and the backlog in front of an answer drains within milliseconds.
+  static constexpr size_t kMaxQueuedBytes = 1 << 20;
+  // What one waiting message takes: its object, its bytes, its cell's header and its place in
+  // the delivery thread's queue.
+  static size_t Cost(const LMidiCaptureNotificationData &data);
+
+  // Puts a received message on the delivery thread; false when the waiting messages leave no
+  // room for it (kMaxQueuedBytes), and it is dropped.
+  bool QueueCapturedData(const RCPtr<LMidiCaptureNotificationData> &data);
+  // One delivery on the delivery thread. Once it has caught up after messages were dropped, it
+  // reports what each capture port lost, in one line each.
   int32_t DoWork(const RCPtr<LRefCountedObject> &parameters) override;
+  // What the messages waiting for the delivery thread take now.
+  size_t GetQueuedBytes() const { return mQueuedBytes.load(std::memory_order_relaxed); }
 
   MidiDeviceLayer &GetLayer() { return *mLayer; }
   Mutex &GetPortLock() { return mPortLock; }
@@ -78,12 +93,15 @@ protected:
 
 private:
   BVRESULT ListNames(MidiDirection direction, std::vector<WString> &names);
+  void ReportLostCaptures();
 
   const std::shared_ptr<MidiDeviceLayer> mLayer;
   Mutex mPortLock;  // guards both port arrays and every open
   RCPtrArray<LMidiCapturePort> mCapturePorts;
   RCPtrArray<LMidiRenderPort> mRenderPorts;
   RCPtr<LThreadPool> mPool;
+  std::atomic<size_t> mQueuedBytes{0};
+  std::atomic<bool> mLost{false};  // a message was dropped since the last report
 };
 
 }  // namespace BV

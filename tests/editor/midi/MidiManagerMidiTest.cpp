@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "editor/midi/SysExProtocol.h"
 #include "framework/application/IniFileManager.h"
+#include "framework/midi/MidiComm.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiOutputDevice.h"
@@ -259,6 +262,64 @@ TEST_F(MidiManagerOnJack, UnplugAndReplugReconnects) {
   ASSERT_TRUE(keyboard.Plug());
   EXPECT_TRUE(WaitUntilConnected(true));
   EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+}
+
+// Holds up the capture service's delivery thread at the first message it is handed, until released,
+// and counts the messages it is handed.
+class HeldUpSubscriber : public LNotificationClient {
+public:
+  BVRESULT OnNotification(const RCPtr<LNotificationDistributor> &, const RCPtr<LNotification> &) override {
+    ++mCount;
+    mReleased.wait();
+    return S_OK;
+  }
+  void LetGo() { mRelease.set_value(); }
+  size_t Count() const { return mCount; }
+
+private:
+  std::promise<void> mRelease;
+  std::shared_future<void> mReleased = mRelease.get_future().share();
+  std::atomic<size_t> mCount{0};
+};
+
+// How long the flood runs: FERROS_FLOOD_MS, 1 s by default.
+std::chrono::milliseconds FloodTime() {
+  const char *ms = std::getenv("FERROS_FLOOD_MS");
+  return std::chrono::milliseconds(ms ? std::atoi(ms) : 1000);
+}
+
+// The keyboard floods the editor's input with notes while a subscriber holds the delivery up:
+// the messages waiting for the delivery keep to their bound, the rest is dropped, and a Get after
+// the flood brings the keyboard's setting.
+TEST_F(MidiManagerOnJack, AFloodTakesBoundedMemoryAndAGetAfterItWorks) {
+  SimulatedKeyboard keyboard(KeyboardModel::S);
+  ASSERT_TRUE(keyboard.Plug());
+  SimulatedKeyboard::Parameters parameters;
+  for (size_t i = 0; i < parameters.size(); ++i)
+    parameters[i] = static_cast<uint8_t>((i * 3 + 2) & 0x7F);
+  keyboard.SetParameters(parameters);
+  CreateManager();
+  ASSERT_TRUE(mManager->IsConnected());
+  const auto comm = RCPtr<LMidiComm>::DynamicCast(mManager->GetMidiCommInterface());
+  ASSERT_TRUE(comm);
+  RCPtr<HeldUpSubscriber> held(new HeldUpSubscriber);
+  held->Subscribe(RCPtr<LNotificationDistributor>(comm), kMidiDataCaptured);
+
+  keyboard.StartFlood(2, {0x90, 0x3C, 0x64});
+  size_t most = 0;
+  for (const auto end = Clock::now() + FloodTime(); Clock::now() < end;) {
+    most = std::max(most, comm->GetQueuedBytes());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const uint64_t flooded = keyboard.StopFlood();
+  held->LetGo();
+  EXPECT_LE(most, LMidiComm::kMaxQueuedBytes);
+
+  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+  EXPECT_EQ(EngineBytes(), std::vector<uint8_t>(parameters.begin(), parameters.end()));
+  // The flood's messages that were kept, and the exchange's answer.
+  EXPECT_LT(held->Count(), flooded);
+  held->UnsubscribeAll();
 }
 
 }  // namespace

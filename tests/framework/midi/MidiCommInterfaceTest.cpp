@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -215,6 +216,37 @@ TEST_F(MidiCaptureFixture, ASubscriberLeavingInItsHandlerSkipsNobody) {
   std::lock_guard lock(Recorder::mMutex);
   // first, leaving, last for the message; then first and last for the marker.
   EXPECT_EQ(Recorder::mOrder.size(), 5u);
+}
+
+// A subscriber holds the delivery thread up while the device floods the port: the messages that
+// wait keep to their bound, what finds no room is dropped and counted, the loss is told in one
+// line once the delivery has caught up, and what comes after is delivered again.
+TEST_F(MidiCaptureFixture, AFloodWhileTheDeliveryIsHeldUpTakesBoundedMemory) {
+  auto recorder = Subscribe();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  recorder->mOnReceive = [released](const RCPtr<BV::LNotificationDistributor> &) { released.wait(); };
+  const std::vector<uint8_t> note = {0x90, 0x3C, 0x64};
+  const auto comm = RCPtr<BV::LMidiComm>::DynamicCast(mComm);
+  const auto sample = BV::LMidiCaptureNotificationData::Create(u"MIDIIN2 (Ferros S Rev2)", nullptr);
+  sample->Append(note);
+  // Held or waiting, this many notes fit; the first is held up in its delivery.
+  const size_t fit = BV::LMidiComm::kMaxQueuedBytes / BV::LMidiComm::Cost(*sample);
+  constexpr size_t kLost = 1000;
+
+  for (size_t i = 0; i < fit + kLost; ++i)
+    Feed(note);
+  EXPECT_EQ(comm->GetQueuedBytes(), fit * BV::LMidiComm::Cost(*sample));
+  testing::internal::CaptureStderr();
+  release.set_value();
+  for (int i = 0; i < 1000 && comm->GetQueuedBytes() != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  Mark();
+  EXPECT_EQ(recorder->UntilMarker().size(), fit);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "MIDI: " + std::to_string(kLost) +
+                " events to the editor's port \"MIDIIN2 (Ferros S Rev2)\" were lost: they came faster than the "
+                "editor took them\n");
 }
 
 TEST(MidiCapture, WithoutSubscribersNothingIsDelivered) {
