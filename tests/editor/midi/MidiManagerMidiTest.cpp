@@ -294,12 +294,11 @@ std::chrono::milliseconds FloodTime() {
 TEST_F(MidiManagerOnJack, AFloodTakesBoundedMemoryAndAGetAfterItWorks) {
   SimulatedKeyboard keyboard(KeyboardModel::S);
   ASSERT_TRUE(keyboard.Plug());
-  SimulatedKeyboard::Parameters parameters;
-  for (size_t i = 0; i < parameters.size(); ++i)
-    parameters[i] = static_cast<uint8_t>((i * 3 + 2) & 0x7F);
-  keyboard.SetParameters(parameters);
+  const SimulatedKeyboard::Parameters parameters = keyboard.GetParameters();
+  const std::vector<uint8_t> expected(parameters.begin(), parameters.end());
   CreateManager();
   ASSERT_TRUE(mManager->IsConnected());
+  ASSERT_NE(EngineBytes(), expected);
   const auto comm = RCPtr<LMidiComm>::DynamicCast(mManager->GetMidiCommInterface());
   ASSERT_TRUE(comm);
   RCPtr<HeldUpSubscriber> held(new HeldUpSubscriber);
@@ -316,7 +315,7 @@ TEST_F(MidiManagerOnJack, AFloodTakesBoundedMemoryAndAGetAfterItWorks) {
   EXPECT_LE(most, LMidiComm::kMaxQueuedBytes);
 
   EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
-  EXPECT_EQ(EngineBytes(), std::vector<uint8_t>(parameters.begin(), parameters.end()));
+  EXPECT_EQ(EngineBytes(), expected);
   // The flood's messages that were kept, and the exchange's answer.
   EXPECT_LT(held->Count(), flooded);
   held->UnsubscribeAll();
