@@ -27,6 +27,7 @@
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
 #include "support/DialogDeadline.h"
+#include "support/ShownMessageBox.h"
 #include "support/TestApplication.h"
 #include "support/IdleLoop.h"
 #include "support/TestFolders.h"
@@ -438,17 +439,6 @@ TEST_F(OSWindowGuiTest, AnOpenGLWindowShowsTheTreeAsThe2DWindowDoes) {
 // How the main window loses the pointer or the keyboard between two clicks of a user's.
 enum class Away { BoxClosedWithReturn, BoxClosedWithEscape, BoxClosedByClick, BoxCameWhileHeld, PointerLeft, OtherWindow };
 
-// The message box shown with the keyboard, if there is one.
-GtkWidget *ActiveMessageBox() {
-  GList *toplevels = gtk_window_list_toplevels();
-  GtkWidget *found = nullptr;
-  for (GList *item = toplevels; item != nullptr; item = item->next)
-    if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_window_is_active(GTK_WINDOW(item->data)))
-      found = GTK_WIDGET(item->data);
-  g_list_free(toplevels);
-  return found;
-}
-
 // Closes the box from inside its wait once it has the keyboard, as the case says: a key, or a
 // click on its button. A button held since before the box came is let go of first.
 struct BoxCloser {
@@ -458,8 +448,8 @@ struct BoxCloser {
   void Start() {
     g_timeout_add(10, [](gpointer data) -> gboolean {
       auto *closer = static_cast<BoxCloser *>(data);
-      GtkWidget *box = ActiveMessageBox();
-      if (box == nullptr)
+      GtkWidget *box = BV::Test::ShownMessageBox();
+      if (box == nullptr || !gtk_window_is_active(GTK_WINDOW(box)))
         return G_SOURCE_CONTINUE;
       XTestInput &input = *closer->input;
       switch (closer->away) {
