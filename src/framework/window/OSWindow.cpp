@@ -418,7 +418,7 @@ void OSWindow::OnMouseMove(Platform::WindowPoint point, uint32_t modifiers) {
   // notices it leaving.
   if (mHoldsCapture) {
     if (!inside && mPressedButtons == 0)
-      mHoldsCapture = false;
+      OnCaptureChanged();
   } else if (inside && mWindow->IsActive()) {
     mHoldsCapture = true;
   }
@@ -437,6 +437,10 @@ void OSWindow::OnMouseWheel(Platform::WheelDirection direction, Platform::Window
   root->OnMouseWheel(mLastPointer, modifiers & kPointerModifiers, int32_t(direction));
 }
 
+// The window lets go of the pointer: the presses counted since it took it are forgotten and the
+// control that held it loses it, so that the next press takes the pointer afresh. A press the
+// window handles while it holds no pointer is judged by the system's buttons, which a quick
+// release may already have let go of: that press would begin no click.
 void OSWindow::OnCaptureChanged() {
   mPressCount = 0;
   mHoldsCapture = false;
@@ -447,8 +451,9 @@ void OSWindow::OnCaptureChanged() {
 }
 
 void OSWindow::OnFocusChanged(bool gained) {
+  // Without the keyboard the window holds no pointer: a box or another window has it now.
   if (!gained)
-    mHoldsCapture = false;
+    OnCaptureChanged();
   if (!mRootWindow)
     return;
   const RCPtr<LRootWindow> root = mRootWindow;

@@ -15,6 +15,8 @@ public:
 
   // Press or DoubleClick for a press at the event time (milliseconds, wrapping).
   MouseAction Press(uint32_t button, uint32_t timeMs, WindowPoint point);
+  // Forgets the last press: the next one is a plain press.
+  void Reset() { mButton = 0; }
 
 private:
   uint32_t mTime;

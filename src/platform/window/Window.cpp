@@ -704,6 +704,9 @@ void Window::Activate() {
 void Window::Deactivate() {
   if (!mActive) return;
   mActive = false;
+  // The window that has the keyboard now may take presses this one never sees: the next press
+  // here begins no double-click.
+  mClicks.Reset();
   if (sActive == this) sActive = nullptr;
   GuardCallback("focus", [&] { mEvents.OnFocusChanged(false); });
 }

@@ -19,23 +19,19 @@ protected:
     for (size_t pad = 0; pad < 8; ++pad) setting[29 + 13 * pad] = uint8_t((channel + pad) & 0x0F);
     return setting;
   }
-  // Clicks the button until one of the boxes titled `captions` shows, and closes it; its title,
-  // empty when none came. Under emulation a click that comes a moment after a box has gone can be
-  // lost, as the file dialogs lose early keys: it is made again, as a user makes it again.
+  // Clicks the button once and closes the box titled with one of `captions` that comes of it; its
+  // title, empty when none came.
   std::string ClickForBox(const char16_t *button, std::initializer_list<const char *> captions) {
-    for (int click = 0; click < 3; ++click) {
-      Click(mLayout->Centre({button}));
-      std::string shown;
-      WaitFor(
-          [&] {
-            for (const char *caption : captions)
-              if (!mScreen.WindowsTitled(caption).empty()) shown = caption;
-            return !shown.empty();
-          },
-          kDeadline / 3);
-      if (!shown.empty()) return CloseBox(shown) ? shown : std::string();
-    }
-    return {};
+    Click(mLayout->Centre({button}));
+    std::string shown;
+    WaitFor(
+        [&] {
+          for (const char *caption : captions)
+            if (!mScreen.WindowsTitled(caption).empty()) shown = caption;
+          return !shown.empty();
+        },
+        kDeadline);
+    return !shown.empty() && CloseBox(shown) ? shown : std::string();
   }
   // Clicks Get until the program's "Retrieve Settings" box comes, closing its error box each time
   // that comes instead, as a user tries again; whether it came within `tries` gets.

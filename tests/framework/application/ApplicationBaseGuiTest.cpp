@@ -22,6 +22,7 @@
 #include "platform/window/WindowPlacement.h"
 #include "platform/window/WindowSystem.h"
 #include "support/DialogDeadline.h"
+#include "support/ShownMessageBox.h"
 #include "support/TestFolders.h"
 #include "support/ThrowText.h"
 #include "support/WindowApp.h"
@@ -283,17 +284,6 @@ TEST_P(ApplicationWindowsOnDesktops, DialogsOpenOnTheirPlaceOverTheirOwner) {
     EXPECT_EQ(seen.x, expected.x);
     EXPECT_EQ(seen.y, expected.y);
   });
-}
-
-// The message box shown now, if any.
-GtkWidget *ShownMessageBox() {
-  GList *toplevels = gtk_window_list_toplevels();
-  GtkWidget *found = nullptr;
-  for (GList *item = toplevels; item != nullptr; item = item->next)
-    if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
-      found = GTK_WIDGET(item->data);
-  g_list_free(toplevels);
-  return found;
 }
 
 // A message box opens centred over the main window, wherever that is.

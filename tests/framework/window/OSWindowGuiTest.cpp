@@ -23,8 +23,11 @@
 #include "framework/renderer/gdi/GDIRendererOffscreenSurface.h"
 #include "framework/window/OSWindow.h"
 #include "platform/system/Registry.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
+#include "support/DialogDeadline.h"
+#include "support/ShownMessageBox.h"
 #include "support/TestApplication.h"
 #include "support/IdleLoop.h"
 #include "support/TestFolders.h"
@@ -430,6 +433,124 @@ TEST_F(OSWindowGuiTest, AnOpenGLWindowShowsTheTreeAsThe2DWindowDoes) {
   };
   EXPECT_TRUE(RunUntil(close));
   gl->EndModal(0);
+}
+
+
+// How the main window loses the pointer or the keyboard between two clicks of a user's.
+enum class Away { BoxClosedWithReturn, BoxClosedWithEscape, BoxClosedByClick, BoxCameWhileHeld, PointerLeft, OtherWindow };
+
+// Closes the box from inside its wait once it has the keyboard, as the case says: a key, or a
+// click on its button. A button held since before the box came is let go of first.
+struct BoxCloser {
+  XTestInput *input;
+  Away away;
+
+  void Start() {
+    g_timeout_add(10, [](gpointer data) -> gboolean {
+      auto *closer = static_cast<BoxCloser *>(data);
+      GtkWidget *box = BV::Test::ShownMessageBox();
+      if (box == nullptr || !gtk_window_is_active(GTK_WINDOW(box)))
+        return G_SOURCE_CONTINUE;
+      XTestInput &input = *closer->input;
+      switch (closer->away) {
+      case Away::BoxClosedByClick: {
+        GtkWidget *ok = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), Platform::kIdOk);
+        GtkAllocation button;
+        gtk_widget_get_allocation(ok, &button);
+        int x = 0, y = 0, originX = 0, originY = 0;
+        gtk_widget_translate_coordinates(ok, box, button.width / 2, button.height / 2, &x, &y);
+        gdk_window_get_origin(gtk_widget_get_window(box), &originX, &originY);
+        input.MoveTo(originX + x, originY + y);
+        input.Click(1);
+        break;
+      }
+      case Away::BoxClosedWithEscape:
+        input.Tap(XK_Escape);
+        break;
+      case Away::BoxCameWhileHeld:
+        input.Button(1, false);
+        input.Tap(XK_Return);
+        break;
+      default:
+        input.Tap(XK_Return);
+        break;
+      }
+      return G_SOURCE_REMOVE;
+    }, this);
+  }
+};
+
+// A click that the program takes in only once the button is up again (a quick hand, a busy
+// program) right after the main window lost the pointer or the keyboard: the control under the
+// pointer takes it as a click all the same, and a control that held the pointer when the window
+// lost it holds it no more.
+TEST_F(OSWindowGuiTest, AClickRightAfterTheWindowLostThePointerOrTheKeyboardIsTaken) {
+  struct Case {
+    const char *name;
+    Away away;
+  };
+  const Case cases[] = {
+      {"a box closed with Return", Away::BoxClosedWithReturn},
+      {"a box closed with Escape", Away::BoxClosedWithEscape},
+      {"a box closed by a click on its button", Away::BoxClosedByClick},
+      {"a box that came while the button was held on a control", Away::BoxCameWhileHeld},
+      {"the pointer left the window and came back", Away::PointerLeft},
+      {"another window took the keyboard", Away::OtherWindow},
+  };
+  const RCPtr<Listener> listener = Listener::Create();
+  listener->Subscribe(RCPtr<LNotificationDistributor>(Find(u"a")), u"NID_LEFT_CLICK");
+  listener->Subscribe(RCPtr<LNotificationDistributor>(Find(u"b")), u"NID_LEFT_CLICK");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    mMain->SetFocus();
+    ASSERT_TRUE(RunUntil([&] { return mMain->IsActive(); }));
+    MoveTo(30, 30);
+    RunFor(50);
+    Log().clear();
+    // The click before: the window has taken the pointer.
+    if (c.away == Away::BoxCameWhileHeld) {
+      mInput->Button(1, true);
+      ASSERT_TRUE(RunUntil([] { return Count("a.Down") == 1; }));
+    } else {
+      mInput->Click(1);
+      ASSERT_TRUE(RunUntil([] { return Count("a:NID_LEFT_CLICK") == 1; }));
+    }
+    GtkWidget *other = nullptr;
+    switch (c.away) {
+    case Away::PointerLeft:
+      MoveTo(-60, 40);
+      RunFor(50);
+      MoveTo(30, 30);
+      break;
+    case Away::OtherWindow:
+      other = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+      gtk_window_move(GTK_WINDOW(other), kLeft + kWidth + 40, kTop);
+      gtk_widget_show(other);
+      gtk_window_present(GTK_WINDOW(other));
+      ASSERT_TRUE(RunUntil([&] { return !mMain->IsActive(); }));
+      break;
+    default: {
+      BoxCloser closer{mInput.get(), c.away};
+      closer.Start();
+      const BV::Test::DialogDeadline deadline(std::chrono::seconds(10));
+      Platform::MessageBox::Show(mMain->GetHWND(), "Between two clicks", "Box", 0);
+      if (c.away == Away::BoxClosedByClick)
+        MoveTo(30, 30);
+    }
+    }
+    const char *target = c.away == Away::BoxCameWhileHeld ? "b" : "a";
+    if (c.away == Away::BoxCameWhileHeld)
+      MoveTo(180, 30);
+    Log().clear();
+    // Pressed and released before the program has seen the press.
+    mInput->Click(1);
+    EXPECT_TRUE(RunUntil([&] { return Count(std::string(target) + ":NID_LEFT_CLICK") == 1; }))
+        << "the click was lost: " << ::testing::PrintToString(Log());
+    EXPECT_EQ(Count("a:NID_LEFT_CLICK") + Count("b:NID_LEFT_CLICK"), 1) << ::testing::PrintToString(Log());
+    if (other != nullptr)
+      gtk_widget_destroy(other);
+    RunFor(600);  // past the double-click time
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/window/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "support/DialogDeadline.h"
+#include "support/ShownMessageBox.h"
 
 namespace {
 
@@ -19,19 +20,8 @@ using BV::Platform::MessageBox;
 using BV::Platform::MessageLoop;
 using BV::Platform::RectI;
 using BV::Test::RecordingWindowEvents;
+using BV::Test::ShownMessageBox;
 using BV::Test::XTestInput;
-
-// The message box on the screen, if one is shown.
-GtkWidget *ShownMessageBox() {
-  GList *toplevels = gtk_window_list_toplevels();
-  GtkWidget *found = nullptr;
-  for (GList *item = toplevels; item != nullptr; item = item->next) {
-    if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
-      found = GTK_WIDGET(item->data);
-  }
-  g_list_free(toplevels);
-  return found;
-}
 
 class MessageBoxGuiTest : public BV::Test::WindowTestFixture {
 protected:

@@ -236,6 +236,33 @@ TEST_F(WindowGuiTest, FirstClickOnAnInactiveWindowActivatesItAndIsDelivered) {
   EXPECT_FALSE(a->IsActive());
 }
 
+// A press that comes after the window lost the keyboard is a fresh click however soon and near it
+// comes: what was clicked in the window that had the keyboard meanwhile did not reach this one.
+TEST_F(WindowGuiTest, APressAfterTheKeyboardWasElsewhereIsNoDoubleClick) {
+  GtkSettings *settings = gtk_settings_get_default();
+  gint doubleClickTime = 0;
+  g_object_get(settings, "gtk-double-click-time", &doubleClickTime, nullptr);
+  // The window takes the time when it is made: every two presses of the test are in time.
+  g_object_set(settings, "gtk-double-click-time", 60000, nullptr);
+  RecordingWindowEvents events;
+  RecordingWindowEvents elsewhere;
+  auto window = Open(events, kRect);
+  g_object_set(settings, "gtk-double-click-time", doubleClickTime, nullptr);
+  auto other = Open(elsewhere, {400, 100, 200, 150});
+  Focus(*window, events);
+  mInput->MoveTo(150, 130);
+  mInput->Click(1);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("release"); }));
+  Focus(*other, elsewhere);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Has("focus out"); }));
+  mInput->Click(1);
+  mInput->Click(1);
+  ASSERT_TRUE(XTestInput::PumpUntil([&] { return events.Only({"press", "release", "double"}).size() >= 6; }));
+  EXPECT_EQ(events.Only({"press", "release", "double"}),
+            (std::vector<std::string>{"press 1 at 50,30", "release 1 at 50,30", "press 1 at 50,30",
+                                      "release 1 at 50,30", "double 1 at 50,30", "release 1 at 50,30"}));
+}
+
 TEST_F(WindowGuiTest, CloseBoxAsksAndTheWindowStaysOpen) {
   RecordingWindowEvents events;
   auto window = Open(events, kRect);
