@@ -18,12 +18,12 @@ class PrivatePipeWireDaemon {
   PrivatePipeWireDaemon(const PrivatePipeWireDaemon &) = delete;
   PrivatePipeWireDaemon &operator=(const PrivatePipeWireDaemon &) = delete;
 
-  // Waits until the daemon takes connections at its socket.
+  // Waits until a JACK client can join it, on PipeWire's libjack with PIPEWIRE_RUNTIME_DIR giving
+  // its runtime folder.
   bool WaitUntilThere() const;
   void Stop();
 
  private:
-  std::string mSocket;
   pid_t mPid = -1;
 };
 
