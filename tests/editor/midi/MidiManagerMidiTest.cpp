@@ -27,6 +27,9 @@ namespace BV {
 namespace {
 
 using Test::KeyboardModel;
+using Test::PrivatePipeWireDaemon;
+using Test::ScopedVariable;
+using Test::TemporaryFolder;
 using Test::PresetReplyFault;
 using Test::SimulatedKeyboard;
 using Clock = std::chrono::steady_clock;
@@ -268,9 +271,9 @@ TEST_F(MidiManagerOnJack, UnplugAndReplugReconnects) {
 // The daemon is the test's own, in a runtime folder of its own, so that the other tests' one stays.
 TEST_F(MidiManagerOnJack, OnPipeWireTheKeyboardIsLostWithTheDaemonAndFoundOnTheNextOne) {
   FERROS_SKIP_UNLESS_PIPEWIRE_JACK();
-  const Test::TemporaryFolder runtime;
-  const Test::ScopedVariable folder("PIPEWIRE_RUNTIME_DIR", runtime.Path().c_str());
-  const Test::ScopedVariable remote("PIPEWIRE_REMOTE", nullptr);
+  const TemporaryFolder runtime;
+  const ScopedVariable folder("PIPEWIRE_RUNTIME_DIR", runtime.Path().c_str());
+  const ScopedVariable remote("PIPEWIRE_REMOTE", nullptr);
   SimulatedKeyboard keyboard(KeyboardModel::S);
   const auto expectAGet = [&](uint8_t seed) {
     SimulatedKeyboard::Parameters parameters;
@@ -281,7 +284,7 @@ TEST_F(MidiManagerOnJack, OnPipeWireTheKeyboardIsLostWithTheDaemonAndFoundOnTheN
     EXPECT_EQ(EngineBytes(), std::vector<uint8_t>(parameters.begin(), parameters.end()));
   };
   {
-    Test::PrivatePipeWireDaemon daemon(runtime.Path());
+    PrivatePipeWireDaemon daemon(runtime.Path());
     ASSERT_TRUE(daemon.WaitUntilThere()) << "the PipeWire daemon did not start";
     ASSERT_TRUE(keyboard.Plug());
     CreateManager();
@@ -292,7 +295,7 @@ TEST_F(MidiManagerOnJack, OnPipeWireTheKeyboardIsLostWithTheDaemonAndFoundOnTheN
     keyboard.Unplug();
   }
   // The same socket, made anew by the next daemon.
-  Test::PrivatePipeWireDaemon again(runtime.Path());
+  PrivatePipeWireDaemon again(runtime.Path());
   ASSERT_TRUE(again.WaitUntilThere()) << "the PipeWire daemon did not start again";
   ASSERT_TRUE(keyboard.Plug());
   EXPECT_TRUE(WaitUntilConnected(true)) << "the keyboard was not found on the next daemon";
