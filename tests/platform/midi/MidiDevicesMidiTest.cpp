@@ -152,6 +152,8 @@ TEST_F(MidiDevicesOnJack, ShortMessagesKeepTheirLengths) {
   const std::vector<Bytes> messages = {{0x90, 0x3C, 0x64}, {0xC5, 0x10}, {0xF8},
                                        {0xF2, 0x10, 0x20}, {0xF1, 0x30}, {0xE0, 0x00, 0x40}};
 
+  // What the keyboard sends before the new connection carries events is lost, as from a real one.
+  WaitForJackConnections();
   for (const Bytes &message : messages)
     mKeyboard.Send(1, message);
   ASSERT_TRUE(mReceiver.WaitFor(messages.size()));
