@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include "platform/midi/JackDiscovery.h"
+
 namespace BV::Test {
 
 // A JACK server of the test's own, as scripts/test starts the tests' one, under the name that
@@ -25,3 +27,10 @@ class PrivateJackServer {
 };
 
 }  // namespace BV::Test
+
+// Skips the current test, with the reason, unless the process runs on jackd's libjack: the test
+// starts, stops or replaces a jackd of its own, which PipeWire's libjack never reaches (it talks to
+// the PipeWire daemon whatever server is named).
+#define FERROS_SKIP_UNLESS_JACKD()                                                                    \
+  if (::BV::Platform::LoadedJackImplementation() != ::BV::Platform::JackImplementation::Jackd)        \
+  GTEST_SKIP() << "runs a jackd of its own, which PipeWire's libjack does not reach"

@@ -364,10 +364,18 @@ void SimulatedKeyboard::WriteOutput(jack_nframes_t frames) {
   }
   std::lock_guard lock(mStateMutex);
   const auto now = std::chrono::steady_clock::now();
+  std::array<size_t, 2> written{};
   while (!mOutgoing.empty() && mOutgoing.front().due <= now) {
     const Outgoing &out = mOutgoing.front();
-    if (jack_midi_event_write(buffers[out.port - 1], 0, out.bytes.data(), out.bytes.size()) != 0)
-      break;  // the port's buffer is full: the rest goes in the next cycle
+    // The rest goes in the next cycle once the port's buffer is full, or once the cycle's events
+    // would fill kCycleBudget: PipeWire's libjack hands a cycle's events on in a buffer of its own,
+    // where each takes a header of up to kEventOverhead bytes, and loses the whole cycle's events
+    // when they do not fit, while its JACK buffer takes them.
+    const size_t cost = out.bytes.size() + kEventOverhead;
+    if ((written[out.port - 1] != 0 && written[out.port - 1] + cost > kCycleBudget) ||
+        jack_midi_event_write(buffers[out.port - 1], 0, out.bytes.data(), out.bytes.size()) != 0)
+      break;
+    written[out.port - 1] += cost;
     mOutgoing.pop_front();
   }
   if (mFloodEvent.empty())

@@ -159,6 +159,10 @@ class SimulatedKeyboard {
   // Plugging and unplugging; never held together with mStateMutex while calling into JACK.
   mutable std::mutex mClientMutex;
   jack_client_t *mClient = nullptr;
+  // What one cycle carries on each output at most, counting each event's bytes and kEventOverhead
+  // (a cycle's first event always goes): half of what PipeWire's libjack carries.
+  static constexpr size_t kCycleBudget = 16384;
+  static constexpr size_t kEventOverhead = 24;
   std::chrono::milliseconds mCloseLimit;
   std::array<jack_port_t *, 2> mInputs{};
   std::array<jack_port_t *, 2> mOutputs{};

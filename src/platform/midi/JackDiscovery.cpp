@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include <dlfcn.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <linux/futex.h>
@@ -48,6 +49,27 @@ std::string JackServerName() {
   return name ? name : "default";
 }
 
+JackImplementation LoadedJackImplementation() {
+  // The library's file name tells nothing for sure: PipeWire's libjack is libjack.so.0 as jackd's
+  // is, installed as the system's on some distributions. What tells is PipeWire's own addition to
+  // the API, jack_get_video_image_size (for its video ports), which jackd's libjack never had. It
+  // is looked for in the library that jack_client_open comes from (and what that library loaded),
+  // so that no other library of the process can mislead.
+  static const JackImplementation loaded = [] {
+    Dl_info info{};
+    void *opener = dlsym(RTLD_DEFAULT, "jack_client_open");
+    if (!opener || dladdr(opener, &info) == 0 || !info.dli_fname)
+      return JackImplementation::Jackd;
+    void *library = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+      return JackImplementation::Jackd;
+    const bool pipeWire = dlsym(library, "jack_get_video_image_size") != nullptr;
+    dlclose(library);
+    return pipeWire ? JackImplementation::PipeWire : JackImplementation::Jackd;
+  }();
+  return loaded;
+}
+
 JackDiscovery &JackDiscovery::Instance() {
   // Never destroyed: at the process's end the MIDI layer's thread may still be inside libjack.
   // The client is closed on that thread as the process ends, before the thread stops.
@@ -67,6 +89,25 @@ JackDiscovery::JackDiscovery() {
 }
 
 std::string JackDiscovery::ServerSocketPath() {
+  return ServerSocketPath(LoadedJackImplementation());
+}
+
+std::string JackDiscovery::ServerSocketPath(JackImplementation implementation) {
+  if (implementation == JackImplementation::PipeWire) {
+    // PipeWire's libjack connects to the daemon that PIPEWIRE_REMOTE names, "pipewire-0" when it
+    // is unset or empty (the editor names no server, and JACK_DEFAULT_SERVER means nothing to it):
+    // a name that begins with "/" is the socket's path, another one a socket in the runtime
+    // folder, PIPEWIRE_RUNTIME_DIR, else XDG_RUNTIME_DIR, else USERPROFILE.
+    const char *remote = std::getenv("PIPEWIRE_REMOTE");
+    const std::string name = remote && *remote ? remote : "pipewire-0";
+    if (name.starts_with('/'))
+      return name;
+    for (const char *variable : {"PIPEWIRE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "USERPROFILE"}) {
+      if (const char *folder = std::getenv(variable))
+        return std::string(folder) + "/" + name;
+    }
+    return {};
+  }
   // jackd's request socket: "/dev/shm/jack_<server>_<uid>_0", or "/dev/shm/jack_<server>_0" for
   // a server that JACK_PROMISCUOUS_SERVER opens to every user.
   std::string path = "/dev/shm/jack_" + JackServerName() + "_";

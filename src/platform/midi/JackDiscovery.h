@@ -19,8 +19,17 @@ namespace BV::Platform {
 class JackHostedPort;
 
 // The name of the JACK server the editor uses: the one JACK_DEFAULT_SERVER names, as libjack reads
-// it ("default" when it is unset).
+// it ("default" when it is unset). Only jackd's libjack reads it.
 std::string JackServerName();
+
+// The JACK implementations whose libjack the editor runs on: jackd's own, whose clients reach
+// jackd through its socket in /dev/shm, and PipeWire's (pw-jack puts it first on the library path,
+// or a distribution installs it as the system's libjack), whose clients reach the PipeWire daemon
+// through its socket in the daemon's runtime folder.
+enum class JackImplementation { Jackd, PipeWire };
+
+// The implementation of the libjack this process has loaded; found once, cheaply.
+JackImplementation LoadedJackImplementation();
 
 // The process's one JACK client: it finds out what the server offers (its MIDI ports and their
 // connections) and hosts the editor's own ports, one for each open device. Opening or closing a
@@ -29,7 +38,8 @@ std::string JackServerName();
 // held), so the client is opened only when the server is there and then stays open, and is opened
 // anew only after the server went away. The ports of a client closed that way are gone with it:
 // their devices are no longer connected, and nothing here touches that client again. The server
-// is the one JACK_DEFAULT_SERVER names.
+// is the one the loaded libjack reaches: on jackd's, the one JACK_DEFAULT_SERVER names; on
+// PipeWire's, the daemon that PIPEWIRE_RUNTIME_DIR and PIPEWIRE_REMOTE give.
 // IsServerThere, SettledCycle, WaitForCycle and WaitInCycles may be called from any thread; everything
 // else runs on the MIDI layer's thread.
 class JackDiscovery {
@@ -38,12 +48,17 @@ class JackDiscovery {
   JackDiscovery(const JackDiscovery &) = delete;
   JackDiscovery &operator=(const JackDiscovery &) = delete;
 
-  // Whether the server announces itself, found without opening a client: jackd keeps its request
-  // socket in /dev/shm, which libjack connects to first, while it runs. Once the client could not
-  // be opened through the socket, the socket must take connections to count: one that refuses them
-  // was left behind by a server that ended. That is looked at again only when a new open may be
-  // tried (RetryDelay).
+  // Whether the server announces itself, found without opening a client: the socket that the
+  // loaded libjack connects to first is there while the server runs (ServerSocketPath). Once the
+  // client could not be opened through the socket, the socket must take connections to count: one
+  // that refuses them was left behind by a server that ended. That is looked at again only when a
+  // new open may be tried (RetryDelay).
   bool IsServerThere();
+  // The socket through which the loaded libjack reaches its server; empty when there is none to
+  // look for (PipeWire's without a runtime folder).
+  static std::string ServerSocketPath();
+  // ... through which `implementation`'s libjack reaches its server, after the environment.
+  static std::string ServerSocketPath(JackImplementation implementation);
   // Opens the client on the MIDI layer's thread when a server is there, without waiting for it;
   // what comes next on that thread finds it open. Called on any thread.
   void OpenAhead();
@@ -104,7 +119,6 @@ class JackDiscovery {
 
   JackDiscovery();
   ~JackDiscovery() = default;
-  static std::string ServerSocketPath();
   static std::optional<FileId> IdOf(const std::string &path);
   // Whether a server listens on the socket `path`; cheap, and opens no client.
   static bool TakesConnections(const std::string &path);

@@ -11,7 +11,10 @@ namespace BV::Platform {
 std::string MidiSystemName(MidiApi api) {
   switch (api) {
     case MidiApi::Alsa: return "the ALSA sequencer";
-    case MidiApi::Jack: return "the JACK server \"" + JackServerName() + "\"";
+    case MidiApi::Jack:
+      if (LoadedJackImplementation() == JackImplementation::PipeWire)
+        return "PipeWire's JACK server";
+      return "the JACK server \"" + JackServerName() + "\"";
     case MidiApi::None: break;
   }
   return "no MIDI system";

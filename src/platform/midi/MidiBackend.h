@@ -21,7 +21,8 @@ inline constexpr std::chrono::milliseconds kJackSettleLimit{1000 * kTimeScale};
 // client's own open where that comes first.
 inline constexpr std::chrono::milliseconds kMidiOpenLimit = kMidiAnswerLimit + kJackSettleLimit;
 
-// The MIDI system as a user knows it, for messages: "the JACK server \"default\"".
+// The MIDI system as a user knows it, for messages: "the JACK server \"default\"" (jackd's
+// libjack), "PipeWire's JACK server" (PipeWire's).
 std::string MidiSystemName(MidiApi api);
 
 // Whether the MIDI system `api` is there, found without opening any client: quickly, on any

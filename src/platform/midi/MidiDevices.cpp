@@ -12,9 +12,20 @@ namespace {
 std::atomic<MidiApiChoice> gChoice{MidiApiChoice::Automatic};
 std::atomic<bool> gMissingReported{false};
 
+// That no JACK server answers the loaded libjack, and where it was looked for.
+std::string MissingJack() {
+  const std::string missing = LoadedJackImplementation() == JackImplementation::PipeWire
+                            ? "no PipeWire daemon runs for PipeWire's JACK"
+                            : "no JACK server \"" + JackServerName() + "\" runs";
+  const std::string socket = JackDiscovery::ServerSocketPath();
+  if (socket.empty())
+    return missing + " (no runtime folder to look in: PIPEWIRE_RUNTIME_DIR and XDG_RUNTIME_DIR are unset)";
+  return missing + " (looked for its socket " + socket + ")";
+}
+
 // Says why no devices are listed; once each time MIDI stops being available or the choice changes.
 void ReportMissingApi(MidiApiChoice choice) {
-  const std::string jack = "no JACK server \"" + JackServerName() + "\" runs";
+  const std::string jack = MissingJack();
   std::string line = "MIDI: ";
   switch (choice) {
     case MidiApiChoice::Automatic: line += "no ALSA sequencer (/dev/snd/seq) and " + jack; break;

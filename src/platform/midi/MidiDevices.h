@@ -5,10 +5,11 @@
 
 #include "platform/midi/MidiDeviceNames.h"
 
-// The MIDI devices of this computer. Devices come from the ALSA sequencer when it is
-// there, otherwise from the JACK server that JACK_DEFAULT_SERVER names when one runs; with
-// neither there are no devices (one line on standard error says so). Every call into the MIDI
-// system runs on the MIDI layer's own thread, and callers wait for it a bounded time: a MIDI
+// The MIDI devices of this computer. Devices come from the ALSA sequencer when it is there,
+// otherwise from the JACK server that the loaded libjack reaches when one runs (jackd's libjack:
+// the one JACK_DEFAULT_SERVER names; PipeWire's: the PipeWire daemon); with neither there are no
+// devices (one line on standard error says so, and where the server was looked for). Every call
+// into the MIDI system runs on the MIDI layer's own thread, and callers wait for it a bounded time: a MIDI
 // system that does not answer within it has no devices until it answers again (one line on
 // standard error says which). Nothing here throws.
 namespace BV::Platform {

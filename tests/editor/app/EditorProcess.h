@@ -95,7 +95,10 @@ public:
         // session bus, each commit fails and GLib's records of it may be left behind at exit.
         "GSETTINGS_BACKEND=memory",
     };
-    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "NO_AT_BRIDGE"})
+    // The program runs on the test's libjack, which the library path may make PipeWire's, reaching
+    // the PipeWire daemon the test's reaches.
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "NO_AT_BRIDGE",
+                             "LD_LIBRARY_PATH", "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_REMOTE"})
       if (const char *value = ::getenv(name)) environment.push_back(std::string(name) + "=" + value);
     if (display) environment.push_back(std::string("DISPLAY=") + display);
     mPid = ::fork();

@@ -319,6 +319,7 @@ constexpr auto kJackCleanUp = 15s;
 // the user's JACK up.
 TEST_F(EndedBySignal, WithTheJackServerStoppedItEndsInTimeAndLeavesJackUsable) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   const std::string name = "ferros-stopped-editor-" + std::to_string(::getpid());
   const ScopedVariable server("JACK_DEFAULT_SERVER", name.c_str());
   PrivateJackServer jack;
@@ -438,6 +439,7 @@ protected:
 // cleaned up after the program's.
 TEST_P(EndBegunWithTheWindow, ASignalThatComesAfterItChangesNothing) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   const bool stopped = GetParam();
   const std::string name = "ferros-window-end-" + std::to_string(::getpid());
   const ScopedVariable server("JACK_DEFAULT_SERVER", name.c_str());
@@ -475,7 +477,10 @@ INSTANTIATE_TEST_SUITE_P(Jack, EndBegunWithTheWindow, ::testing::Values(false, t
 // may map it too.)
 bool IsOpeningJackClient(pid_t pid) {
   const std::string maps = ReadTextFile("/proc/" + std::to_string(pid) + "/maps");
-  return maps.find(FERROS_EDITOR_PROGRAM) != std::string::npos && maps.find("/dev/shm/jack") != std::string::npos;
+  // jackd's libjack maps the server's shared memory in /dev/shm, PipeWire's the daemon's memfds.
+  const bool pipeWire = Platform::LoadedJackImplementation() == Platform::JackImplementation::PipeWire;
+  return maps.find(FERROS_EDITOR_PROGRAM) != std::string::npos &&
+         maps.find(pipeWire ? "memfd:pipewire-memfd" : "/dev/shm/jack") != std::string::npos;
 }
 
 // A signal early in the start (while the program's JACK client opens, while its texts, skin and

@@ -21,13 +21,18 @@
 #include "platform/midi/MidiOutputDevice.h"
 #include "support/SettingsApplication.h"
 #include "support/EngineBytes.h"
+#include "support/PrivatePipeWireDaemon.h"
 #include "support/SimulatedKeyboard.h"
 #include "support/TestApplication.h"
+#include "support/TestFolders.h"
 
 namespace BV {
 namespace {
 
 using Test::KeyboardModel;
+using Test::PrivatePipeWireDaemon;
+using Test::ScopedVariable;
+using Test::TemporaryFolder;
 using Test::PresetReplyFault;
 using Test::SimulatedKeyboard;
 using Clock = std::chrono::steady_clock;
@@ -319,6 +324,44 @@ TEST_F(MidiManagerOnJack, AFloodTakesBoundedMemoryAndAGetAfterItWorks) {
   // The flood's messages that were kept, and the exchange's answer.
   EXPECT_LT(held->Count(), flooded);
   held->UnsubscribeAll();
+}
+
+// The PipeWire daemon goes away under the editor and comes back: on PipeWire's libjack the MIDI
+// layer loses the keyboard with the daemon and finds it again on the next one, where a Get works.
+// The daemon is the test's own, in a runtime folder of its own, so that the other tests' one stays.
+TEST_F(MidiManagerOnJack, OnPipeWireTheKeyboardIsLostWithTheDaemonAndFoundOnTheNextOne) {
+  FERROS_SKIP_UNLESS_PIPEWIRE_JACK();
+  const TemporaryFolder runtime;
+  const ScopedVariable folder("PIPEWIRE_RUNTIME_DIR", runtime.Path().c_str());
+  const ScopedVariable remote("PIPEWIRE_REMOTE", nullptr);
+  SimulatedKeyboard keyboard(KeyboardModel::S);
+  const auto expectAGet = [&](uint8_t seed) {
+    SimulatedKeyboard::Parameters parameters;
+    for (size_t i = 0; i < parameters.size(); ++i)
+      parameters[i] = static_cast<uint8_t>((i * 3 + seed) & 0x7F);
+    keyboard.SetParameters(parameters);
+    EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+    EXPECT_EQ(EngineBytes(), std::vector<uint8_t>(parameters.begin(), parameters.end()));
+  };
+  {
+    PrivatePipeWireDaemon daemon(runtime.Path());
+    ASSERT_TRUE(daemon.WaitUntilThere()) << "the PipeWire daemon did not start";
+    ASSERT_TRUE(keyboard.Plug());
+    CreateManager();
+    ASSERT_TRUE(mManager->IsConnected());
+    expectAGet(1);
+    daemon.Stop();
+    EXPECT_TRUE(WaitUntilConnected(false)) << "the keyboard stayed connected after its daemon ended";
+    keyboard.Unplug();
+  }
+  // The same socket, made anew by the next daemon.
+  PrivatePipeWireDaemon again(runtime.Path());
+  ASSERT_TRUE(again.WaitUntilThere()) << "the PipeWire daemon did not start again";
+  ASSERT_TRUE(keyboard.Plug());
+  EXPECT_TRUE(WaitUntilConnected(true)) << "the keyboard was not found on the next daemon";
+  expectAGet(2);
+  keyboard.Unplug();
+  EXPECT_TRUE(WaitUntilConnected(false));
 }
 
 }  // namespace

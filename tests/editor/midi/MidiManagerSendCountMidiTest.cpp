@@ -201,12 +201,14 @@ void SendThroughMishapsOnAServer(bool synchronous) {
 // the sends (SendThroughMishaps), on a server in synchronous mode as the tests' one...
 TEST(MidiManagerSendCount, SendsReportedSentNeverOutnumberTheDumpsReceived) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   SendThroughMishapsOnAServer(true);
 }
 
 // ... and in asynchronous mode, jackd's default, where the server does not wait for its clients.
 TEST(MidiManagerSendCount, OnAnAsynchronousServerToo) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   SendThroughMishapsOnAServer(false);
 }
 

@@ -136,6 +136,7 @@ bool AnotherProcessJoins() {
 // the new server's ports.
 TEST(MidiDevicesOnEndingJack, AServerThatEndsWhileAClientArrivesLeavesJackUsable) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   const std::string server = "ferros-ending-" + std::to_string(::getpid());
   ScopedVariable variable("JACK_DEFAULT_SERVER", server.c_str());
   ScopedVariable noStart("JACK_NO_START_SERVER", "1");  // the helper programs join, never start one

@@ -152,6 +152,8 @@ TEST_F(MidiDevicesOnJack, ShortMessagesKeepTheirLengths) {
   const std::vector<Bytes> messages = {{0x90, 0x3C, 0x64}, {0xC5, 0x10}, {0xF8},
                                        {0xF2, 0x10, 0x20}, {0xF1, 0x30}, {0xE0, 0x00, 0x40}};
 
+  // What the keyboard sends before the new connection carries events is lost, as from a real one.
+  WaitForJackConnections();
   for (const Bytes &message : messages)
     mKeyboard.Send(1, message);
   ASSERT_TRUE(mReceiver.WaitFor(messages.size()));
@@ -179,6 +181,10 @@ TEST_F(MidiDevicesOnJack, VanishedKeyboardLeavesTheListAndComesBack) {
   EXPECT_TRUE(output->IsAlive());
 
   mKeyboard.Unplug();
+  // PipeWire's daemon tells the editor's client of the keyboard's leaving a moment later.
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (input->IsAlive() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
   EXPECT_THAT(Names(MidiDirection::Input), Not(Contains("MIDIIN2 (Ferros S Rev2)")));
   EXPECT_THAT(Names(MidiDirection::Output), Not(Contains("Ferros S Rev2")));
   EXPECT_FALSE(input->IsAlive());
@@ -187,7 +193,10 @@ TEST_F(MidiDevicesOnJack, VanishedKeyboardLeavesTheListAndComesBack) {
   ASSERT_TRUE(mKeyboard.Plug());
   EXPECT_THAT(Names(MidiDirection::Input), Contains("MIDIIN2 (Ferros S Rev2)"));
   EXPECT_THAT(Names(MidiDirection::Output), Contains("MIDIOUT2 (Ferros S Rev2)"));
-  // The old connections do not come back with the keyboard; new ones work.
+  // The old connections do not come back with the keyboard, once they are past the cycles a new
+  // connection is given to show (PipeWire's graph may not run while it takes the keyboard back);
+  // new ones work.
+  WaitForJackConnections();
   EXPECT_FALSE(input->IsAlive());
   EXPECT_FALSE(output->IsAlive());
   input = OpenInput("MIDIIN2 (Ferros S Rev2)");
@@ -433,6 +442,7 @@ TEST_F(MidiDevicesOnJack, AnInputDeliversAndSleepsAfterTheWaitsAreGivenUp) {
 // devices opened on the new one work.
 TEST(MidiDevicesOnRestartedJack, OldDevicesAreGoneAndNewOnesWork) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   const std::string name = "ferros-restart-" + std::to_string(::getpid());
   std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
   SetMidiApiChoice(MidiApiChoice::Jack);
@@ -505,6 +515,7 @@ TEST(MidiDevicesOnRestartedJack, OldDevicesAreGoneAndNewOnesWork) {
 // MIDI layer's thread and without a listing, and the first listing finds it open.
 TEST(MidiDevicesOnPrivateJack, APreparedClientOpensAheadOfTheFirstListing) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   const std::string name = "ferros-ahead-" + std::to_string(::getpid());
   std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
   SetMidiApiChoice(MidiApiChoice::Jack);
@@ -548,6 +559,7 @@ std::unique_ptr<MidiOutputDevice> OpenWorkingOutput(SimulatedKeyboard &keyboard)
 // send fails within its limit, and the message does not go out once the server runs again.
 TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   const std::string name = "ferros-stopped-" + std::to_string(::getpid());
   std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
   SetMidiApiChoice(MidiApiChoice::Jack);
@@ -591,6 +603,7 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
 // show yet.
 TEST(MidiDevicesOnPrivateJack, AnOpenedDeviceIsAliveBeforeItsConnectionShows) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   const std::string name = "ferros-fresh-" + std::to_string(::getpid());
   std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
   SetMidiApiChoice(MidiApiChoice::Jack);
@@ -659,6 +672,7 @@ class RefusingJackOpens {
 // spaced out, and once it takes the client the keyboard is back within a second or so.
 TEST(MidiDevicesOnPrivateJack, ARefusedClientOpenIsTriedAgain) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   const std::string name = "ferros-refused-" + std::to_string(::getpid());
   std::optional<ScopedVariable> server(std::in_place, "JACK_DEFAULT_SERVER", name.c_str());
   SetMidiApiChoice(MidiApiChoice::Jack);
@@ -740,6 +754,7 @@ class SilentJackServer {
 // Whatever state the JACK discovery is in, the process ends: here its client's open never comes
 // back, held before libjack or inside it by a server that takes the connection and never answers.
 TEST(MidiDevicesOnSilentJack, TheProcessEndsWhileTheClientsOpenNeverComesBack) {
+  FERROS_SKIP_UNLESS_JACKD();
   for (const bool insideLibjack : {false, true}) {
     SCOPED_TRACE(insideLibjack ? "inside libjack" : "before libjack");
     const std::string name = "ferros-silent-" + std::to_string(::getpid());
@@ -779,6 +794,7 @@ TEST(MidiDevicesOnSilentJack, TheProcessEndsWhileTheClientsOpenNeverComesBack) {
 // within its limit and says why, instead of hanging the test until its time limit with nothing said.
 TEST(SimulatedKeyboardBesideASilentServer, AnUnplugThatCannotCloseEndsTheProcessSayingWhy) {
   FERROS_SKIP_WITHOUT_JACK();
+  FERROS_SKIP_UNLESS_JACKD();
   // The servers are made before the child forks and ended by this process, since the child aborts:
   // the keyboard's client dies with it on a server of the test's own.
   const std::string keyboardServer = "ferros-beside-" + std::to_string(::getpid());

@@ -6,31 +6,24 @@
 #include <unistd.h>
 
 #include "platform/midi/MidiInputDevice.h"
+#include "platform/midi/JackDiscovery.h"
 #include "platform/midi/MidiOutputDevice.h"
+#include "support/TestFolders.h"
 
 namespace BV::Platform {
 namespace {
 
-// Without a MIDI system: JACK is chosen and names a server that does not exist.
+// Without a MIDI system: JACK is chosen and names a server that does not exist, on jackd's libjack
+// and on PipeWire's.
 class MidiWithoutServer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char *server = std::getenv("JACK_DEFAULT_SERVER"))
-      mServer = server;
-    mServerName = "ferros-absent-" + std::to_string(getpid());
-    setenv("JACK_DEFAULT_SERVER", mServerName.c_str(), 1);
-    SetMidiApiChoice(MidiApiChoice::Jack);
-  }
-  void TearDown() override {
-    SetMidiApiChoice(MidiApiChoice::Automatic);
-    if (mServer)
-      setenv("JACK_DEFAULT_SERVER", mServer->c_str(), 1);
-    else
-      unsetenv("JACK_DEFAULT_SERVER");
-  }
+  void SetUp() override { SetMidiApiChoice(MidiApiChoice::Jack); }
+  void TearDown() override { SetMidiApiChoice(MidiApiChoice::Automatic); }
 
-  std::optional<std::string> mServer;
-  std::string mServerName;
+  const std::string mServerName = "ferros-absent-" + std::to_string(getpid());
+  const BV::Test::ScopedVariable mServer{"JACK_DEFAULT_SERVER", mServerName.c_str()};
+  const std::string mRemote = "/nonexistent/" + mServerName;
+  const BV::Test::ScopedVariable mPipeWireRemote{"PIPEWIRE_REMOTE", mRemote.c_str()};
 };
 
 TEST_F(MidiWithoutServer, ListsNoDevicesAndSaysWhyOnce) {
@@ -43,7 +36,14 @@ TEST_F(MidiWithoutServer, ListsNoDevicesAndSaysWhyOnce) {
     EXPECT_TRUE(devices.empty());
   }
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "MIDI: no JACK server \"" + mServerName + "\" runs; no MIDI devices\n");
+  // It says where it looked.
+  if (LoadedJackImplementation() == JackImplementation::PipeWire) {
+    EXPECT_EQ(said, "MIDI: no PipeWire daemon runs for PipeWire's JACK (looked for its socket " + mRemote +
+                        "); no MIDI devices\n");
+  } else {
+    EXPECT_EQ(said, "MIDI: no JACK server \"" + mServerName + "\" runs (looked for its socket /dev/shm/jack_" +
+                        mServerName + "_" + std::to_string(geteuid()) + "_0); no MIDI devices\n");
+  }
 }
 
 TEST_F(MidiWithoutServer, OpeningFails) {
