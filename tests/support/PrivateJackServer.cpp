@@ -1,6 +1,7 @@
 #include "support/PrivateJackServer.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
@@ -14,7 +15,11 @@ namespace BV::Test {
 
 using namespace std::chrono_literals;
 
-PrivateJackServer::PrivateJackServer(bool synchronous) {
+PrivateJackServer::PrivateJackServer(bool synchronous, unsigned period) {
+  // Made before the fork: the child of a process with threads may not allocate.
+  const std::string frames = std::to_string(period);
+  const char *const arguments[] = {"jackd", "-S", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", frames.c_str(), nullptr};
+  const char *const asynchronous[] = {"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", frames.c_str(), nullptr};
   const pid_t parent = ::getpid();
   mPid = ::fork();
   if (mPid != 0)
@@ -25,8 +30,6 @@ PrivateJackServer::PrivateJackServer(bool synchronous) {
   const int null = ::open("/dev/null", O_WRONLY);
   ::dup2(null, STDOUT_FILENO);
   ::dup2(null, STDERR_FILENO);
-  const char *const arguments[] = {"jackd", "-S", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048", nullptr};
-  const char *const asynchronous[] = {"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "2048", nullptr};
   ::execvp("jackd", const_cast<char *const *>(synchronous ? arguments : asynchronous));
   ::_exit(127);
 }

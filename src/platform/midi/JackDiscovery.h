@@ -59,6 +59,8 @@ class JackDiscovery {
   // takes a new connection up only between cycles, and under load that can be cycles after
   // jack_connect() returned. Read on any thread.
   uint64_t SettledCycle() const { return mSettledCycle; }
+  // The server's cycles begun while a client was open.
+  uint64_t Cycles() const { return mCycles; }
   // Waits until the server has begun cycle `cycle` (SettledCycle), has gone away, the client was
   // closed, the waits on MIDI were given up (MidiWaits), or for `limit` at most. Called on any
   // thread.
