@@ -11,8 +11,9 @@ namespace BV::Test {
 class PrivateJackServer {
  public:
   // In synchronous mode (jackd -S) as the tests' one, or else in jackd's default asynchronous
-  // mode, where the server does not wait for its clients to end a cycle.
-  explicit PrivateJackServer(bool synchronous = true);
+  // mode, where the server does not wait for its clients to end a cycle; `period` frames a cycle
+  // at 48 kHz.
+  explicit PrivateJackServer(bool synchronous = true, unsigned period = 2048);
   ~PrivateJackServer() { Stop(); }
   PrivateJackServer(const PrivateJackServer &) = delete;
   PrivateJackServer &operator=(const PrivateJackServer &) = delete;

@@ -256,6 +256,11 @@ void SimulatedKeyboard::SetComeBackAfter(std::optional<std::chrono::milliseconds
   mComeBackAfter = delay;
 }
 
+void SimulatedKeyboard::SetLateCycles(unsigned every, std::chrono::microseconds by) {
+  mLateByMicroseconds = by.count();
+  mLateEvery = every;
+}
+
 void SimulatedKeyboard::SetFirmwareVersion(const std::array<uint8_t, 4> &version) {
   std::lock_guard lock(mStateMutex);
   mFirmwareVersion = version;
@@ -321,6 +326,9 @@ int SimulatedKeyboard::OnProcess(jack_nframes_t frames, void *self) {
 }
 
 void SimulatedKeyboard::Process(jack_nframes_t frames) {
+  const unsigned lateEvery = mLateEvery;
+  if (lateEvery != 0 && ++mCycle % lateEvery == 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(mLateByMicroseconds));
   ReadInput(1, frames);
   ReadInput(2, frames);
   WriteOutput(frames);

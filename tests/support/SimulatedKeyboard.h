@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -105,6 +106,9 @@ class SimulatedKeyboard {
   void SetComeBackAfter(std::optional<std::chrono::milliseconds> delay);
   // The four software revision bytes of the identity reply (01 00 00 00 by default).
   void SetFirmwareVersion(const std::array<uint8_t, 4> &version);
+  // On JACK, every `every`-th cycle of the keyboard's client sleeps `by` before it reads its
+  // inputs: a client late in its cycle, as on a loaded machine. 0 (the default) never.
+  void SetLateCycles(unsigned every, std::chrono::microseconds by);
 
   Parameters GetParameters() const;
   void SetParameters(const Parameters &parameters);
@@ -176,6 +180,10 @@ class SimulatedKeyboard {
   std::chrono::milliseconds mReplyDelay{0};
   size_t mReplyFragments = 1;
   std::vector<std::vector<uint8_t>> mReplyPrelude;
+  // Read by the JACK process thread.
+  std::atomic<unsigned> mLateEvery{0};
+  std::atomic<int64_t> mLateByMicroseconds{0};
+  unsigned mCycle = 0;  // the process thread's own
   std::optional<std::chrono::milliseconds> mComeBackAfter;
   std::array<uint8_t, 4> mFirmwareVersion{0x01, 0x00, 0x00, 0x00};
   std::vector<Message> mReceived;

@@ -8,10 +8,8 @@
 #include <dlfcn.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
-#include <linux/futex.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -202,8 +200,7 @@ jack_client_t *JackDiscovery::Client() {
     ++mGeneration;
     jack_on_shutdown(mClient, &JackDiscovery::OnShutdown, this);
     // Active from the start: it counts the server's cycles, and the ports it hosts later need it.
-    if (!WatchThreadInits(mClient) || jack_set_process_callback(mClient, &JackDiscovery::OnProcess, this) != 0 ||
-        jack_activate(mClient) != 0) {
+    if (!WatchThreadInits(mClient) || !TakeCycles(mClient) || jack_activate(mClient) != 0) {
       CloseClient();
     } else {
       mOpenGeneration = mGeneration;
@@ -273,57 +270,78 @@ void JackDiscovery::CloseClient() {
   // The ports went with the client; their devices keep their objects until they close.
   for (std::atomic<JackHostedPort *> &slot : mHosted)
     slot = nullptr;
-  for (std::atomic<jack_port_t *> &idle : mIdlePorts)
-    idle = nullptr;
+  for (IdlePort &idle : mIdlePorts)
+    idle.port = nullptr;
 }
 
+bool JackDiscovery::TakeCycles(jack_client_t *client) {
+  mLastCycle = JackCycle{};
+  return jack_set_process_callback(client, &JackDiscovery::OnProcess, this) == 0 &&
+         jack_set_xrun_callback(client, &JackDiscovery::OnXrun, this) == 0 &&
+         jack_set_port_connect_callback(client, &JackDiscovery::OnConnection, this) == 0;
+}
+
+// Calls into libjack only for buffers, MIDI events and the frame time: elsewhere a libjack may
+// lock (PipeWire's takes its client's lock to look at connections, which its other threads hold
+// while they list ports).
 int JackDiscovery::OnProcess(jack_nframes_t frames, void *self) {
   auto *discovery = static_cast<JackDiscovery *>(self);
   ++discovery->mCycles;
   ++discovery->mInCycle;
+  const JackCycle cycle = discovery->BeginCycle(frames);
   // Before the hosted ports: a port just handed to a device is cleared by the device alone.
-  for (std::atomic<jack_port_t *> &slot : discovery->mIdlePorts) {
-    jack_port_t *idle = slot.load();
-    if (idle && (jack_port_flags(idle) & JackPortIsOutput) != 0)
-      jack_midi_clear_buffer(jack_port_get_buffer(idle, frames));
+  for (IdlePort &idle : discovery->mIdlePorts) {
+    jack_port_t *port = idle.port.load();
+    if (port && idle.output)
+      jack_midi_clear_buffer(jack_port_get_buffer(port, frames));
   }
   for (std::atomic<JackHostedPort *> &slot : discovery->mHosted) {
     if (JackHostedPort *port = slot.load())
-      port->Process(frames);
+      port->Process(cycle);
   }
   --discovery->mInCycle;
   discovery->Notify();
   return 0;
 }
 
-void JackDiscovery::Notify() {
-  ++mNotices;
-  if (mWaiters != 0)
-    syscall(SYS_futex, &mNotices, FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+JackCycle JackDiscovery::BeginCycle(jack_nframes_t frames) {
+  JackCycle cycle;
+  cycle.start = jack_last_frame_time(mClient);
+  cycle.frames = frames;
+  cycle.xruns = mXruns;
+  const bool follows = mLastCycle.frames != 0 && cycle.start == mLastCycle.start + mLastCycle.frames &&
+                       cycle.xruns == mLastCycle.xruns;
+  cycle.calm = follows ? mLastCycle.calm + 1 : 0;
+  mLastCycle = cycle;
+  return cycle;
 }
 
-void JackDiscovery::AwaitNotice(uint32_t seen, std::chrono::steady_clock::time_point deadline) const {
-  const auto left = deadline - std::chrono::steady_clock::now();
-  if (left <= std::chrono::steady_clock::duration::zero())
-    return;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-  const timespec timeout{static_cast<time_t>(seconds.count()),
-                         static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
-  ++mWaiters;
-  // Returns at once when a notice came after `seen` was read: none is missed.
-  syscall(SYS_futex, &mNotices, FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
-  --mWaiters;
+int JackDiscovery::OnXrun(void *self) {
+  ++static_cast<JackDiscovery *>(self)->mXruns;
+  return 0;
+}
+
+void JackDiscovery::OnConnection(jack_port_id_t first, jack_port_id_t second, int connected, void *self) {
+  auto *discovery = static_cast<JackDiscovery *>(self);
+  ++discovery->mInNotice;
+  const jack_port_t *firstPort = jack_port_by_id(discovery->mClient, first);
+  const jack_port_t *secondPort = jack_port_by_id(discovery->mClient, second);
+  for (std::atomic<JackHostedPort *> &slot : discovery->mHosted) {
+    if (JackHostedPort *port = slot.load())
+      port->NoteConnection(firstPort, secondPort, connected != 0);
+  }
+  --discovery->mInNotice;
 }
 
 bool JackDiscovery::WaitUntil(const std::function<bool()> &done, const std::function<bool()> &lost,
                               std::chrono::steady_clock::time_point deadline) const {
   for (;;) {
-    const uint32_t seen = mNotices;
+    const uint32_t seen = mNotices.Value();
     if (done())
       return true;
     if (lost() || std::chrono::steady_clock::now() >= deadline)
       return false;
-    AwaitNotice(seen, deadline);
+    mNotices.Await(seen, deadline);
   }
 }
 
@@ -339,6 +357,8 @@ bool JackDiscovery::HostPort(JackHostedPort &port, const std::string &shortName,
   port.mPort = idle ? idle : jack_port_register(client, shortName.c_str(), JACK_DEFAULT_MIDI_TYPE, flags, 0);
   if (!port.mPort)
     return false;
+  port.mPeer = jack_port_by_name(client, peer.c_str());
+  port.mLink = JackHostedPort::Link::kAwaited;
   port.mGeneration = mGeneration;
   *slot = &port;
   const char *own = jack_port_name(port.mPort);
@@ -357,15 +377,16 @@ void JackDiscovery::UnhostPort(JackHostedPort &port) {
     JackHostedPort *expected = &port;
     slot.compare_exchange_strong(expected, nullptr);
   }
-  // A cycle that began before the port left its slot may still be using it.
-  while (mInCycle != 0)
+  // A cycle or a notice that began before the port left its slot may still be using it.
+  while (mInCycle != 0 || mInNotice != 0)
     std::this_thread::yield();
   if (port.mPort && port.mGeneration == mGeneration && mClient && !mServerGone) {
     // There is room unless renaming idle ports failed and new ones were registered instead.
-    const auto free = std::find_if(mIdlePorts.begin(), mIdlePorts.end(), [](auto &idle) { return !idle.load(); });
+    const auto free = std::find_if(mIdlePorts.begin(), mIdlePorts.end(), [](auto &idle) { return !idle.port.load(); });
     if (free != mIdlePorts.end()) {
       jack_port_disconnect(mClient, port.mPort);
-      *free = port.mPort;
+      free->output = (jack_port_flags(port.mPort) & JackPortIsOutput) != 0;
+      free->port = port.mPort;
     } else {
       jack_port_unregister(mClient, port.mPort);
     }
@@ -374,10 +395,11 @@ void JackDiscovery::UnhostPort(JackHostedPort &port) {
 }
 
 jack_port_t *JackDiscovery::TakeIdlePort(unsigned long flags, const std::string &shortName) {
-  for (std::atomic<jack_port_t *> &slot : mIdlePorts) {
-    jack_port_t *port = slot.load();
-    if (port && (jack_port_flags(port) & flags) != 0 && jack_port_rename(mClient, port, shortName.c_str()) == 0) {
-      slot = nullptr;
+  const bool output = (flags & JackPortIsOutput) != 0;
+  for (IdlePort &idle : mIdlePorts) {
+    jack_port_t *port = idle.port.load();
+    if (port && idle.output == output && jack_port_rename(mClient, port, shortName.c_str()) == 0) {
+      idle.port = nullptr;
       return port;
     }
   }
@@ -404,10 +426,24 @@ bool JackDiscovery::IsConnectedTo(const std::string &fullName, const std::string
   PortList connections{jack_port_get_all_connections(client, port)};
   const std::string suffix = ":" + peerShortName;
   for (const char **name = connections.names; name && *name; ++name) {
-    if (std::string_view(*name).ends_with(suffix))
+    if (std::string_view(*name).ends_with(suffix)) {
+      NoteShown(port, peerShortName);
       return true;
+    }
   }
   return IsSettling(peerShortName);
+}
+
+void JackDiscovery::NoteShown(const jack_port_t *peer, const std::string &shortName) {
+  for (std::atomic<JackHostedPort *> &slot : mHosted) {
+    JackHostedPort *port = slot.load();
+    if (port && port->mGeneration == mGeneration && port->mPeer == peer &&
+        shortName == jack_port_short_name(port->mPort)) {
+      // A connection lost shows on in the graph for a while: only an awaited one is taken in.
+      JackHostedPort::Link awaited = JackHostedPort::Link::kAwaited;
+      port->mLink.compare_exchange_strong(awaited, JackHostedPort::Link::kStanding);
+    }
+  }
 }
 
 bool JackDiscovery::IsSettling(const std::string &shortName) const {
@@ -430,10 +466,6 @@ bool JackDiscovery::WaitInCycles(const JackHostedPort &port, const std::function
                                  std::chrono::steady_clock::time_point deadline) const {
   return WaitUntil(
       done, [&] { return mServerGone || mOpenGeneration != port.mGeneration || MidiWaits::AreGivenUp(); }, deadline);
-}
-
-void JackDiscovery::WaitAfterCycles(const std::function<bool()> &done) const {
-  WaitUntil(done, [] { return false; }, std::chrono::steady_clock::time_point::max());
 }
 
 }  // namespace BV::Platform

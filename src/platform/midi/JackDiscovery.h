@@ -14,9 +14,10 @@
 #include <pthread.h>
 #include <sys/types.h>
 
-namespace BV::Platform {
+#include "platform/midi/JackHostedPort.h"
+#include "platform/midi/WakeWord.h"
 
-class JackHostedPort;
+namespace BV::Platform {
 
 // The name of the JACK server the editor uses: the one JACK_DEFAULT_SERVER names, as libjack reads
 // it ("default" when it is unset). Only jackd's libjack reads it.
@@ -40,8 +41,8 @@ JackImplementation LoadedJackImplementation();
 // their devices are no longer connected, and nothing here touches that client again. The server
 // is the one the loaded libjack reaches: on jackd's, the one JACK_DEFAULT_SERVER names; on
 // PipeWire's, the daemon that PIPEWIRE_RUNTIME_DIR and PIPEWIRE_REMOTE give.
-// IsServerThere, SettledCycle, WaitForCycle and WaitInCycles may be called from any thread; everything
-// else runs on the MIDI layer's thread.
+// IsServerThere, SettledCycle, Cycles, Xruns, WaitForCycle and WaitInCycles may be called from any
+// thread; everything else runs on the MIDI layer's thread.
 class JackDiscovery {
  public:
   static JackDiscovery &Instance();
@@ -69,11 +70,16 @@ class JackDiscovery {
   // `peerShortName`. The server's graph shows a connection only from a later cycle on (libjack's
   // lists lag behind jack_connect()), so a hosted port connected a moment ago counts as connected
   // until its connection has settled: a device reported open does not look dead a moment later.
+  // A hosted port whose connection shows counts as connected from then on also where the server's
+  // notice of it has not come yet.
   bool IsConnectedTo(const std::string &fullName, const std::string &peerShortName);
   // The cycle from which every connection made so far carries messages: the server's running graph
   // takes a new connection up only between cycles, and under load that can be cycles after
   // jack_connect() returned. Read on any thread.
   uint64_t SettledCycle() const { return mSettledCycle; }
+  // The server's cycles begun while a client was open, and the xruns it reported meanwhile.
+  uint64_t Cycles() const { return mCycles; }
+  uint32_t Xruns() const { return mXruns; }
   // Waits until the server has begun cycle `cycle` (SettledCycle), has gone away, the client was
   // closed, the waits on MIDI were given up (MidiWaits), or for `limit` at most. Called on any
   // thread.
@@ -84,12 +90,6 @@ class JackDiscovery {
   // thread.
   bool WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,
                     std::chrono::steady_clock::time_point deadline) const;
-  // Waits until `done` holds, tested after each of the server's cycles, each close of the client
-  // and each Wake(), however long that takes, also once the waits on MIDI were given up: for a
-  // thread that serves hosted ports after their cycles. Called on any thread but JACK's.
-  void WaitAfterCycles(const std::function<bool()> &done) const;
-  // Has the threads that wait here test what they wait for again. Called on any thread.
-  void Wake() { Notify(); }
 
   // How many of the editor's ports the client hosts at most.
   static constexpr size_t kMaxHostedPorts = 64;
@@ -105,8 +105,8 @@ class JackDiscovery {
   bool HostPort(JackHostedPort &port, const std::string &shortName, unsigned long flags,
                 const std::string &peer);
   // Stops handing `port` its work and disconnects its port, which stays registered for the next
-  // device of its direction (mIdlePorts). Once it returns, no cycle uses `port` any more. The port
-  // of a client closed since is only forgotten.
+  // device of its direction (mIdlePorts). Once it returns, no cycle and no notice uses `port` any
+  // more. The port of a client closed since is only forgotten.
   void UnhostPort(JackHostedPort &port);
 
  private:
@@ -131,6 +131,9 @@ class JackDiscovery {
   // RetryDelay has passed, so that a program that lists often does not open one client after
   // another (each open takes libjack's per-user lock). No devices are listed meanwhile.
   bool MayOpenThrough(const std::optional<FileId> &socket);
+  // Takes in that the graph shows the hosted port `shortName` connected to `peer`: its awaited
+  // connection stands also where the server's notice of it is late.
+  void NoteShown(const jack_port_t *peer, const std::string &shortName);
   // Whether the hosted port `shortName` was connected so lately that the server's graph may not
   // show the connection yet.
   bool IsSettling(const std::string &shortName) const;
@@ -152,13 +155,17 @@ class JackDiscovery {
   pid_t NoticeThreadOf(jack_client_t *client) const;
   static void OnThreadInit(void *self);
   static void OnShutdown(void *self);
+  // Has `client` call OnProcess in every cycle and tell its xruns and connections; false when
+  // libjack refuses.
+  bool TakeCycles(jack_client_t *client);
   static int OnProcess(jack_nframes_t frames, void *self);
+  static int OnXrun(void *self);
+  static void OnConnection(jack_port_id_t first, jack_port_id_t second, int connected, void *self);
+  // The cycle that begins, `frames` long. On JACK's real-time thread.
+  JackCycle BeginCycle(jack_nframes_t frames);
   // Tells the waiting threads that something they wait for may have happened: a cycle ended, the
-  // server went away, the client closed. Safe on JACK's real-time thread: no lock, one wake-up of
-  // the kernel only while someone waits.
-  void Notify();
-  // Waits until mNotices has moved on from `seen`, or until `deadline`.
-  void AwaitNotice(uint32_t seen, std::chrono::steady_clock::time_point deadline) const;
+  // server went away, the client closed. Safe on JACK's real-time thread.
+  void Notify() { mNotices.MoveOn(); }
   // Waits until `done` holds, `lost` holds or `deadline` passes; whether `done` holds.
   bool WaitUntil(const std::function<bool()> &done, const std::function<bool()> &lost,
                  std::chrono::steady_clock::time_point deadline) const;
@@ -178,22 +185,29 @@ class JackDiscovery {
   std::optional<FileId> mClientSocket;  // the server socket the client was opened through
   std::atomic<bool> mServerGone{false};
   std::atomic<uint64_t> mOpenGeneration{0};  // mGeneration while the client is open, else 0
-  // Counts Notify; waiters sleep on it (a futex) until it moves on.
-  mutable std::atomic<uint32_t> mNotices{0};
-  mutable std::atomic<uint32_t> mWaiters{0};
+  WakeWord mNotices;  // moved on by Notify
   std::atomic<uint64_t> mCycles{0};  // the server's cycles begun while a client was open
+  std::atomic<uint32_t> mXruns{0};   // the xruns the server reported while a client was open
+  JackCycle mLastCycle;              // the cycle the process callback ran last; its own
   std::atomic<uint64_t> mSettledCycle{0};
   // The hosted ports, read by the process callback without a lock; a free slot is null.
   std::array<std::atomic<JackHostedPort *>, kMaxHostedPorts> mHosted{};
-  // The client's ports that devices left, unconnected, for the next devices; a free slot is null.
+  // A port that a device left, kept for the next device of its direction.
+  struct IdlePort {
+    std::atomic<jack_port_t *> port{nullptr};  // null while the slot is free
+    std::atomic<bool> output{false};           // its direction, set before the port
+  };
+  // The client's ports that devices left, unconnected, for the next devices.
   // A port is not unregistered while the client is open (unless there is no room here): libjack goes over the client's list of
   // ports on its notification thread after every change of the graph, without a lock, and a port
   // taken out of the list meanwhile crashed the process. The process callback clears the buffers
   // of the outputs among them in every cycle, so that a device given one never sends what the one
   // before left there.
-  std::array<std::atomic<jack_port_t *>, 2 * kMaxHostedPorts> mIdlePorts{};
-  // Non-zero while the process callback runs: a port taken out of mHosted is unused once it is 0.
+  std::array<IdlePort, 2 * kMaxHostedPorts> mIdlePorts{};
+  // Non-zero while the process callback runs, or a notice of a connection is taken in: a port taken
+  // out of mHosted is unused once both are 0.
   std::atomic<unsigned> mInCycle{0};
+  std::atomic<unsigned> mInNotice{0};
   std::mutex mRefusedMutex;
   std::optional<FileId> mRefused;  // the socket through which the client could not be opened
   unsigned mRefusals = 0;          // refused opens through it in a row

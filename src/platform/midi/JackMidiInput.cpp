@@ -19,30 +19,34 @@ JackMidiInput::JackMidiInput(const std::string &localPort, Sink sink)
     : mLocalPort(localPort), mSink(std::move(sink)), mDeliverer(&JackMidiInput::Deliver, this) {}
 
 JackMidiInput::~JackMidiInput() {
-  JackDiscovery &discovery = JackDiscovery::Instance();
-  discovery.UnhostPort(*this);
+  JackDiscovery::Instance().UnhostPort(*this);
   mClosing = true;
-  discovery.Wake();
+  mArrivals.MoveOn();
   mDeliverer.join();
 }
 
-void JackMidiInput::Process(jack_nframes_t frames) {
-  void *buffer = jack_port_get_buffer(Port(), frames);
+void JackMidiInput::Process(const JackCycle &cycle) {
+  void *buffer = jack_port_get_buffer(Port(), cycle.frames);
   const uint32_t count = jack_midi_get_event_count(buffer);
   for (uint32_t i = 0; i < count; ++i) {
     jack_midi_event_t event;
     if (jack_midi_event_get(&event, buffer, i) == 0 && event.size > 0)
       mRing.Push(std::span<const uint8_t>(event.buffer, event.size));
   }
+  if (count != 0)
+    mArrivals.MoveOn();
 }
 
 void JackMidiInput::Deliver() {
-  JackDiscovery &discovery = JackDiscovery::Instance();
   try {
     for (;;) {
-      discovery.WaitAfterCycles([this] { return mClosing || !mRing.IsEmpty(); });
+      const uint32_t seen = mArrivals.Value();
       if (mClosing)
         return;
+      if (mRing.IsEmpty()) {
+        mArrivals.Await(seen);
+        continue;
+      }
       mRing.Drain([this](std::span<const uint8_t> event) {
         try {
           mSink(event);

@@ -7,16 +7,20 @@
 #include <jack/midiport.h>
 
 #include "platform/midi/JackDiscovery.h"
+#include "platform/midi/MidiBackend.h"
 
 namespace BV::Platform {
 
 std::unique_ptr<JackMidiOutput> JackMidiOutput::Open(const std::string &destinationPort,
                                                      const std::string &localPort) {
-  std::unique_ptr<JackMidiOutput> output(new JackMidiOutput());
+  std::unique_ptr<JackMidiOutput> output(new JackMidiOutput(destinationPort, localPort));
   if (!JackDiscovery::Instance().HostPort(*output, localPort, JackPortIsOutput, destinationPort))
     return nullptr;
   return output;
 }
+
+JackMidiOutput::JackMidiOutput(const std::string &destinationPort, const std::string &localPort)
+    : mDestinationPort(destinationPort), mLocalPort(localPort) {}
 
 JackMidiOutput::~JackMidiOutput() {
   JackDiscovery::Instance().UnhostPort(*this);
@@ -26,42 +30,75 @@ bool JackMidiOutput::Send(std::span<const uint8_t> message, std::chrono::millise
   const size_t largest = mLargestEvent;
   if (message.empty() || (largest != 0 && message.size() > largest))
     return false;
+  JackDiscovery &discovery = JackDiscovery::Instance();
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  // The graph may show the port's connection before the server's notice of it comes.
+  if (LinkNow() == Link::kAwaited)
+    ShowsConnection();
   mMessage = message;
   mState.store(kQueued, std::memory_order_release);
-  JackDiscovery::Instance().WaitInCycles(
-      *this, [&] { return mState.load(std::memory_order_acquire) >= kDelivered; }, deadline);
+  discovery.WaitInCycles(*this, [&] { return mState.load(std::memory_order_acquire) >= kFollowed; }, deadline);
   // Take the message back unless a cycle has it; one that has it is done with it within the cycle.
   int queued = kQueued;
   if (!mState.compare_exchange_strong(queued, kIdle)) {
     while (mState.load(std::memory_order_acquire) == kTaken)
       std::this_thread::yield();
   }
-  return mState.exchange(kIdle) == kDelivered;
+  if (mState.exchange(kIdle) != kFollowed)
+    return false;
+  // The server reports a client that was late in the cycle after the write only from its own
+  // threads, a moment later; by the time the MIDI layer's thread has looked at the graph that
+  // report has come.
+  return ShowsConnection() && discovery.Xruns() == mWritten.xruns;
 }
 
-void JackMidiOutput::Process(jack_nframes_t frames) {
-  void *buffer = jack_port_get_buffer(Port(), frames);
+bool JackMidiOutput::ShowsConnection() const {
+  const auto connected = CallOnMidiThread<bool>(
+      [this] { return JackDiscovery::Instance().IsConnectedTo(mDestinationPort, mLocalPort); }, kMidiAnswerLimit,
+      MidiSystemName(MidiApi::Jack));
+  return connected.value_or(false);
+}
+
+void JackMidiOutput::Process(const JackCycle &cycle) {
+  void *buffer = jack_port_get_buffer(Port(), cycle.frames);
+  // What a cycle wrote is read in that cycle or the next, never again.
   jack_midi_clear_buffer(buffer);
-  mLargestEvent.store(jack_midi_max_event_size(buffer), std::memory_order_relaxed);
+  const size_t room = jack_midi_max_event_size(buffer);
+  mLargestEvent.store(room > kBufferBookkeeping ? room - kBufferBookkeeping : 0, std::memory_order_relaxed);
   const int state = mState.load(std::memory_order_acquire);
-  if (state != kWritten && state != kQueued)
+  if (state == kWritten) {
+    int written = kWritten;
+    mState.compare_exchange_strong(written, HasBeenRead(cycle) ? kFollowed : kRefused, std::memory_order_release);
     return;
-  // Only a connected port passes its buffer on; the editor connects its port to the device alone.
-  const bool connected = jack_port_connected(Port()) > 0;
-  // The device's client may read what the cycle before wrote only in this one, before this client
-  // runs (it does when it also feeds the editor): the message reached it only if the connection
-  // still stands.
-  int written = kWritten;
-  if (mState.compare_exchange_strong(written, connected ? kDelivered : kRefused, std::memory_order_release))
+  }
+  if (state != kQueued)
+    return;
+  const Link link = LinkNow();
+  if (link == Link::kLost) {
+    int queued = kQueued;
+    mState.compare_exchange_strong(queued, kRefused, std::memory_order_release);
+    return;
+  }
+  // Written only into a cycle that follows the one before exactly: a write into a late cycle may
+  // come after the reader's.
+  if (link != Link::kStanding || cycle.calm < kCalmBeforeWrite)
     return;
   int queued = kQueued;
   if (!mState.compare_exchange_strong(queued, kTaken, std::memory_order_acquire))
     return;
-  jack_midi_data_t *event = connected ? jack_midi_event_reserve(buffer, 0, mMessage.size()) : nullptr;
-  if (event)
+  jack_midi_data_t *event = jack_midi_event_reserve(buffer, 0, mMessage.size());
+  if (event) {
     std::memcpy(event, mMessage.data(), mMessage.size());
+    mWritten = cycle;
+    mLossesAtWrite = Losses();
+  }
   mState.store(event ? kWritten : kRefused, std::memory_order_release);
+}
+
+bool JackMidiOutput::HasBeenRead(const JackCycle &cycle) const {
+  // The device's client reads in the cycle of the write, after this client, or in the next, before
+  // it. A client late in either makes the server report an xrun, or makes this cycle late.
+  return mWritten.IsFollowedBy(cycle) && LinkNow() == Link::kStanding && Losses() == mLossesAtWrite;
 }
 
 }  // namespace BV::Platform

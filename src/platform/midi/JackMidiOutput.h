@@ -25,31 +25,49 @@ class JackMidiOutput : public JackHostedPort {
   // Unregisters the port.
   ~JackMidiOutput() override;
 
-  // Hands one whole message to the next cycle and waits until a cycle has written it into the
-  // port's buffer while the port was connected, and the next cycle has found the port still
-  // connected: true then. The port the device reads from is done with the buffer by then,
-  // whichever of the two runs first in a cycle (the device's client runs first where it also feeds
-  // the editor's client, and reads the buffer only in the next cycle). False when no buffer holds a
-  // message this large, the port is not connected in either cycle (the device's port went away or
-  // was disconnected), the client closed or its server went away, or `limit` passed first (a
-  // server that stopped cycling); a message not written by then never goes out, while one written
-  // may still have reached the device. One thread at a time.
+  // Hands one whole message to the cycles and waits until it is known to have reached the device:
+  // true only then. A cycle that follows the one before exactly writes it into the port's buffer
+  // while the connection stands, and the next cycle clears it again; the device's client reads it
+  // in one of the two, whichever of the clients runs first in a cycle (the device's runs first
+  // where it also feeds the editor's client). It has read it unless a client was late: so the next
+  // cycle must follow the write's exactly, with the connection standing all along, no xrun may be
+  // reported until the MIDI layer's thread has then found the connection in the graph, and the
+  // connection must show there. False otherwise, the safer error (the message may have reached the
+  // device all the same), and when no buffer holds a message this large, the client closed or its
+  // server went away, or `limit` passed first (a server that stopped cycling, or never cycled on
+  // time); a message not written by then never goes out. One thread at a time.
   bool Send(std::span<const uint8_t> message, std::chrono::milliseconds limit);
 
   // Clears the port's buffer and writes the message handed over, if any; notes whether one written
-  // in the cycle before has been delivered. Runs on JACK's real-time thread: no lock, no allocation.
-  void Process(jack_nframes_t frames) override;
+  // in the cycle before has been read. Runs on JACK's real-time thread: no lock, no allocation.
+  void Process(const JackCycle &cycle) override;
 
  private:
   // Where the message handed over stands. The sender moves it from Idle to Queued and, once it has
   // its answer or gives up, back to Idle; a cycle moves it from Queued to Taken while it writes,
-  // then to Written or Refused, and the next cycle from Written to Delivered or Refused.
-  enum State : int { kIdle, kQueued, kTaken, kWritten, kDelivered, kRefused };
+  // then to Written or Refused, and the next cycle from Written to Followed or Refused.
+  enum State : int { kIdle, kQueued, kTaken, kWritten, kFollowed, kRefused };
+  // The cycles in a row that must have followed each other exactly for a write (JackCycle::calm).
+  static constexpr uint64_t kCalmBeforeWrite = 2;
+  // What a buffer needs besides an event as large as jack_midi_max_event_size says it holds:
+  // PipeWire's libjack keeps bookkeeping of its own there, and refuses such an event.
+  static constexpr size_t kBufferBookkeeping = 64;
 
-  JackMidiOutput() = default;
+  JackMidiOutput(const std::string &destinationPort, const std::string &localPort);
+  // Whether the device's client has read what the cycle before wrote, as `cycle` begins.
+  bool HasBeenRead(const JackCycle &cycle) const;
+  // Whether the server's graph shows the port connected to the device's, as the MIDI layer's
+  // thread finds it (JackDiscovery::IsConnectedTo); false when that thread does not answer.
+  bool ShowsConnection() const;
 
+  const std::string mDestinationPort;  // the device's port
+  const std::string mLocalPort;        // the short name of the client's own port
   std::atomic<int> mState{kIdle};
   std::span<const uint8_t> mMessage;  // the sender's own bytes, read by the cycle that took them
+  // The cycle that wrote the message and the losses of the connection by then; read by the sender
+  // once the state is Followed.
+  JackCycle mWritten;
+  uint32_t mLossesAtWrite = 0;
   // The largest event an empty buffer of the port holds, as the last cycle found; 0 before the
   // first.
   std::atomic<size_t> mLargestEvent{0};

@@ -1,6 +1,7 @@
 // The editor's work on JACK's real-time thread never waits: while a keyboard floods the editor's
-// input, the editor's process callback neither allocates, frees nor takes a lock, and the
-// receiver still gets every event in order.
+// input and the editor sends to it, beside ports that devices left, the editor's process callback
+// neither allocates, frees nor takes a lock, calls into libjack only for buffers, MIDI events and
+// frame times, and the receiver still gets every event in order.
 
 #include <algorithm>
 #include <atomic>
@@ -65,7 +66,9 @@ int RunWatched(jack_nframes_t frames, void *watched) {
 }  // namespace
 
 // Interposed for the whole test program: the process callback of the editor's client is run with
-// tInEditorsCycle set, and the allocator and pthread_mutex_lock count their calls on that thread.
+// tInEditorsCycle set, and the allocator, pthread_mutex_lock and the calls of libjack's that look at
+// ports and connections count their calls on that thread: some libjacks lock there (PipeWire's takes
+// its client's lock, which its other threads hold while they list ports).
 extern "C" {
 void *__libc_malloc(size_t size);
 void __libc_free(void *pointer);
@@ -100,6 +103,27 @@ int pthread_mutex_lock(pthread_mutex_t *mutex) {
   }
   return lock(mutex);
 }
+
+// A call of libjack's that the process callback must not make, counted there, then passed on.
+#define FERROS_WATCHED_JACK_CALL(result, name, parameters, arguments)                                  \
+  result name parameters {                                                                             \
+    NoteCall(#name);                                                                                   \
+    static const auto real = reinterpret_cast<result(*) parameters>(dlsym(RTLD_NEXT, #name));          \
+    return real arguments;                                                                             \
+  }
+FERROS_WATCHED_JACK_CALL(int, jack_port_connected, (const jack_port_t *port), (port))
+FERROS_WATCHED_JACK_CALL(int, jack_port_connected_to, (const jack_port_t *port, const char *name), (port, name))
+FERROS_WATCHED_JACK_CALL(int, jack_port_flags, (const jack_port_t *port), (port))
+FERROS_WATCHED_JACK_CALL(const char *, jack_port_name, (const jack_port_t *port), (port))
+FERROS_WATCHED_JACK_CALL(const char *, jack_port_short_name, (const jack_port_t *port), (port))
+FERROS_WATCHED_JACK_CALL(const char **, jack_port_get_connections, (const jack_port_t *port), (port))
+FERROS_WATCHED_JACK_CALL(const char **, jack_port_get_all_connections,
+                         (const jack_client_t *client, const jack_port_t *port), (client, port))
+FERROS_WATCHED_JACK_CALL(jack_port_t *, jack_port_by_name, (jack_client_t *client, const char *name), (client, name))
+FERROS_WATCHED_JACK_CALL(jack_port_t *, jack_port_by_id, (jack_client_t *client, jack_port_id_t id), (client, id))
+FERROS_WATCHED_JACK_CALL(const char **, jack_get_ports,
+                         (jack_client_t *client, const char *name, const char *type, unsigned long flags),
+                         (client, name, type, flags))
 
 int jack_set_process_callback(jack_client_t *client, JackProcessCallback callback, void *arg) {
   using Set = int (*)(jack_client_t *, JackProcessCallback, void *);
@@ -139,8 +163,9 @@ std::optional<MidiDeviceInfo> Find(MidiDirection direction, const std::string &n
 }
 
 // The keyboard plays notes, then sends a 60 kB SysEx message in pieces of uneven size, then plays
-// on: the receiver gets each event as it was sent, in order, with times that never go back, and
-// the editor's process callback never allocated, freed or locked meanwhile.
+// on, while the editor sends messages to it and ports that devices left wait idle: the receiver
+// gets each event as it was sent, in order, with times that never go back, every send arrives, and
+// the editor's process callback never allocated, freed, locked or looked at connections meanwhile.
 TEST(JackRealTime, AFloodOfEventsNeverWaitsOnTheProcessThread) {
   FERROS_SKIP_WITHOUT_JACK();
   SetMidiApiChoice(MidiApiChoice::Jack);
@@ -157,6 +182,9 @@ TEST(JackRealTime, AFloodOfEventsNeverWaitsOnTheProcessThread) {
   ASSERT_TRUE(output->Send(kIdentityRequest));
   ASSERT_TRUE(receiver.WaitFor(1));
   receiver.Clear();
+  // Devices opened and closed again leave their ports, idle, to the next ones.
+  ASSERT_TRUE(MidiInputDevice::Open(*inputDevice, [](std::span<const uint8_t>, uint32_t) {}));
+  ASSERT_TRUE(MidiOutputDevice::Open(*outputDevice));
 
   std::vector<Bytes> sent;
   for (int note = 0; note < 1500; ++note)
@@ -178,15 +206,30 @@ TEST(JackRealTime, AFloodOfEventsNeverWaitsOnTheProcessThread) {
   gFirstWait = nullptr;
   gWatchedCycles = 0;
 #endif
+  // Messages the keyboard takes in without an answer.
+  std::vector<Bytes> sends;
+  for (uint8_t index = 0; index < 10; ++index)
+    sends.push_back({0xF0, 0x7D, index, 0xF7});
+  keyboard.ClearReceived();
+  std::thread sender([&] {
+    for (const Bytes &message : sends)
+      EXPECT_TRUE(output->Send(message));
+  });
   for (const Bytes &event : sent)
     keyboard.Send(2, event);
+  sender.join();
   ASSERT_TRUE(receiver.WaitFor(sent.size()));
+  ASSERT_TRUE(keyboard.WaitForReceived(sends.size(), kWait));
   output.reset();
   input.reset();
 
   EXPECT_EQ(receiver.Messages(), sent);
   const std::vector<uint32_t> times = receiver.Times();
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+  std::vector<Bytes> arrived;
+  for (const SimulatedKeyboard::Message &message : keyboard.Received())
+    arrived.push_back(message.bytes);
+  EXPECT_EQ(arrived, sends);
 #if FERROS_WATCH_REAL_TIME
   EXPECT_GT(gWatchedCycles, 0u) << "the editor's process callback was not watched";
   const char *first = gFirstWait;

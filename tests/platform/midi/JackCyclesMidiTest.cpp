@@ -1,0 +1,282 @@
+// The editor on a JACK server of the test's own with short cycles, in jackd's asynchronous mode,
+// where the server does not wait for a late client: a send reports success only for a message the
+// keyboard got, and an input with nothing to read does not wake its thread every cycle.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/MidiBackend.h"
+#include "platform/midi/MidiDevices.h"
+#include "platform/midi/MidiInputDevice.h"
+#include "platform/midi/MidiOutputDevice.h"
+#include "support/MidiDeviceLookup.h"
+#include "support/MidiReceiver.h"
+#include "support/PrivateJackServer.h"
+#include "support/SimulatedKeyboard.h"
+#include "support/TestFolders.h"
+
+namespace BV::Platform {
+namespace {
+
+using namespace std::chrono_literals;
+using Test::Bytes;
+using Test::Find;
+using Test::kIdentityRequest;
+using Test::MidiReceiver;
+using Test::PrivateJackServer;
+using Test::ScopedVariable;
+using Test::SimulatedKeyboard;
+
+constexpr auto kWait = 3s;        // only reached when a message is lost
+constexpr unsigned kPeriod = 64;  // frames a cycle: 1.3 ms at 48 kHz
+
+// A count the run may set through the environment variable `name`, for longer trials.
+unsigned CountFrom(const char *name, unsigned fallback) {
+  const char *value = std::getenv(name);
+  return value ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : fallback;
+}
+
+// Distinct SysEx messages the size of a preset dump, told apart by their bytes 2 to 4.
+Bytes Dump(unsigned index) {
+  Bytes dump(142, static_cast<uint8_t>(index % 0x7F));
+  dump[0] = 0xF0;
+  dump[1] = 0x7D;  // for non-commercial use: nothing the keyboard answers
+  dump[2] = static_cast<uint8_t>(index >> 14 & 0x7F);
+  dump[3] = static_cast<uint8_t>(index >> 7 & 0x7F);
+  dump[4] = static_cast<uint8_t>(index & 0x7F);
+  dump.back() = 0xF7;
+  return dump;
+}
+
+// Threads that spin on one processor until they are destroyed.
+class BusyThreads {
+ public:
+  BusyThreads(unsigned count, int processor) {
+    for (unsigned i = 0; i < count; ++i)
+      mThreads.emplace_back([this, processor] {
+        PinTo(processor);
+        while (!mStop)
+          ;
+      });
+  }
+  ~BusyThreads() {
+    mStop = true;
+    for (std::thread &thread : mThreads)
+      thread.join();
+  }
+  BusyThreads(const BusyThreads &) = delete;
+  BusyThreads &operator=(const BusyThreads &) = delete;
+
+  // Keeps the calling thread, and the threads and processes it starts from now on, on `processor`.
+  static void PinTo(int processor) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    sched_setaffinity(0, sizeof set, &set);
+  }
+
+ private:
+  std::atomic<bool> mStop{false};
+  std::vector<std::thread> mThreads;
+};
+
+// The calling thread's processors, given back when it ends.
+class KeptAffinity {
+ public:
+  KeptAffinity() { sched_getaffinity(0, sizeof mSet, &mSet); }
+  ~KeptAffinity() { sched_setaffinity(0, sizeof mSet, &mSet); }
+  KeptAffinity(const KeptAffinity &) = delete;
+  KeptAffinity &operator=(const KeptAffinity &) = delete;
+  // The last processor the thread may run on.
+  int Last() const {
+    int last = 0;
+    for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+      if (CPU_ISSET(processor, &mSet))
+        last = processor;
+    return last;
+  }
+
+ private:
+  cpu_set_t mSet;
+};
+
+// The device `name` once listed: the ports of a client just plugged may take a moment to show in
+// the lists of another. None when it is not listed in time.
+std::optional<MidiDeviceInfo> Listed(MidiDirection direction, const std::string &name) {
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  std::optional<MidiDeviceInfo> device;
+  while (!(device = Find(direction, name)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  return device;
+}
+
+// The process's threads by their kernel numbers.
+std::set<std::string> Threads() {
+  std::set<std::string> threads;
+  if (DIR *tasks = opendir("/proc/self/task")) {
+    while (const dirent *entry = readdir(tasks))
+      if (entry->d_name[0] != '.')
+        threads.insert(entry->d_name);
+    closedir(tasks);
+  }
+  return threads;
+}
+
+// How often the thread `tid` of the process has gone to sleep.
+uint64_t Sleeps(const std::string &tid) {
+  std::ifstream status("/proc/self/task/" + tid + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("voluntary_ctxt_switches:"))
+      return std::stoull(line.substr(line.find(':') + 1));
+  return 0;
+}
+
+// A jackd of the test's own in asynchronous mode with short cycles, beside the keyboard.
+class JackCycles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!BV::Test::TestJackServerRunning() || LoadedJackImplementation() != JackImplementation::Jackd)
+      return;
+    sName = new ScopedVariable("JACK_DEFAULT_SERVER", ("ferros-cycles-" + std::to_string(::getpid())).c_str());
+    sServer = new PrivateJackServer(false, kPeriod);
+  }
+  static void TearDownTestSuite() {
+    delete sServer;
+    delete sName;
+    sServer = nullptr;
+    sName = nullptr;
+  }
+  void SetUp() override {
+    FERROS_SKIP_WITHOUT_JACK();
+    FERROS_SKIP_UNLESS_JACKD();
+    ASSERT_TRUE(sServer->WaitUntilThere()) << "jackd did not start";
+    SetMidiApiChoice(MidiApiChoice::Jack);
+    ASSERT_TRUE(mKeyboard.Plug());
+  }
+  void TearDown() override {
+    mKeyboard.Unplug();
+    SetMidiApiChoice(MidiApiChoice::Automatic);
+  }
+
+  static inline ScopedVariable *sName = nullptr;
+  static inline PrivateJackServer *sServer = nullptr;
+  SimulatedKeyboard mKeyboard;
+};
+
+// Many distinct dumps are sent while the keyboard's client is late now and then: every dump
+// reported sent arrived, once. A late client is one that sleeps past its cycle, or one that shares
+// its processor with busy threads.
+TEST_F(JackCycles, EveryDumpReportedSentArrivedOnce) {
+  struct Case {
+    const char *what;
+    unsigned lateEvery;  // the keyboard sleeps every so many cycles; 0 never
+    unsigned busyThreads;
+  };
+  const Case cases[] = {{"a keyboard late every few cycles", 20, 0}, {"busy threads beside the keyboard", 0, 2}};
+  const unsigned sends = CountFrom("FERROS_SEND_TRUTH_SENDS", 300);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    KeptAffinity affinity;
+    std::optional<BusyThreads> busy;
+    if (c.busyThreads != 0) {
+      // The keyboard's client starts its threads anew, where this one runs.
+      mKeyboard.Unplug();
+      BusyThreads::PinTo(affinity.Last());
+      busy.emplace(c.busyThreads, affinity.Last());
+      ASSERT_TRUE(mKeyboard.Plug());
+    }
+    // As the editor does: the input first, so that the keyboard's client runs before the editor's
+    // in each cycle.
+    const auto inputDevice = Listed(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+    const auto device = Listed(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
+    ASSERT_TRUE(inputDevice && device);
+    MidiReceiver receiver(kWait);
+    auto input = MidiInputDevice::Open(*inputDevice, receiver.Callback());
+    auto output = MidiOutputDevice::Open(*device);
+    ASSERT_TRUE(input && output);
+    // The connection carries messages once one has come through; sends that fail meanwhile count
+    // nowhere.
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (!(output->Send(kIdentityRequest) && mKeyboard.WaitForReceived(1, 100ms)))
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the keyboard's output does not carry messages";
+    MidiOutputDevice::SetSendLimit(100ms);  // a send that never finds calm cycles fails
+    mKeyboard.SetLateCycles(c.lateEvery, 2ms);
+    mKeyboard.ClearReceived();
+
+    std::vector<bool> reported(sends);
+    for (unsigned i = 0; i < sends; ++i)
+      reported[i] = output->Send(Dump(i));
+    mKeyboard.SetLateCycles(0, 0ms);
+    const size_t reportedCount = static_cast<size_t>(std::count(reported.begin(), reported.end(), true));
+    mKeyboard.WaitForReceived(reportedCount, kWait);
+    std::map<Bytes, unsigned> arrivals;
+    for (const SimulatedKeyboard::Message &message : mKeyboard.Received())
+      ++arrivals[message.bytes];
+    unsigned missing = 0, twice = 0, twiceReported = 0;
+    for (unsigned i = 0; i < sends; ++i) {
+      const unsigned arrived = arrivals[Dump(i)];
+      missing += reported[i] && arrived == 0;
+      twice += arrived > 1;
+      twiceReported += reported[i] && arrived > 1;
+    }
+    if (std::getenv("FERROS_SEND_TRUTH_SENDS"))  // a trial run tells what it found
+      std::printf("%s: %zu of %u reported sent, %u of these missing, %u twice; %u dumps arrived twice\n", c.what,
+                  reportedCount, sends, missing, twiceReported, twice);
+    EXPECT_EQ(missing, 0u) << "of " << reportedCount << " dumps reported sent";
+    // A late reader may read one buffer twice: the cycle after the write is late then, and the
+    // send fails.
+    EXPECT_EQ(twiceReported, 0u) << "dumps reported sent arrived more than once";
+    // Not vacuous: most sends find calm cycles.
+    EXPECT_GT(reportedCount, sends / 2);
+    output.reset();
+    input.reset();
+    MidiOutputDevice::SetSendLimit(kMidiSendLimit);
+  }
+}
+
+// An open input that nothing is sent to: its thread, which hands events over, sleeps through the
+// server's cycles.
+TEST_F(JackCycles, AnIdleInputsThreadSleepsThroughTheCycles) {
+  const auto device = Listed(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+  ASSERT_TRUE(device);
+  MidiReceiver receiver(kWait);
+  const std::set<std::string> before = Threads();
+  auto input = MidiInputDevice::Open(*device, receiver.Callback());
+  ASSERT_TRUE(input);
+  std::vector<std::string> started;
+  std::ranges::set_difference(Threads(), before, std::back_inserter(started));
+  ASSERT_EQ(started.size(), 1u) << "the input's thread is not told apart";
+  JackDiscovery &jack = JackDiscovery::Instance();
+  jack.WaitForCycle(jack.SettledCycle(), kWait);
+
+  constexpr uint64_t kCycles = 300;
+  const uint64_t sleeps = Sleeps(started[0]);
+  jack.WaitForCycle(jack.Cycles() + kCycles, kWait);
+  EXPECT_LT(Sleeps(started[0]) - sleeps, 3u) << "woken in " << kCycles << " cycles with nothing to hand over";
+
+  // It still hands over what comes.
+  mKeyboard.Send(2, {0x90, 0x40, 0x7F});
+  ASSERT_TRUE(receiver.WaitFor(1));
+  EXPECT_EQ(receiver.Messages()[0], (Bytes{0x90, 0x40, 0x7F}));
+}
+
+}  // namespace
+}  // namespace BV::Platform
