@@ -30,10 +30,12 @@ inline std::vector<std::string> Names(Platform::MidiDirection direction) {
   return names;
 }
 
-// The device listed under `name` in `direction`; none when it is not listed within 2 s. (The
-// PipeWire daemon tells the editor's client of a keyboard plugged just now a moment later.)
-inline std::optional<Platform::MidiDeviceInfo> Find(Platform::MidiDirection direction, const std::string &name) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+// The device listed under `name` in `direction`; none when it is not listed, looking again for up
+// to `wait` (the PipeWire daemon tells the editor's client of a keyboard plugged just now a moment
+// later).
+inline std::optional<Platform::MidiDeviceInfo> Find(Platform::MidiDirection direction, const std::string &name,
+                                                    std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     std::vector<Platform::MidiDeviceInfo> devices;
     Platform::ListMidiDevices(direction, devices);
