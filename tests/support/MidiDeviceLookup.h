@@ -1,10 +1,12 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,14 +30,22 @@ inline std::vector<std::string> Names(Platform::MidiDirection direction) {
   return names;
 }
 
-// The device listed under `name` in `direction`; none when it is not listed.
-inline std::optional<Platform::MidiDeviceInfo> Find(Platform::MidiDirection direction, const std::string &name) {
-  std::vector<Platform::MidiDeviceInfo> devices;
-  Platform::ListMidiDevices(direction, devices);
-  auto found = std::find_if(devices.begin(), devices.end(), [&](auto &d) { return d.name == name; });
-  if (found == devices.end())
-    return std::nullopt;
-  return *found;
+// The device listed under `name` in `direction`; none when it is not listed, looking again for up
+// to `wait` (the PipeWire daemon tells the editor's client of a keyboard plugged just now a moment
+// later).
+inline std::optional<Platform::MidiDeviceInfo> Find(Platform::MidiDirection direction, const std::string &name,
+                                                    std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    std::vector<Platform::MidiDeviceInfo> devices;
+    Platform::ListMidiDevices(direction, devices);
+    auto found = std::find_if(devices.begin(), devices.end(), [&](auto &d) { return d.name == name; });
+    if (found != devices.end())
+      return *found;
+    if (std::chrono::steady_clock::now() >= deadline)
+      return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 inline const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/core/ArrayBufferM.h"
@@ -96,6 +97,10 @@ TEST_F(MidiCommOnJack, UnpluggingAndReplugging) {
   EXPECT_FALSE(checker->CheckInputDevices());
   EXPECT_FALSE(checker->CheckOutputDevices());
   ASSERT_TRUE(mKeyboard.Plug());
+  // The PipeWire daemon tells the editor's client of the keyboard's ports a moment later.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!checker->CheckInputDevices() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(checker->CheckInputDevices());
   EXPECT_TRUE(checker->CheckOutputDevices());
   BV::LNotificationCenterManager::GetInstance()->DispatchAll(false);

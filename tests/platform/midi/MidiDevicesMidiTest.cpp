@@ -939,6 +939,7 @@ TEST_F(SimulatedKeyboardOnJack, VanishesOnARequestAndComesBack) {
   // Back by itself after the time asked; the old connections are gone with it.
   mKeyboard.SetComeBackAfter(300ms);
   ASSERT_TRUE(mKeyboard.Plug());
+  ASSERT_TRUE(Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)", 2s));
   mOutput = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
   ASSERT_TRUE(mOutput);
   mOutput->Send(PresetRequest(mKeyboard.ModelByte()));
