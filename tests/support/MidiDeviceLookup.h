@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/midi/MidiDevices.h"
+#include "platform/midi/MidiOutputDevice.h"
 #include "support/MidiReceiver.h"
+#include "support/SimulatedKeyboard.h"
 
 // What the MIDI tests of the platform ask of the device lists and send to the keyboard, on JACK
 // and on ALSA alike.
@@ -71,6 +73,51 @@ inline void ExpectBytesAsTheyCome(MidiReceiver &receiver, const std::function<vo
   EXPECT_EQ(receiver.WaitForBytes(expected.size()), expected);
   sendEvent(reply);
   EXPECT_EQ(receiver.WaitForBytes(expected.size()), expected);
+}
+
+// The S, M and L keyboards plugged are listed as devices, each followed by its second port
+// ("MIDIIN2 (<name>)", "MIDIOUT2 (<name>)") in both directions, and none of the editor's own ports
+// is listed, although the editor has a connection open in each direction.
+inline void ExpectKeyboardsListedWithoutTheEditorsOwn() {
+  const auto inputs = Names(Platform::MidiDirection::Input);
+  const auto outputs = Names(Platform::MidiDirection::Output);
+  for (const char *device : {"Ferros S Rev2", "Ferros M Rev2", "Ferros L Rev2"}) {
+    const std::string name(device);
+    auto first = std::find(inputs.begin(), inputs.end(), name);
+    ASSERT_NE(first, inputs.end()) << name;
+    ASSERT_NE(first + 1, inputs.end());
+    EXPECT_EQ(first[1], "MIDIIN2 (" + name + ")");
+    first = std::find(outputs.begin(), outputs.end(), name);
+    ASSERT_NE(first, outputs.end()) << name;
+    ASSERT_NE(first + 1, outputs.end());
+    EXPECT_EQ(first[1], "MIDIOUT2 (" + name + ")");
+  }
+  for (const auto *names : {&inputs, &outputs}) {
+    for (const auto &name : *names)
+      EXPECT_EQ(name.find("Ferros Editor"), std::string::npos) << name;
+  }
+}
+
+// A preset request goes out whole through `output` to the keyboard's second port and its reply
+// comes back whole to `receiver`; a reply that arrives in pieces reaches the receiver whole, in
+// order.
+inline void ExpectSysExWholeBothWays(Platform::MidiOutputDevice &output, SimulatedKeyboard &keyboard,
+                                     MidiReceiver &receiver) {
+  constexpr auto kWait = std::chrono::seconds(3);  // only reached when a message is lost
+  const Bytes request = PresetRequest(keyboard.ModelByte());
+  ASSERT_TRUE(output.Send(request));
+  ASSERT_TRUE(keyboard.WaitForReceived(1, kWait));
+  EXPECT_EQ(keyboard.Received()[0].port, 2);
+  EXPECT_EQ(keyboard.Received()[0].bytes, request);
+  ASSERT_TRUE(receiver.WaitFor(1));
+  EXPECT_EQ(receiver.Messages()[0], keyboard.PresetReply());
+
+  keyboard.SetReplyFragments(5);
+  ASSERT_TRUE(output.Send(request));
+  const Bytes reply = keyboard.PresetReply();
+  Bytes twice = reply;
+  twice.insert(twice.end(), reply.begin(), reply.end());
+  EXPECT_EQ(receiver.WaitForBytes(twice.size()), twice);
 }
 
 }  // namespace BV::Test

@@ -36,6 +36,8 @@ namespace {
 using namespace std::chrono_literals;
 using Test::Bytes;
 using Test::ExpectBytesAsTheyCome;
+using Test::ExpectKeyboardsListedWithoutTheEditorsOwn;
+using Test::ExpectSysExWholeBothWays;
 using Test::Find;
 using Test::KeyboardModel;
 using Test::kIdentityRequest;
@@ -82,23 +84,7 @@ TEST_F(MidiDevicesOnJack, KeyboardPortsAreNamedAsDevicesWithoutTheEditorsOwn) {
   auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
   ASSERT_TRUE(output && input);
 
-  const auto inputs = Names(MidiDirection::Input);
-  const auto outputs = Names(MidiDirection::Output);
-  for (const char *device : {"Ferros S Rev2", "Ferros M Rev2", "Ferros L Rev2"}) {
-    const std::string name(device);
-    auto first = std::find(inputs.begin(), inputs.end(), name);
-    ASSERT_NE(first, inputs.end()) << name;
-    ASSERT_NE(first + 1, inputs.end());
-    EXPECT_EQ(first[1], "MIDIIN2 (" + name + ")");
-    first = std::find(outputs.begin(), outputs.end(), name);
-    ASSERT_NE(first, outputs.end()) << name;
-    ASSERT_NE(first + 1, outputs.end());
-    EXPECT_EQ(first[1], "MIDIOUT2 (" + name + ")");
-  }
-  for (const auto &name : inputs)
-    EXPECT_THAT(name, Not(::testing::HasSubstr("Ferros Editor")));
-  for (const auto &name : outputs)
-    EXPECT_THAT(name, Not(::testing::HasSubstr("Ferros Editor")));
+  ExpectKeyboardsListedWithoutTheEditorsOwn();
 }
 
 TEST_F(MidiDevicesOnJack, SysExTravelsWholeBothWays) {
@@ -106,21 +92,7 @@ TEST_F(MidiDevicesOnJack, SysExTravelsWholeBothWays) {
   auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
   ASSERT_TRUE(output && input);
 
-  const Bytes request = PresetRequest(mKeyboard.ModelByte());
-  ASSERT_TRUE(output->Send(request));
-  ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
-  EXPECT_EQ(mKeyboard.Received()[0].port, 2);
-  EXPECT_EQ(mKeyboard.Received()[0].bytes, request);
-  ASSERT_TRUE(mReceiver.WaitFor(1));
-  EXPECT_EQ(mReceiver.Messages()[0], mKeyboard.PresetReply());
-
-  // A reply that arrives in pieces reaches the receiver whole, in order.
-  mKeyboard.SetReplyFragments(5);
-  ASSERT_TRUE(output->Send(request));
-  const Bytes reply = mKeyboard.PresetReply();
-  Bytes twice = reply;
-  twice.insert(twice.end(), reply.begin(), reply.end());
-  EXPECT_EQ(mReceiver.WaitForBytes(twice.size()), twice);
+  ExpectSysExWholeBothWays(*output, mKeyboard, mReceiver);
 }
 
 // Opening an output does not wait for the new connection to carry messages (a presence check
