@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -118,6 +119,41 @@ inline void ExpectSysExWholeBothWays(Platform::MidiOutputDevice &output, Simulat
   Bytes twice = reply;
   twice.insert(twice.end(), reply.begin(), reply.end());
   EXPECT_EQ(receiver.WaitForBytes(twice.size()), twice);
+}
+
+// Two threads send four long SysEx messages of `length` bytes each through `output` at once: each
+// arrives whole at `keyboard`, never mixed with the other thread's.
+inline void ExpectLongMessagesFromTwoThreadsArriveWhole(Platform::MidiOutputDevice &output, SimulatedKeyboard &keyboard,
+                                                       size_t length) {
+  constexpr auto kWait = std::chrono::seconds(3);  // only reached when a message is lost
+  constexpr int kMessages = 4;
+  const auto message = [length](uint8_t thread, int index) {
+    Bytes bytes(length, static_cast<uint8_t>(thread * 16 + index));
+    bytes.front() = 0xF0;
+    bytes.back() = 0xF7;
+    return bytes;
+  };
+  std::vector<Bytes> sent;
+  for (uint8_t thread = 1; thread <= 2; ++thread)
+    for (int index = 0; index < kMessages; ++index)
+      sent.push_back(message(thread, index));
+  std::atomic<int> failures{0};
+  const auto sender = [&](uint8_t thread) {
+    for (int index = 0; index < kMessages; ++index)
+      if (!output.Send(message(thread, index)))
+        ++failures;
+  };
+  std::thread first(sender, 1), second(sender, 2);
+  first.join();
+  second.join();
+  EXPECT_EQ(failures, 0);
+  ASSERT_TRUE(keyboard.WaitForReceived(sent.size(), kWait));
+  std::vector<Bytes> arrived;
+  for (const auto &received : keyboard.Received())
+    arrived.push_back(received.bytes);
+  std::sort(arrived.begin(), arrived.end());
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(arrived, sent);
 }
 
 }  // namespace BV::Test

@@ -28,6 +28,7 @@ using namespace std::chrono_literals;
 using Test::Bytes;
 using Test::ExpectBytesAsTheyCome;
 using Test::ExpectKeyboardsListedWithoutTheEditorsOwn;
+using Test::ExpectLongMessagesFromTwoThreadsArriveWhole;
 using Test::ExpectSysExWholeBothWays;
 using Test::FailingEditorAlsaReads;
 using Test::Find;
@@ -426,34 +427,7 @@ TEST_F(MidiDevicesOnAlsa, ListingAndLivenessMakeNoClients) {
 TEST_F(MidiDevicesOnAlsa, LongMessagesFromTwoThreadsArriveWhole) {
   auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
   ASSERT_TRUE(output);
-  constexpr int kMessages = 4;
-  const auto message = [](uint8_t thread, int index) {
-    Bytes bytes(500, static_cast<uint8_t>(thread * 16 + index));
-    bytes.front() = 0xF0;
-    bytes.back() = 0xF7;
-    return bytes;
-  };
-  std::vector<Bytes> sent;
-  for (uint8_t thread = 1; thread <= 2; ++thread)
-    for (int index = 0; index < kMessages; ++index)
-      sent.push_back(message(thread, index));
-  std::atomic<int> failures{0};
-  const auto sender = [&](uint8_t thread) {
-    for (int index = 0; index < kMessages; ++index)
-      if (!output->Send(message(thread, index)))
-        ++failures;
-  };
-  std::thread first(sender, 1), second(sender, 2);
-  first.join();
-  second.join();
-  EXPECT_EQ(failures, 0);
-  ASSERT_TRUE(mKeyboard.WaitForReceived(sent.size(), kWait));
-  std::vector<Bytes> arrived;
-  for (const auto &received : mKeyboard.Received())
-    arrived.push_back(received.bytes);
-  std::sort(arrived.begin(), arrived.end());
-  std::sort(sent.begin(), sent.end());
-  EXPECT_EQ(arrived, sent);
+  ExpectLongMessagesFromTwoThreadsArriveWhole(*output, mKeyboard, 500);
 }
 
 }  // namespace
