@@ -33,22 +33,45 @@ inline std::vector<std::string> Names(Platform::MidiDirection direction) {
   return names;
 }
 
+// What `attempt` gives, tried again every 10 ms for up to `wait` while it gives nothing (false, an
+// empty optional, a null pointer).
+template <class Attempt>
+auto TryFor(std::chrono::milliseconds wait, const Attempt &attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    auto result = attempt();
+    if (result || std::chrono::steady_clock::now() >= deadline)
+      return result;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // The device listed under `name` in `direction`; none when it is not listed, looking again for up
 // to `wait` (the PipeWire daemon tells the editor's client of a keyboard plugged just now a moment
 // later).
 inline std::optional<Platform::MidiDeviceInfo> Find(Platform::MidiDirection direction, const std::string &name,
                                                     std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
+  return TryFor(wait, [&]() -> std::optional<Platform::MidiDeviceInfo> {
     std::vector<Platform::MidiDeviceInfo> devices;
     Platform::ListMidiDevices(direction, devices);
     auto found = std::find_if(devices.begin(), devices.end(), [&](auto &d) { return d.name == name; });
-    if (found != devices.end())
-      return *found;
-    if (std::chrono::steady_clock::now() >= deadline)
+    if (found == devices.end())
       return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return *found;
+  });
+}
+
+// The device listed under `name` in `direction`, opened through `open`; tried again for up to `wait`
+// while it is not listed or does not open. Once the editor's JACK client is open, PipeWire's daemon
+// tells it of a keyboard unplugged and plugged again only a moment later: until then the list may
+// lack the keyboard's ports, or still show the old ones, which take no connection any more.
+template <class Open>
+auto OpenListed(Platform::MidiDirection direction, const std::string &name, std::chrono::milliseconds wait,
+                const Open &open) {
+  return TryFor(wait, [&]() -> decltype(open(std::declval<const Platform::MidiDeviceInfo &>())) {
+    const auto device = Find(direction, name);
+    return device ? open(*device) : nullptr;
+  });
 }
 
 inline const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};

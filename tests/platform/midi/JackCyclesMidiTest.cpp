@@ -117,16 +117,6 @@ class KeptAffinity {
   cpu_set_t mSet;
 };
 
-// The device `name` once listed: the ports of a client just plugged may take a moment to show in
-// the lists of another. None when it is not listed in time.
-std::optional<MidiDeviceInfo> Listed(MidiDirection direction, const std::string &name) {
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
-  std::optional<MidiDeviceInfo> device;
-  while (!(device = Find(direction, name)) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(10ms);
-  return device;
-}
-
 // The process's threads by their kernel numbers.
 std::set<std::string> Threads() {
   std::set<std::string> threads;
@@ -205,8 +195,8 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedOnce) {
     }
     // As the editor does: the input first, so that the keyboard's client runs before the editor's
     // in each cycle.
-    const auto inputDevice = Listed(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
-    const auto device = Listed(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
+    const auto inputDevice = Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)", kWait);
+    const auto device = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)", kWait);
     ASSERT_TRUE(inputDevice && device);
     MidiReceiver receiver(kWait);
     auto input = MidiInputDevice::Open(*inputDevice, receiver.Callback());
@@ -255,7 +245,7 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedOnce) {
 // An open input that nothing is sent to: its thread, which hands events over, sleeps through the
 // server's cycles.
 TEST_F(JackCycles, AnIdleInputsThreadSleepsThroughTheCycles) {
-  const auto device = Listed(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
+  const auto device = Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)", kWait);
   ASSERT_TRUE(device);
   MidiReceiver receiver(kWait);
   const std::set<std::string> before = Threads();

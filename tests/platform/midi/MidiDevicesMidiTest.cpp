@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <signal.h>
@@ -43,16 +42,21 @@ using Test::Find;
 using Test::KeyboardModel;
 using Test::kIdentityRequest;
 using Test::MidiReceiver;
-using Test::Names;
+using Test::OpenListed;
 using Test::PresetReplyFault;
 using Test::PresetRequest;
 using Test::PrivateJackServer;
 using Test::ScopedVariable;
 using Test::SimulatedKeyboard;
-using ::testing::Contains;
-using ::testing::Not;
+using Test::TryFor;
 
 constexpr auto kWait = 3s;  // only reached when a message is lost
+
+// Whether the device `name` has left the list of `direction` within kWait: PipeWire's daemon tells
+// the editor's client of a keyboard's leaving a moment later.
+bool LeavesTheList(MidiDirection direction, const std::string &name) {
+  return TryFor(kWait, [&] { return !Find(direction, name); });
+}
 
 class MidiDevicesOnJack : public ::testing::Test {
  protected:
@@ -63,13 +67,14 @@ class MidiDevicesOnJack : public ::testing::Test {
   }
   void TearDown() override { SetMidiApiChoice(MidiApiChoice::Automatic); }
 
+  // Every test opens a keyboard it has plugged, which on PipeWire may show a moment later.
   std::unique_ptr<MidiInputDevice> OpenInput(const std::string &name) {
-    auto device = Find(MidiDirection::Input, name);
-    return device ? MidiInputDevice::Open(*device, mReceiver.Callback()) : nullptr;
+    return OpenListed(MidiDirection::Input, name, kWait,
+                      [&](const MidiDeviceInfo &device) { return MidiInputDevice::Open(device, mReceiver.Callback()); });
   }
   std::unique_ptr<MidiOutputDevice> OpenOutput(const std::string &name) {
-    auto device = Find(MidiDirection::Output, name);
-    return device ? MidiOutputDevice::Open(*device) : nullptr;
+    return OpenListed(MidiDirection::Output, name, kWait,
+                      [](const MidiDeviceInfo &device) { return MidiOutputDevice::Open(device); });
   }
 
   SimulatedKeyboard mKeyboard;
@@ -158,14 +163,14 @@ TEST_F(MidiDevicesOnJack, VanishedKeyboardLeavesTheListAndComesBack) {
   const auto deadline = std::chrono::steady_clock::now() + kWait;
   while (input->IsAlive() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(10ms);
-  EXPECT_THAT(Names(MidiDirection::Input), Not(Contains("MIDIIN2 (Ferros S Rev2)")));
-  EXPECT_THAT(Names(MidiDirection::Output), Not(Contains("Ferros S Rev2")));
+  EXPECT_TRUE(LeavesTheList(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)"));
+  EXPECT_TRUE(LeavesTheList(MidiDirection::Output, "Ferros S Rev2"));
   EXPECT_FALSE(input->IsAlive());
   EXPECT_FALSE(output->IsAlive());
 
   ASSERT_TRUE(mKeyboard.Plug());
-  EXPECT_THAT(Names(MidiDirection::Input), Contains("MIDIIN2 (Ferros S Rev2)"));
-  EXPECT_THAT(Names(MidiDirection::Output), Contains("MIDIOUT2 (Ferros S Rev2)"));
+  EXPECT_TRUE(Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)", kWait));
+  EXPECT_TRUE(Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)", kWait));
   // The old connections do not come back with the keyboard, once they are past the cycles a new
   // connection is given to show (PipeWire's graph may not run while it takes the keyboard back);
   // new ones work.
@@ -879,19 +884,18 @@ TEST_F(SimulatedKeyboardOnJack, VanishesOnARequestAndComesBack) {
   // sees it still connected: the send may report a failure then. That it vanished shows it read it.
   mOutput->Send(PresetRequest(mKeyboard.ModelByte()));
   ASSERT_TRUE(mKeyboard.WaitUntilPlugged(false, kWait));
-  EXPECT_THAT(Names(MidiDirection::Input), Not(Contains("MIDIIN2 (Ferros S Rev2)")));
+  EXPECT_TRUE(LeavesTheList(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)"));
   EXPECT_TRUE(mReceiver.Messages().empty());
 
   // Back by itself after the time asked; the old connections are gone with it.
   mKeyboard.SetComeBackAfter(300ms);
   ASSERT_TRUE(mKeyboard.Plug());
-  ASSERT_TRUE(Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)", 2s));
   mOutput = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
   ASSERT_TRUE(mOutput);
   mOutput->Send(PresetRequest(mKeyboard.ModelByte()));
   ASSERT_TRUE(mKeyboard.WaitUntilPlugged(false, kWait));
   ASSERT_TRUE(mKeyboard.WaitUntilPlugged(true, kWait));
-  EXPECT_THAT(Names(MidiDirection::Input), Contains("MIDIIN2 (Ferros S Rev2)"));
+  EXPECT_TRUE(Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)", kWait));
   EXPECT_FALSE(mOutput->IsAlive());
 }
 
