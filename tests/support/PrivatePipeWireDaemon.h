@@ -4,7 +4,7 @@
 
 #include <sys/types.h>
 
-#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/JackProcessClient.h"
 
 namespace BV::Test {
 

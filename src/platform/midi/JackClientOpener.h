@@ -7,7 +7,7 @@
 namespace BV::Platform {
 
 // How the MIDI layer opens a JACK client of its own: on the server that the loaded libjack reaches
-// (JackDiscovery), never starting one; null when no server answers. The layer's one JACK client (JackDiscovery)
+// (JackProcessClient), never starting one; null when no server answers. The layer's one JACK client (JackProcessClient)
 // opens here, on the MIDI layer's thread.
 using JackClientOpener = std::function<jack_client_t *(const char *name)>;
 

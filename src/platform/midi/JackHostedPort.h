@@ -24,7 +24,7 @@ struct JackCycle {
   }
 };
 
-// One of the editor's own MIDI ports on the process's JACK client (JackDiscovery), which registers
+// One of the editor's own MIDI ports on the process's JACK client (JackProcessClient), which registers
 // it, connects it and hands it the port's work in every cycle of the server.
 class JackHostedPort {
  public:
@@ -52,14 +52,14 @@ class JackHostedPort {
   uint32_t Losses() const { return mLosses.load(); }
 
  private:
-  friend class JackDiscovery;
+  friend class JackProcessClient;
   // Takes in the server's notice that `first` and `second` were connected or disconnected. On
   // libjack's notification thread, or on the MIDI layer's thread when it finds the connection.
   void NoteConnection(const jack_port_t *first, const jack_port_t *second, bool connected);
 
   jack_port_t *mPort = nullptr;  // null while not hosted
   jack_port_t *mPeer = nullptr;  // the port it is connected to, as the client knows it
-  uint64_t mGeneration = 0;      // the client that registered the port (JackDiscovery's count)
+  uint64_t mGeneration = 0;      // the client that registered the port (JackProcessClient's count)
   uint64_t mSettledCycle = 0;    // the cycle from which its connection shows in the server's graph
   std::atomic<Link> mLink{Link::kAwaited};
   std::atomic<uint32_t> mLosses{0};

@@ -3,14 +3,14 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
-#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/JackProcessClient.h"
 
 namespace BV::Platform {
 
 std::unique_ptr<JackMidiInput> JackMidiInput::Open(const std::string &sourcePort,
                                                    const std::string &localPort, Sink sink) {
   std::unique_ptr<JackMidiInput> input(new JackMidiInput(localPort, std::move(sink)));
-  if (!JackDiscovery::Instance().HostPort(*input, localPort, JackPortIsInput, sourcePort))
+  if (!JackProcessClient::Instance().HostPort(*input, localPort, JackPortIsInput, sourcePort))
     return nullptr;
   return input;
 }
@@ -19,7 +19,7 @@ JackMidiInput::JackMidiInput(const std::string &localPort, Sink sink)
     : mLocalPort(localPort), mSink(std::move(sink)), mDeliverer(&JackMidiInput::Deliver, this) {}
 
 JackMidiInput::~JackMidiInput() {
-  JackDiscovery::Instance().UnhostPort(*this);
+  JackProcessClient::Instance().UnhostPort(*this);
   mClosing = true;
   mArrivals.MoveOn();
   mDeliverer.join();

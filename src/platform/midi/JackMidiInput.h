@@ -12,7 +12,7 @@
 
 namespace BV::Platform {
 
-// Reads a JACK MIDI port through an input port of the process's JACK client (JackDiscovery), one
+// Reads a JACK MIDI port through an input port of the process's JACK client (JackProcessClient), one
 // event at a time. JACK's real-time thread only copies the events into a ring; a thread of the
 // input's own hands them to the sink after each cycle that brought some, since the sink may wait
 // and allocate; it sleeps while none come.
@@ -23,7 +23,7 @@ class JackMidiInput : public MidiInputReader, public JackHostedPort {
 
   // Connects the port `sourcePort` (its full name) to a new input `localPort` of the client; null
   // when the server refuses any step. Returns at once: the connection carries events a few
-  // cycles later (JackDiscovery::SettledCycle).
+  // cycles later (JackProcessClient::SettledCycle).
   static std::unique_ptr<JackMidiInput> Open(const std::string &sourcePort,
                                              const std::string &localPort, Sink sink);
   // Unregisters the port; once it returns the sink is not called any more.

@@ -6,7 +6,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
-#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/JackProcessClient.h"
 #include "platform/midi/MidiBackend.h"
 
 namespace BV::Platform {
@@ -14,7 +14,7 @@ namespace BV::Platform {
 std::unique_ptr<JackMidiOutput> JackMidiOutput::Open(const std::string &destinationPort,
                                                      const std::string &localPort) {
   std::unique_ptr<JackMidiOutput> output(new JackMidiOutput(destinationPort, localPort));
-  if (!JackDiscovery::Instance().HostPort(*output, localPort, JackPortIsOutput, destinationPort))
+  if (!JackProcessClient::Instance().HostPort(*output, localPort, JackPortIsOutput, destinationPort))
     return nullptr;
   return output;
 }
@@ -23,21 +23,21 @@ JackMidiOutput::JackMidiOutput(const std::string &destinationPort, const std::st
     : mDestinationPort(destinationPort), mLocalPort(localPort) {}
 
 JackMidiOutput::~JackMidiOutput() {
-  JackDiscovery::Instance().UnhostPort(*this);
+  JackProcessClient::Instance().UnhostPort(*this);
 }
 
 bool JackMidiOutput::Send(std::span<const uint8_t> message, std::chrono::milliseconds limit) {
   const size_t largest = mLargestEvent;
   if (message.empty() || (largest != 0 && message.size() > largest))
     return false;
-  JackDiscovery &discovery = JackDiscovery::Instance();
+  JackProcessClient &client = JackProcessClient::Instance();
   const auto deadline = std::chrono::steady_clock::now() + limit;
   // The graph may show the port's connection before the server's notice of it comes.
   if (LinkNow() == Link::kAwaited)
     ShowsConnection();
   mMessage = message;
   mState.store(kQueued, std::memory_order_release);
-  discovery.WaitInCycles(*this, [&] { return mState.load(std::memory_order_acquire) >= kFollowed; }, deadline);
+  client.WaitInCycles(*this, [&] { return mState.load(std::memory_order_acquire) >= kFollowed; }, deadline);
   // Take the message back unless a cycle has it; one that has it is done with it within the cycle.
   int queued = kQueued;
   if (!mState.compare_exchange_strong(queued, kIdle)) {
@@ -49,12 +49,12 @@ bool JackMidiOutput::Send(std::span<const uint8_t> message, std::chrono::millise
   // The server reports a client that was late in the cycle after the write only from its own
   // threads, a moment later; by the time the MIDI layer's thread has looked at the graph that
   // report has come.
-  return ShowsConnection() && discovery.Xruns() == mWritten.xruns;
+  return ShowsConnection() && client.Xruns() == mWritten.xruns;
 }
 
 bool JackMidiOutput::ShowsConnection() const {
   const auto connected = CallOnMidiThread<bool>(
-      [this] { return JackDiscovery::Instance().IsConnectedTo(mDestinationPort, mLocalPort); }, kMidiAnswerLimit,
+      [this] { return JackProcessClient::Instance().IsConnectedTo(mDestinationPort, mLocalPort); }, kMidiAnswerLimit,
       MidiSystemName(MidiApi::Jack));
   return connected.value_or(false);
 }

@@ -11,7 +11,7 @@
 
 namespace BV::Platform {
 
-// Writes to a JACK MIDI port through an output port of the process's JACK client (JackDiscovery).
+// Writes to a JACK MIDI port through an output port of the process's JACK client (JackProcessClient).
 // A message is handed to the next cycle, which writes it whole as one event, and its sender waits
 // until the device has had it: a message counts as sent only then, so nothing is left to lose when
 // the output closes.
@@ -19,7 +19,7 @@ class JackMidiOutput : public JackHostedPort {
  public:
   // Connects a new output `localPort` of the client to the port `destinationPort` (its full name);
   // null when the server refuses any step. Returns at once: the connection carries messages a few
-  // cycles later (JackDiscovery::SettledCycle).
+  // cycles later (JackProcessClient::SettledCycle).
   static std::unique_ptr<JackMidiOutput> Open(const std::string &destinationPort,
                                               const std::string &localPort);
   // Unregisters the port.
@@ -57,7 +57,7 @@ class JackMidiOutput : public JackHostedPort {
   // Whether the device's client has read what the cycle before wrote, as `cycle` begins.
   bool HasBeenRead(const JackCycle &cycle) const;
   // Whether the server's graph shows the port connected to the device's, as the MIDI layer's
-  // thread finds it (JackDiscovery::IsConnectedTo); false when that thread does not answer.
+  // thread finds it (JackProcessClient::IsConnectedTo); false when that thread does not answer.
   bool ShowsConnection() const;
 
   const std::string mDestinationPort;  // the device's port

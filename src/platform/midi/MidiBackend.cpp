@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "platform/midi/AlsaSequencer.h"
-#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/JackProcessClient.h"
 
 namespace BV::Platform {
 
@@ -23,7 +23,7 @@ std::string MidiSystemName(MidiApi api) {
 bool IsMidiApiThere(MidiApi api) {
   switch (api) {
     case MidiApi::Alsa: return access("/dev/snd/seq", R_OK | W_OK) == 0;
-    case MidiApi::Jack: return JackDiscovery::Instance().IsServerThere();
+    case MidiApi::Jack: return JackProcessClient::Instance().IsServerThere();
     case MidiApi::None: break;
   }
   return false;
@@ -34,7 +34,7 @@ bool ListRawMidiPorts(MidiApi api, MidiDirection direction, std::vector<std::str
     case MidiApi::Alsa: return AlsaSequencer::Instance().ListPorts(direction, ports);
     case MidiApi::Jack:
       // The editor reads from the ports that the other clients write to.
-      return JackDiscovery::Instance().ListMidiPorts(
+      return JackProcessClient::Instance().ListMidiPorts(
           direction == MidiDirection::Input ? JackPortIsOutput : JackPortIsInput, ports);
     case MidiApi::None: break;
   }
@@ -42,8 +42,8 @@ bool ListRawMidiPorts(MidiApi api, MidiDirection direction, std::vector<std::str
 }
 
 void WaitForJackConnections() {
-  const JackDiscovery &discovery = JackDiscovery::Instance();
-  discovery.WaitForCycle(discovery.SettledCycle(), kJackSettleLimit);
+  const JackProcessClient &client = JackProcessClient::Instance();
+  client.WaitForCycle(client.SettledCycle(), kJackSettleLimit);
 }
 
 bool IsMidiDeviceAlive(const MidiDeviceInfo &device, const std::string &localPort) {
@@ -51,7 +51,7 @@ bool IsMidiDeviceAlive(const MidiDeviceInfo &device, const std::string &localPor
     return false;
   const auto alive = CallOnMidiThread<bool>(
       [device, localPort] {
-        return JackDiscovery::Instance().IsConnectedTo(device.port, localPort);
+        return JackProcessClient::Instance().IsConnectedTo(device.port, localPort);
       },
       kMidiAnswerLimit, MidiSystemName(device.api));
   return alive.value_or(false);

@@ -33,7 +33,7 @@ bool IsMidiApiThere(MidiApi api);
 // included ("<client>:<port> <c>:<p>" on ALSA, full port names on JACK); false on a failure.
 bool ListRawMidiPorts(MidiApi api, MidiDirection direction, std::vector<std::string> &ports);
 
-// Returns once every JACK connection made so far carries messages (JackDiscovery::SettledCycle),
+// Returns once every JACK connection made so far carries messages (JackProcessClient::SettledCycle),
 // the server has gone away or the client was closed, or after kJackSettleLimit. Called on any
 // thread: a message sent before would be lost, and so would the keyboard's answer to it.
 void WaitForJackConnections();

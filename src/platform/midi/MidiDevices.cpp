@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/JackProcessClient.h"
 #include "platform/midi/MidiBackend.h"
 
 namespace BV::Platform {
@@ -17,7 +17,7 @@ std::string MissingJack() {
   const std::string missing = LoadedJackImplementation() == JackImplementation::PipeWire
                             ? "no PipeWire daemon runs for PipeWire's JACK"
                             : "no JACK server \"" + JackServerName() + "\" runs";
-  const std::string socket = JackDiscovery::ServerSocketPath();
+  const std::string socket = JackProcessClient::ServerSocketPath();
   if (socket.empty())
     return missing + " (no runtime folder to look in: PIPEWIRE_RUNTIME_DIR and XDG_RUNTIME_DIR are unset)";
   return missing + " (looked for its socket " + socket + ")";
@@ -64,7 +64,7 @@ MidiApi CurrentMidiApi() {
 
 void PrepareMidiDevices() {
   if (ChosenApi(gChoice) == MidiApi::Jack)
-    JackDiscovery::Instance().OpenAhead();
+    JackProcessClient::Instance().OpenAhead();
 }
 
 bool ListMidiDevices(MidiDirection direction, std::vector<MidiDeviceInfo> &devices) {

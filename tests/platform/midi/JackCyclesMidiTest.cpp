@@ -21,7 +21,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/JackProcessClient.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiInputDevice.h"
@@ -254,7 +254,7 @@ TEST_F(JackCycles, AnIdleInputsThreadSleepsThroughTheCycles) {
   std::vector<std::string> started;
   std::ranges::set_difference(Threads(), before, std::back_inserter(started));
   ASSERT_EQ(started.size(), 1u) << "the input's thread is not told apart";
-  JackDiscovery &jack = JackDiscovery::Instance();
+  JackProcessClient &jack = JackProcessClient::Instance();
   jack.WaitForCycle(jack.SettledCycle(), kWait);
 
   constexpr uint64_t kCycles = 300;

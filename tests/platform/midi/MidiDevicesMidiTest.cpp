@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "platform/midi/JackClientOpener.h"
-#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/JackProcessClient.h"
 #include "platform/midi/MidiBackend.h"
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
@@ -369,7 +369,7 @@ TEST_F(MidiDevicesOnJack, LongMessagesFromTwoThreadsArriveWhole) {
 TEST_F(MidiDevicesOnJack, AnInputDeliversAndSleepsAfterTheWaitsAreGivenUp) {
   auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
   ASSERT_TRUE(input);
-  JackDiscovery &jack = JackDiscovery::Instance();
+  JackProcessClient &jack = JackProcessClient::Instance();
   jack.WaitForCycle(jack.SettledCycle(), kWait);
   MidiWaits::GiveUp();
 
@@ -708,7 +708,7 @@ class SilentJackServer {
   bool mListening = false;
 };
 
-// Whatever state the JACK discovery is in, the process ends: here its client's open never comes
+// Whatever state the process's JACK client is in, the process ends: here its client's open never comes
 // back, held before libjack or inside it by a server that takes the connection and never answers.
 TEST(MidiDevicesOnSilentJack, TheProcessEndsWhileTheClientsOpenNeverComesBack) {
   FERROS_SKIP_UNLESS_JACKD();

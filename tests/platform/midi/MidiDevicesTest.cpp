@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/midi/MidiInputDevice.h"
-#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/JackProcessClient.h"
 #include "platform/midi/MidiOutputDevice.h"
 #include "support/TestFolders.h"
 

@@ -1,4 +1,4 @@
-#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/JackProcessClient.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,29 +68,29 @@ JackImplementation LoadedJackImplementation() {
   return loaded;
 }
 
-JackDiscovery &JackDiscovery::Instance() {
+JackProcessClient &JackProcessClient::Instance() {
   // Never destroyed: at the process's end the MIDI layer's thread may still be inside libjack.
   // The client is closed on that thread as the process ends, before the thread stops.
-  static JackDiscovery *const instance = [] {
+  static JackProcessClient *const instance = [] {
     MidiThread::Instance();  // its end comes after the close queued here
     std::atexit([] { MidiThread::Instance().Post([] { Instance().CloseClient(); }); });
-    return new JackDiscovery();
+    return new JackProcessClient();
   }();
   return *instance;
 }
 
-JackDiscovery::JackDiscovery() {
+JackProcessClient::JackProcessClient() {
   jack_set_error_function(Quiet);
   jack_set_info_function(Quiet);
   // Once the waits on MIDI are given up, every wait here ends as if the server had gone.
   MidiWaits::WhenGivenUp([this] { Notify(); });
 }
 
-std::string JackDiscovery::ServerSocketPath() {
+std::string JackProcessClient::ServerSocketPath() {
   return ServerSocketPath(LoadedJackImplementation());
 }
 
-std::string JackDiscovery::ServerSocketPath(JackImplementation implementation) {
+std::string JackProcessClient::ServerSocketPath(JackImplementation implementation) {
   if (implementation == JackImplementation::PipeWire) {
     // PipeWire's libjack connects to the daemon that PIPEWIRE_REMOTE names, "pipewire-0" when it
     // is unset or empty (the editor names no server, and JACK_DEFAULT_SERVER means nothing to it):
@@ -114,14 +114,14 @@ std::string JackDiscovery::ServerSocketPath(JackImplementation implementation) {
   return path + "0";
 }
 
-std::optional<JackDiscovery::FileId> JackDiscovery::IdOf(const std::string &path) {
+std::optional<JackProcessClient::FileId> JackProcessClient::IdOf(const std::string &path) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode))
     return std::nullopt;
   return FileId{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
-bool JackDiscovery::TakesConnections(const std::string &path) {
+bool JackProcessClient::TakesConnections(const std::string &path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path)
@@ -137,13 +137,13 @@ bool JackDiscovery::TakesConnections(const std::string &path) {
   return listening;
 }
 
-std::chrono::milliseconds JackDiscovery::RetryDelay(unsigned refusals) {
+std::chrono::milliseconds JackProcessClient::RetryDelay(unsigned refusals) {
   if (refusals <= 1)
     return std::chrono::milliseconds(0);
   return std::min(std::chrono::milliseconds(100 << std::min(refusals - 2, 4u)), std::chrono::milliseconds(1000));
 }
 
-bool JackDiscovery::IsServerThere() {
+bool JackProcessClient::IsServerThere() {
   const std::string path = ServerSocketPath();
   const std::optional<FileId> socket = IdOf(path);
   if (!socket)
@@ -163,29 +163,29 @@ bool JackDiscovery::IsServerThere() {
   return mRefusedListens;
 }
 
-bool JackDiscovery::MayOpenThrough(const std::optional<FileId> &socket) {
+bool JackProcessClient::MayOpenThrough(const std::optional<FileId> &socket) {
   std::lock_guard lock(mRefusedMutex);
   return socket != mRefused || std::chrono::steady_clock::now() >= mRetryAt;
 }
 
-void JackDiscovery::NoteRefusal(const std::optional<FileId> &socket) {
+void JackProcessClient::NoteRefusal(const std::optional<FileId> &socket) {
   std::lock_guard lock(mRefusedMutex);
   mRefusals = socket == mRefused ? mRefusals + 1 : 1;
   mRefused = socket;
   mRetryAt = std::chrono::steady_clock::now() + RetryDelay(mRefusals);
 }
 
-void JackDiscovery::OpenAhead() {
+void JackProcessClient::OpenAhead() {
   MidiThread::Instance().Post([this] { Client(); });
 }
 
-void JackDiscovery::OnShutdown(void *self) {
-  auto *discovery = static_cast<JackDiscovery *>(self);
-  discovery->mServerGone = true;
-  discovery->Notify();
+void JackProcessClient::OnShutdown(void *self) {
+  auto *client = static_cast<JackProcessClient *>(self);
+  client->mServerGone = true;
+  client->Notify();
 }
 
-jack_client_t *JackDiscovery::Client() {
+jack_client_t *JackProcessClient::Client() {
   const std::optional<FileId> socket = IdOf(ServerSocketPath());
   if (mClient && (mServerGone || socket != mClientSocket)) {
     AwaitNoticeThreadEnd();
@@ -198,7 +198,7 @@ jack_client_t *JackDiscovery::Client() {
   mClient = OpenJackClient(name.c_str());
   if (mClient) {
     ++mGeneration;
-    jack_on_shutdown(mClient, &JackDiscovery::OnShutdown, this);
+    jack_on_shutdown(mClient, &JackProcessClient::OnShutdown, this);
     // Active from the start: it counts the server's cycles, and the ports it hosts later need it.
     if (!WatchThreadInits(mClient) || !TakeCycles(mClient) || jack_activate(mClient) != 0) {
       CloseClient();
@@ -218,20 +218,20 @@ jack_client_t *JackDiscovery::Client() {
   return mClient;
 }
 
-void JackDiscovery::OnThreadInit(void *self) {
-  auto *discovery = static_cast<JackDiscovery *>(self);
-  const unsigned call = discovery->mInitCalls++;
-  if (call >= discovery->mInitThreads.size())
+void JackProcessClient::OnThreadInit(void *self) {
+  auto *client = static_cast<JackProcessClient *>(self);
+  const unsigned call = client->mInitCalls++;
+  if (call >= client->mInitThreads.size())
     return;
-  InitThread &init = discovery->mInitThreads[call];
+  InitThread &init = client->mInitThreads[call];
   init.thread = pthread_self();
   init.tid = gettid();
 }
 
-bool JackDiscovery::WatchThreadInits(jack_client_t *client) {
+bool JackProcessClient::WatchThreadInits(jack_client_t *client) {
   // libjack's own thread for messages calls the callback too, before this returns: the calls from
   // here on come from the client's threads.
-  if (jack_set_thread_init_callback(client, &JackDiscovery::OnThreadInit, this) != 0)
+  if (jack_set_thread_init_callback(client, &JackProcessClient::OnThreadInit, this) != 0)
     return false;
   mInitCalls = 0;
   for (InitThread &init : mInitThreads)
@@ -239,7 +239,7 @@ bool JackDiscovery::WatchThreadInits(jack_client_t *client) {
   return true;
 }
 
-pid_t JackDiscovery::NoticeThreadOf(jack_client_t *client) const {
+pid_t JackProcessClient::NoticeThreadOf(jack_client_t *client) const {
   // The server activates the client, and has its notification thread called, before jack_activate
   // returns; the process thread may not have started its work yet.
   const pthread_t process = jack_client_thread_id(client);
@@ -251,7 +251,7 @@ pid_t JackDiscovery::NoticeThreadOf(jack_client_t *client) const {
   return 0;
 }
 
-void JackDiscovery::AwaitNoticeThreadEnd() const {
+void JackProcessClient::AwaitNoticeThreadEnd() const {
   if (mNoticeThread == 0)
     return;
   const std::string task = "/proc/self/task/" + std::to_string(mNoticeThread);
@@ -260,7 +260,7 @@ void JackDiscovery::AwaitNoticeThreadEnd() const {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-void JackDiscovery::CloseClient() {
+void JackProcessClient::CloseClient() {
   if (mClient)
     jack_client_close(mClient);  // deactivates first: no process callback runs after this
   mClient = nullptr;
@@ -274,37 +274,37 @@ void JackDiscovery::CloseClient() {
     idle.port = nullptr;
 }
 
-bool JackDiscovery::TakeCycles(jack_client_t *client) {
+bool JackProcessClient::TakeCycles(jack_client_t *client) {
   mLastCycle = JackCycle{};
-  return jack_set_process_callback(client, &JackDiscovery::OnProcess, this) == 0 &&
-         jack_set_xrun_callback(client, &JackDiscovery::OnXrun, this) == 0 &&
-         jack_set_port_connect_callback(client, &JackDiscovery::OnConnection, this) == 0;
+  return jack_set_process_callback(client, &JackProcessClient::OnProcess, this) == 0 &&
+         jack_set_xrun_callback(client, &JackProcessClient::OnXrun, this) == 0 &&
+         jack_set_port_connect_callback(client, &JackProcessClient::OnConnection, this) == 0;
 }
 
 // Calls into libjack only for buffers, MIDI events and the frame time: elsewhere a libjack may
 // lock (PipeWire's takes its client's lock to look at connections, which its other threads hold
 // while they list ports).
-int JackDiscovery::OnProcess(jack_nframes_t frames, void *self) {
-  auto *discovery = static_cast<JackDiscovery *>(self);
-  ++discovery->mCycles;
-  ++discovery->mInCycle;
-  const JackCycle cycle = discovery->BeginCycle(frames);
+int JackProcessClient::OnProcess(jack_nframes_t frames, void *self) {
+  auto *client = static_cast<JackProcessClient *>(self);
+  ++client->mCycles;
+  ++client->mInCycle;
+  const JackCycle cycle = client->BeginCycle(frames);
   // Before the hosted ports: a port just handed to a device is cleared by the device alone.
-  for (IdlePort &idle : discovery->mIdlePorts) {
+  for (IdlePort &idle : client->mIdlePorts) {
     jack_port_t *port = idle.port.load();
     if (port && idle.output)
       jack_midi_clear_buffer(jack_port_get_buffer(port, frames));
   }
-  for (std::atomic<JackHostedPort *> &slot : discovery->mHosted) {
+  for (std::atomic<JackHostedPort *> &slot : client->mHosted) {
     if (JackHostedPort *port = slot.load())
       port->Process(cycle);
   }
-  --discovery->mInCycle;
-  discovery->Notify();
+  --client->mInCycle;
+  client->Notify();
   return 0;
 }
 
-JackCycle JackDiscovery::BeginCycle(jack_nframes_t frames) {
+JackCycle JackProcessClient::BeginCycle(jack_nframes_t frames) {
   JackCycle cycle;
   cycle.start = jack_last_frame_time(mClient);
   cycle.frames = frames;
@@ -316,24 +316,24 @@ JackCycle JackDiscovery::BeginCycle(jack_nframes_t frames) {
   return cycle;
 }
 
-int JackDiscovery::OnXrun(void *self) {
-  ++static_cast<JackDiscovery *>(self)->mXruns;
+int JackProcessClient::OnXrun(void *self) {
+  ++static_cast<JackProcessClient *>(self)->mXruns;
   return 0;
 }
 
-void JackDiscovery::OnConnection(jack_port_id_t first, jack_port_id_t second, int connected, void *self) {
-  auto *discovery = static_cast<JackDiscovery *>(self);
-  ++discovery->mInNotice;
-  const jack_port_t *firstPort = jack_port_by_id(discovery->mClient, first);
-  const jack_port_t *secondPort = jack_port_by_id(discovery->mClient, second);
-  for (std::atomic<JackHostedPort *> &slot : discovery->mHosted) {
+void JackProcessClient::OnConnection(jack_port_id_t first, jack_port_id_t second, int connected, void *self) {
+  auto *client = static_cast<JackProcessClient *>(self);
+  ++client->mInNotice;
+  const jack_port_t *firstPort = jack_port_by_id(client->mClient, first);
+  const jack_port_t *secondPort = jack_port_by_id(client->mClient, second);
+  for (std::atomic<JackHostedPort *> &slot : client->mHosted) {
     if (JackHostedPort *port = slot.load())
       port->NoteConnection(firstPort, secondPort, connected != 0);
   }
-  --discovery->mInNotice;
+  --client->mInNotice;
 }
 
-bool JackDiscovery::WaitUntil(const std::function<bool()> &done, const std::function<bool()> &lost,
+bool JackProcessClient::WaitUntil(const std::function<bool()> &done, const std::function<bool()> &lost,
                               std::chrono::steady_clock::time_point deadline) const {
   for (;;) {
     const uint32_t seen = mNotices.Value();
@@ -345,7 +345,7 @@ bool JackDiscovery::WaitUntil(const std::function<bool()> &done, const std::func
   }
 }
 
-bool JackDiscovery::HostPort(JackHostedPort &port, const std::string &shortName, unsigned long flags,
+bool JackProcessClient::HostPort(JackHostedPort &port, const std::string &shortName, unsigned long flags,
                              const std::string &peer) {
   jack_client_t *client = Client();
   if (!client)
@@ -372,7 +372,7 @@ bool JackDiscovery::HostPort(JackHostedPort &port, const std::string &shortName,
   return true;
 }
 
-void JackDiscovery::UnhostPort(JackHostedPort &port) {
+void JackProcessClient::UnhostPort(JackHostedPort &port) {
   for (std::atomic<JackHostedPort *> &slot : mHosted) {
     JackHostedPort *expected = &port;
     slot.compare_exchange_strong(expected, nullptr);
@@ -394,7 +394,7 @@ void JackDiscovery::UnhostPort(JackHostedPort &port) {
   port.mPort = nullptr;
 }
 
-jack_port_t *JackDiscovery::TakeIdlePort(unsigned long flags, const std::string &shortName) {
+jack_port_t *JackProcessClient::TakeIdlePort(unsigned long flags, const std::string &shortName) {
   const bool output = (flags & JackPortIsOutput) != 0;
   for (IdlePort &idle : mIdlePorts) {
     jack_port_t *port = idle.port.load();
@@ -406,7 +406,7 @@ jack_port_t *JackDiscovery::TakeIdlePort(unsigned long flags, const std::string 
   return nullptr;
 }
 
-bool JackDiscovery::ListMidiPorts(unsigned long flags, std::vector<std::string> &ports) {
+bool JackProcessClient::ListMidiPorts(unsigned long flags, std::vector<std::string> &ports) {
   jack_client_t *client = Client();
   if (!client)
     return false;
@@ -416,7 +416,7 @@ bool JackDiscovery::ListMidiPorts(unsigned long flags, std::vector<std::string> 
   return !mServerGone;
 }
 
-bool JackDiscovery::IsConnectedTo(const std::string &fullName, const std::string &peerShortName) {
+bool JackProcessClient::IsConnectedTo(const std::string &fullName, const std::string &peerShortName) {
   jack_client_t *client = Client();
   if (!client)
     return false;
@@ -434,7 +434,7 @@ bool JackDiscovery::IsConnectedTo(const std::string &fullName, const std::string
   return IsSettling(peerShortName);
 }
 
-void JackDiscovery::NoteShown(const jack_port_t *peer, const std::string &shortName) {
+void JackProcessClient::NoteShown(const jack_port_t *peer, const std::string &shortName) {
   for (std::atomic<JackHostedPort *> &slot : mHosted) {
     JackHostedPort *port = slot.load();
     if (port && port->mGeneration == mGeneration && port->mPeer == peer &&
@@ -446,7 +446,7 @@ void JackDiscovery::NoteShown(const jack_port_t *peer, const std::string &shortN
   }
 }
 
-bool JackDiscovery::IsSettling(const std::string &shortName) const {
+bool JackProcessClient::IsSettling(const std::string &shortName) const {
   for (const std::atomic<JackHostedPort *> &slot : mHosted) {
     const JackHostedPort *port = slot.load();
     if (port && port->mGeneration == mGeneration && mCycles < port->mSettledCycle &&
@@ -456,13 +456,13 @@ bool JackDiscovery::IsSettling(const std::string &shortName) const {
   return false;
 }
 
-void JackDiscovery::WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const {
+void JackProcessClient::WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const {
   WaitUntil([&] { return mCycles >= cycle; },
             [&] { return mServerGone || mOpenGeneration == 0 || MidiWaits::AreGivenUp(); },
             std::chrono::steady_clock::now() + limit);
 }
 
-bool JackDiscovery::WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,
+bool JackProcessClient::WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,
                                  std::chrono::steady_clock::time_point deadline) const {
   return WaitUntil(
       done, [&] { return mServerGone || mOpenGeneration != port.mGeneration || MidiWaits::AreGivenUp(); }, deadline);

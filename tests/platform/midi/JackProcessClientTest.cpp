@@ -1,4 +1,4 @@
-#include "platform/midi/JackDiscovery.h"
+#include "platform/midi/JackProcessClient.h"
 
 #include <optional>
 #include <string>
@@ -31,7 +31,7 @@ std::string SocketUnder(const Environment &environment, JackImplementation imple
   const ScopedVariable pipeWireRuntime("PIPEWIRE_RUNTIME_DIR", environment.pipeWireRuntime);
   const ScopedVariable xdgRuntime("XDG_RUNTIME_DIR", environment.xdgRuntime);
   const ScopedVariable userProfile("USERPROFILE", environment.userProfile);
-  return JackDiscovery::ServerSocketPath(implementation);
+  return JackProcessClient::ServerSocketPath(implementation);
 }
 
 struct SocketCase {

@@ -43,11 +43,11 @@ JackImplementation LoadedJackImplementation();
 // PipeWire's, the daemon that PIPEWIRE_RUNTIME_DIR and PIPEWIRE_REMOTE give.
 // IsServerThere, SettledCycle, Cycles, Xruns, WaitForCycle and WaitInCycles may be called from any
 // thread; everything else runs on the MIDI layer's thread.
-class JackDiscovery {
+class JackProcessClient {
  public:
-  static JackDiscovery &Instance();
-  JackDiscovery(const JackDiscovery &) = delete;
-  JackDiscovery &operator=(const JackDiscovery &) = delete;
+  static JackProcessClient &Instance();
+  JackProcessClient(const JackProcessClient &) = delete;
+  JackProcessClient &operator=(const JackProcessClient &) = delete;
 
   // Whether the server announces itself, found without opening a client: the socket that the
   // loaded libjack connects to first is there while the server runs (ServerSocketPath). Once the
@@ -117,8 +117,8 @@ class JackDiscovery {
     bool operator==(const FileId &) const = default;
   };
 
-  JackDiscovery();
-  ~JackDiscovery() = default;
+  JackProcessClient();
+  ~JackProcessClient() = default;
   static std::optional<FileId> IdOf(const std::string &path);
   // Whether a server listens on the socket `path`; cheap, and opens no client.
   static bool TakesConnections(const std::string &path);
