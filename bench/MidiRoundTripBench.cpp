@@ -1,4 +1,4 @@
-// Fetching the keyboard's whole setting through the MIDI manager, beside a bare RtMidi client
+// Fetching the keyboard's whole setting through the MIDI manager, beside a bare JACK client
 // doing the same exchange (the same preset request out, the 142-byte reply back) with a
 // simulated keyboard of its own on the same JACK server, taking turns in the same run. Both
 // keyboards answer within the JACK cycle that brings the request. The bare side reads through a
@@ -11,15 +11,14 @@
 // cost, and manager_own_cpu_us is the difference.
 #include <benchmark/benchmark.h>
 
-#include <rtmidi/RtMidi.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,9 @@
 #include "editor/midi/SysExProtocol.h"
 #include "editor/model/RootModuleEngine.h"
 #include "framework/notification/NotificationCenterManager.h"
+#include "platform/midi/JackProcessClient.h"
 #include "platform/midi/MidiDevices.h"
+#include "platform/midi/WakeWord.h"
 #include "support/SimulatedKeyboard.h"
 
 namespace {
@@ -45,69 +46,103 @@ bool SkippedWithoutJack(benchmark::State &state) {
   return true;
 }
 
-// Counts the complete replies that came back, for the sending side to wait on.
-struct Arrivals {
-  std::mutex mutex;
-  std::condition_variable changed;
-  uint64_t count = 0;
-};
-
-void OnReply(double, std::vector<unsigned char> *message, void *data) {
-  try {
-    if (message->size() != kReplySize)
-      return;
-    auto *arrivals = static_cast<Arrivals *>(data);
-    {
-      std::lock_guard<std::mutex> lock(arrivals->mutex);
-      ++arrivals->count;
-    }
-    arrivals->changed.notify_one();
-  } catch (...) {
-  }
-}
-
-// Opens the port of `midi` whose name contains `name`; false when there is none.
-bool OpenPortNamed(RtMidi &midi, const std::string &name) {
-  for (unsigned int i = 0; i < midi.getPortCount(); ++i) {
-    if (midi.getPortName(i).find(name) != std::string::npos) {
-      midi.openPort(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-// A JACK client of its own connected to the keyboard's protocol ports, sending the request the
-// manager sends and waiting for the reply, nothing more.
+// Two JACK clients of their own, one sending the request the manager sends to the keyboard's
+// second input, one reading the keyboard's second output, nothing more. Closing a client
+// deactivates it first, so no cycle runs into a client's ports or buffers once it is closed.
 class BareClient {
 public:
   explicit BareClient(const BV::Test::SimulatedKeyboard &keyboard)
-      : mOut(RtMidi::UNIX_JACK, "FerrosBenchBareOut"), mIn(RtMidi::UNIX_JACK, "FerrosBenchBareIn") {
-    mIn.ignoreTypes(false, true, true);
-    mIn.setCallback(OnReply, &mArrivals);
-    mConnected = OpenPortNamed(mOut, keyboard.Name() + ":midi_in_2") && OpenPortNamed(mIn, keyboard.Name() + ":midi_out_2");
-    mRequest = BV::SysEx::BuildPresetRequest(keyboard.ModelByte());
-    mConnected = mConnected && BV::SysEx::FrameSysEx(mRequest) == S_OK;
+      : mRequest(BV::SysEx::BuildPresetRequest(keyboard.ModelByte())) {
+    mConnected = BV::SysEx::FrameSysEx(mRequest) == S_OK &&
+                 Open(mOutClient, "FerrosBenchBareOut", &BareClient::OnSend) &&
+                 Open(mInClient, "FerrosBenchBareIn", &BareClient::OnReceive);
+    if (!mConnected)
+      return;
+    mOutPort = jack_port_register(mOutClient, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    mInPort = jack_port_register(mInClient, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    mConnected = mOutPort && mInPort && jack_activate(mOutClient) == 0 && jack_activate(mInClient) == 0 &&
+                 jack_connect(mOutClient, jack_port_name(mOutPort), (keyboard.Name() + ":midi_in_2").c_str()) == 0 &&
+                 jack_connect(mInClient, (keyboard.Name() + ":midi_out_2").c_str(), jack_port_name(mInPort)) == 0 &&
+                 AwaitSettledConnections();
   }
-  ~BareClient() { mIn.cancelCallback(); }
+  ~BareClient() {
+    for (jack_client_t *client : {mOutClient, mInClient}) {
+      if (client)
+        jack_client_close(client);
+    }
+  }
+  BareClient(const BareClient &) = delete;
+  BareClient &operator=(const BareClient &) = delete;
 
   bool IsConnected() const { return mConnected; }
 
   // One request and its reply; false when no reply came within three seconds.
   bool Exchange() {
-    std::unique_lock<std::mutex> lock(mArrivals.mutex);
-    const uint64_t expected = mArrivals.count + 1;
-    lock.unlock();
-    mOut.sendMessage(mRequest.data(), mRequest.size());
-    lock.lock();
-    return mArrivals.changed.wait_for(lock, std::chrono::seconds(3), [&] { return mArrivals.count >= expected; });
+    const uint64_t expected = mReplies + 1;
+    mRequested = true;
+    return AwaitCycles([&] { return mReplies >= expected; });
   }
 
 private:
-  RtMidiOut mOut;
-  RtMidiIn mIn;
-  Arrivals mArrivals;
+  bool Open(jack_client_t *&client, const char *name, JackProcessCallback process) {
+    client = jack_client_open(name, JackNoStartServer, nullptr);
+    return client && jack_set_process_callback(client, process, this) == 0;
+  }
+
+  // The server takes a new connection up between cycles, under load some cycles after
+  // jack_connect returned: the first request waits for it, as the editor's first one does.
+  bool AwaitSettledConnections() {
+    const uint64_t settled = mCycles + BV::Platform::JackProcessClient::kSettleCycles;
+    return AwaitCycles([&] { return mCycles >= settled; });
+  }
+
+  // Waits, after each of the reading client's cycles, until `done` holds; false after three
+  // seconds.
+  template <class Done>
+  bool AwaitCycles(Done done) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+      const uint32_t seen = mCycled.Value();
+      if (done())
+        return true;
+      if (std::chrono::steady_clock::now() >= deadline)
+        return false;
+      mCycled.Await(seen, deadline);
+    }
+  }
+
+  // On JACK's real-time threads, as the editor's own cycles: no lock, no allocation.
+  static int OnSend(jack_nframes_t frames, void *self) {
+    auto *bare = static_cast<BareClient *>(self);
+    void *buffer = jack_port_get_buffer(bare->mOutPort, frames);
+    jack_midi_clear_buffer(buffer);
+    if (bare->mRequested.exchange(false))
+      jack_midi_event_write(buffer, 0, bare->mRequest.data(), bare->mRequest.size());
+    return 0;
+  }
+  static int OnReceive(jack_nframes_t frames, void *self) {
+    auto *bare = static_cast<BareClient *>(self);
+    void *buffer = jack_port_get_buffer(bare->mInPort, frames);
+    const uint32_t count = jack_midi_get_event_count(buffer);
+    for (uint32_t i = 0; i < count; ++i) {
+      jack_midi_event_t event;
+      if (jack_midi_event_get(&event, buffer, i) == 0 && event.size == kReplySize)
+        ++bare->mReplies;
+    }
+    ++bare->mCycles;
+    bare->mCycled.MoveOn();
+    return 0;
+  }
+
   std::vector<uint8_t> mRequest;
+  jack_client_t *mOutClient = nullptr;
+  jack_client_t *mInClient = nullptr;
+  jack_port_t *mOutPort = nullptr;
+  jack_port_t *mInPort = nullptr;
+  std::atomic<bool> mRequested{false};  // the request waits for the sending client's next cycle
+  std::atomic<uint64_t> mReplies{0};    // complete replies read
+  std::atomic<uint64_t> mCycles{0};     // the reading client's cycles
+  BV::Platform::WakeWord mCycled;       // moved on after each of them
   bool mConnected = false;
 };
 
@@ -128,7 +163,7 @@ void ManagerGetSettings(benchmark::State &state) {
   engine->Initialize(0);
   auto manager = BV::LMidiManager::Create([engine] { return engine; });
   manager->ResumeStatusPolling();
-  try {
+  {
     BareClient bare(bareKeyboard);
     if (!manager->IsConnected()) {
       state.SkipWithError("the MIDI manager did not find the simulated keyboard");
@@ -138,24 +173,26 @@ void ManagerGetSettings(benchmark::State &state) {
       BV::Bench::SideBySide sides("manager", "bare");
       double managerCpu = 0.0;
       double bareCpu = 0.0;
-      bool answered = true;
+      const char *unanswered = nullptr;  // the side whose exchange got no reply
       for (auto _ : state) {
         sides.Step(
             state,
             [&] {
               const double start = ProcessCpuSeconds();
-              answered &= manager->GetPresetFromMidiDevice(0) == 0;
+              if (manager->GetPresetFromMidiDevice(0) != 0)
+                unanswered = "the manager's keyboard did not answer";
               // The UI thread drains what storing the reply posted.
               notifications->DispatchAll(false);
               managerCpu += ProcessCpuSeconds() - start;
             },
             [&] {
               const double start = ProcessCpuSeconds();
-              answered &= bare.Exchange();
+              if (!bare.Exchange())
+                unanswered = "the bare client's keyboard did not answer";
               bareCpu += ProcessCpuSeconds() - start;
             });
-        if (!answered) {
-          state.SkipWithError("a keyboard did not answer");
+        if (unanswered) {
+          state.SkipWithError(unanswered);
           break;
         }
       }
@@ -165,8 +202,6 @@ void ManagerGetSettings(benchmark::State &state) {
       state.counters["bare_cpu_us"] = bareCpu / exchanges * 1e6;
       state.counters["manager_own_cpu_us"] = (managerCpu - bareCpu) / exchanges * 1e6;
     }
-  } catch (const RtMidiError &error) {
-    state.SkipWithError(error.getMessage().c_str());
   }
   manager = BV::RCPtr<BV::LMidiManager>();
   engine->ReleaseInternalReferences();

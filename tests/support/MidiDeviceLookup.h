@@ -15,6 +15,7 @@
 
 #include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiOutputDevice.h"
+#include "platform/thread/Clock.h"
 #include "support/MidiReceiver.h"
 #include "support/SimulatedKeyboard.h"
 
@@ -23,6 +24,23 @@
 namespace BV::Test {
 
 using Bytes = std::vector<uint8_t>;
+
+// Whether `output` got `message` to the device for sure, written again on doubt as the editor's
+// Send of a dump is: what a test that needs the message at the keyboard asks. A message written
+// again may reach the keyboard twice.
+inline bool SendsForSure(Platform::MidiOutputDevice &output, std::span<const uint8_t> message) {
+  return output.Send(message, Platform::MidiResend::kOnDoubt) == Platform::MidiSendOutcome::kProven;
+}
+
+// What `keyboard` received, in order, a message that came twice in a row once: one send's writes
+// are never split by another's, so a message written again on doubt arrives right after itself.
+inline std::vector<Bytes> ReceivedOnce(const SimulatedKeyboard &keyboard) {
+  std::vector<Bytes> received;
+  for (const SimulatedKeyboard::Message &message : keyboard.Received())
+    if (received.empty() || received.back() != message.bytes)
+      received.push_back(message.bytes);
+  return received;
+}
 
 // The device names listed in `direction`, in the system's order.
 inline std::vector<std::string> Names(Platform::MidiDirection direction) {
@@ -35,10 +53,11 @@ inline std::vector<std::string> Names(Platform::MidiDirection direction) {
 }
 
 // What `attempt` gives, tried again every 10 ms for up to `wait` while it gives nothing (false, an
-// empty optional, a null pointer).
+// empty optional, a null pointer). `wait` is what a plain build needs: the sanitizer builds
+// stretch it by Platform::kTimeScale.
 template <class Attempt>
 auto TryFor(std::chrono::milliseconds wait, const Attempt &attempt) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
+  const auto deadline = std::chrono::steady_clock::now() + wait * Platform::kTimeScale;
   for (;;) {
     auto result = attempt();
     if (result || std::chrono::steady_clock::now() >= deadline)
@@ -130,7 +149,7 @@ inline void ExpectSysExWholeBothWays(Platform::MidiOutputDevice &output, Simulat
                                      MidiReceiver &receiver) {
   constexpr auto kWait = std::chrono::seconds(3);  // only reached when a message is lost
   const Bytes request = PresetRequest(keyboard.ModelByte());
-  ASSERT_TRUE(output.Send(request));
+  ASSERT_TRUE(SendsForSure(output, request));
   ASSERT_TRUE(keyboard.WaitForReceived(1, kWait));
   EXPECT_EQ(keyboard.Received()[0].port, 2);
   EXPECT_EQ(keyboard.Received()[0].bytes, request);
@@ -138,7 +157,7 @@ inline void ExpectSysExWholeBothWays(Platform::MidiOutputDevice &output, Simulat
   EXPECT_EQ(receiver.Messages()[0], keyboard.PresetReply());
 
   keyboard.SetReplyFragments(5);
-  ASSERT_TRUE(output.Send(request));
+  ASSERT_TRUE(SendsForSure(output, request));
   const Bytes reply = keyboard.PresetReply();
   Bytes twice = reply;
   twice.insert(twice.end(), reply.begin(), reply.end());
@@ -164,7 +183,7 @@ inline void ExpectLongMessagesFromTwoThreadsArriveWhole(Platform::MidiOutputDevi
   std::atomic<int> failures{0};
   const auto sender = [&](uint8_t thread) {
     for (int index = 0; index < kMessages; ++index)
-      if (!output.Send(message(thread, index)))
+      if (!SendsForSure(output, message(thread, index)))
         ++failures;
   };
   std::thread first(sender, 1), second(sender, 2);
@@ -172,9 +191,7 @@ inline void ExpectLongMessagesFromTwoThreadsArriveWhole(Platform::MidiOutputDevi
   second.join();
   EXPECT_EQ(failures, 0);
   ASSERT_TRUE(keyboard.WaitForReceived(sent.size(), kWait));
-  std::vector<Bytes> arrived;
-  for (const auto &received : keyboard.Received())
-    arrived.push_back(received.bytes);
+  std::vector<Bytes> arrived = ReceivedOnce(keyboard);
   std::sort(arrived.begin(), arrived.end());
   std::sort(sent.begin(), sent.end());
   EXPECT_EQ(arrived, sent);

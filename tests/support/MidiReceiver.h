@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "platform/midi/MidiInputDevice.h"
+#include "platform/thread/Clock.h"
 
 namespace BV::Test {
 
 // Collects what an input device receives, for the test thread to wait on. A wait ends after
-// `wait` at most, which only a lost message reaches.
+// `wait` at most, which only a lost message reaches; the sanitizer builds stretch it by
+// Platform::kTimeScale, as they do the MIDI layer's own waits.
 class MidiReceiver {
  public:
   using Bytes = std::vector<uint8_t>;
 
-  explicit MidiReceiver(std::chrono::milliseconds wait = std::chrono::seconds(3)) : mWait(wait) {}
+  explicit MidiReceiver(std::chrono::milliseconds wait = std::chrono::seconds(3))
+      : mWait(wait * Platform::kTimeScale) {}
 
   Platform::MidiReceiveCallback Callback() {
     return [this](std::span<const uint8_t> message, uint32_t timeMs) {

@@ -10,6 +10,7 @@
 #include <jack/midiport.h>
 
 #include "platform/midi/MidiThread.h"
+#include "platform/thread/Clock.h"
 #include "support/AlsaKeyboardClient.h"
 
 namespace BV::Test {
@@ -228,7 +229,7 @@ bool SimulatedKeyboard::IsPlugged() const {
 
 bool SimulatedKeyboard::WaitUntilPlugged(bool plugged, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mStateMutex);
-  return mChanged.wait_for(lock, timeout, [&] { return mPlugged == plugged; });
+  return mChanged.wait_for(lock, timeout * Platform::kTimeScale, [&] { return mPlugged == plugged; });
 }
 
 void SimulatedKeyboard::SetPresetReplyFault(PresetReplyFault fault) {
@@ -308,7 +309,7 @@ std::vector<SimulatedKeyboard::Message> SimulatedKeyboard::Received() const {
 
 bool SimulatedKeyboard::WaitForReceived(size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(mStateMutex);
-  return mChanged.wait_for(lock, timeout, [&] { return mReceived.size() >= count; });
+  return mChanged.wait_for(lock, timeout * Platform::kTimeScale, [&] { return mReceived.size() >= count; });
 }
 
 void SimulatedKeyboard::ClearReceived() {

@@ -89,7 +89,9 @@ class SimulatedKeyboard {
   // How long Unplug waits for the client's close (10 s by default).
   void SetCloseLimit(std::chrono::milliseconds limit);
   bool IsPlugged() const;
-  // Waits until the keyboard is plugged (or unplugged) as asked; false on time-out.
+  // Waits until the keyboard is plugged (or unplugged) as asked; false on time-out. The time-out
+  // given is what a plain build needs: the sanitizer builds stretch it by Platform::kTimeScale, as
+  // they do the MIDI layer's own waits.
   bool WaitUntilPlugged(bool plugged, std::chrono::milliseconds timeout) const;
 
   void SetPresetReplyFault(PresetReplyFault fault);
@@ -128,7 +130,8 @@ class SimulatedKeyboard {
   uint64_t StopFlood();
 
   std::vector<Message> Received() const;
-  // Waits until at least `count` messages have been received since the last ClearReceived().
+  // Waits until at least `count` messages have been received since the last ClearReceived(); the
+  // time-out stretches as WaitUntilPlugged's does.
   bool WaitForReceived(size_t count, std::chrono::milliseconds timeout) const;
   void ClearReceived();
 

@@ -132,9 +132,11 @@ BVRESULT LMidiManager::Reconnect() {
 
 BVRESULT LMidiManager::OnInputConnectionStatusChanged(const RCPtr<LNotificationDistributor> &,
                                                       const RCPtr<LNotification> &notification) {
-  mReconnectPosted = false;
   if (RCPtr<LMidiDeviceConnectionStatusChangedNotification>::DynamicCast(notification->mData))
     Reconnect();
+  // Cleared once the reconnect has run: it waited for the poll pass under way, which may have
+  // marked the change it posted as a reconnect to come.
+  mReconnectPosted = false;
   return 1;
 }
 
@@ -165,12 +167,20 @@ int32_t LMidiManager::DoWork(const RCPtr<LRefCountedObject> &) {
   ++mPollCount;
   MutexLock lock(&mPollLock);
   if (mPollingRunning && mChecker) {
+    const uint32_t posted = mChecker->GetPostedChangeCount();
     const bool inputs = mChecker->CheckInputDevices();
+    // A change of the input posted now brings a reconnect of its own: until that has run, another
+    // would make the keyboard's connections a second time.
+    if (mChecker->GetPostedChangeCount() != posted)
+      mReconnectPosted = true;
     const bool outputs = mChecker->CheckOutputDevices();
-    // A connect that failed while the keyboard stayed (its MIDI system answered too late) is
-    // tried again: no change of presence would bring another. The ports change only while
-    // polling is paused, so they can be read here.
-    if (inputs && outputs && !mWatchedInput.IsEmpty() && !IsConnected() && !mReconnectPosted.exchange(true)) {
+    // The checks open nothing, so ports that do not work while the keyboard stays listed are made
+    // again here: a connect that failed (its MIDI system answered too late), connections that
+    // died (the keyboard went and came back while polling paused, or its MIDI system ended them).
+    // No change of presence would bring a reconnect. The ports change only while polling is
+    // paused, so they can be read here.
+    const bool working = IsConnected() && mInputPort->IsAlive() && mOutputPort->IsAlive();
+    if (inputs && outputs && !mWatchedInput.IsEmpty() && !working && !mReconnectPosted.exchange(true)) {
       const auto data = LMidiDeviceConnectionStatusChangedNotification::Create(mWatchedInput, 0);
       LNotificationCenterManager::GetApplicationCenter()->Post(
           LNotification::Create(kMidiInputDeviceConnectionStatusChanged, RCPtr<LRefCountedObject>(data)));
@@ -179,7 +189,7 @@ int32_t LMidiManager::DoWork(const RCPtr<LRefCountedObject> &) {
   return S_OK;
 }
 
-int32_t LMidiManager::SendSysEx(SysEx::Bytes &message, const RCPtr<LMidiRenderPort> &port) {
+int32_t LMidiManager::SendSysEx(SysEx::Bytes &message, const RCPtr<LMidiRenderPort> &port, MidiResend resend) {
   if (!port || !mComm || Platform::MidiWaits::AreGivenUp())
     return -1;
   const BVRESULT framed = SysEx::FrameSysEx(message);
@@ -190,7 +200,7 @@ int32_t LMidiManager::SendSysEx(SysEx::Bytes &message, const RCPtr<LMidiRenderPo
   for (size_t i = 0; i < message.size(); ++i)
     bytes.GetData()[i] = static_cast<signed char>(message[i]);
   PollingPause pause(*this);
-  return mComm->Send(RCPtr<LRefCountedObject>(port), bytes);
+  return mComm->Send(RCPtr<LRefCountedObject>(port), bytes, resend);
 }
 
 int32_t LMidiManager::SendIdentityRequest(const RCPtr<LMidiRenderPort> &port) {
@@ -212,7 +222,7 @@ int32_t LMidiManager::SendPresetToMidiDevice(int32_t) {
   const BVRESULT built = SysEx::BuildPresetSendBody(values, SysEx::GetModelByte(), body);
   if (built != S_OK)
     return built;
-  return SendSysEx(body, mOutputPort);
+  return SendSysEx(body, mOutputPort, MidiResend::kOnDoubt);
 }
 
 BVRESULT LMidiManager::SubscribeReplyHandler() {
@@ -237,14 +247,18 @@ uint32_t LMidiManager::WaitForReply(TrafficLight &reply) const {
 int32_t LMidiManager::Exchange(const SysEx::Bytes &request, TrafficLight &reply, int32_t noReply,
                                bool stopOnSendFailure) {
   int32_t result = noReply;
+  bool written = false;
   for (int32_t attempt = 0; attempt < mTiming.mTries; ++attempt) {
     SysEx::Bytes message = request;
-    if (SendSysEx(message, mOutputPort) < 0) {
-      result = -1;
+    const int32_t sent = SendSysEx(message, mOutputPort);
+    if (sent < 0 && sent != kMidiSendUnproven) {
+      if (!written)
+        result = -1;
       if (stopOnSendFailure)
         break;
       continue;
     }
+    written = true;
     if (reply.IsSignaled() || WaitForReply(reply) == kWaitSignalled)
       return 0;
     result = noReply;

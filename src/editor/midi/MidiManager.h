@@ -56,11 +56,15 @@ public:
   static RCPtr<LMidiManager> Create(EngineAccessor engine, std::shared_ptr<MidiDeviceLayer> layer = nullptr,
                                     const Timing &timing = Timing());
 
-  // Sends the engine's setting: the bytes sent (142), -1 without output port or once the program
-  // is to end, or the failure of building or sending the message. The argument is ignored.
+  // Sends the engine's setting: the bytes sent (142) once the keyboard is known to have them, -1
+  // without output port or once the program is to end, or the failure of building or sending the
+  // message (kMidiSendUnproven when no write of it could be proven). A write whose arrival cannot
+  // be proven is made again: the dump sets every parameter, so a second copy changes nothing. The
+  // argument is ignored.
   virtual int32_t SendPresetToMidiDevice(int32_t);
-  // Fetches the keyboard's setting into the engine: 0, kNoPorts (also when the request cannot be
-  // sent) or kNoReply. The argument is ignored. Throws when the reply handler cannot be
+  // Fetches the keyboard's setting into the engine: 0, kNoPorts (also when the request could not be
+  // written at all) or kNoReply. A request written whose arrival cannot be proven is waited on as
+  // any other: the reply proves it arrived. The argument is ignored. Throws when the reply handler cannot be
   // subscribed or unsubscribed.
   virtual int32_t GetPresetFromMidiDevice(int32_t);
   virtual int32_t IsDeviceAvailable(const WString &, int32_t, int32_t) { return IsConnected() ? 0 : -1; }
@@ -113,11 +117,15 @@ protected:
 
 private:
   RCPtr<LRootModuleEngine> Engine() const { return mEngine ? mEngine() : RCPtr<LRootModuleEngine>(); }
-  // Frames the message in place and sends it through `port`, with polling paused around the send.
-  int32_t SendSysEx(SysEx::Bytes &message, const RCPtr<LMidiRenderPort> &port);
-  // Sends `request` up to the configured number of tries until `reply` is set: 0 when it is,
-  // -1 when a send fails (ending the tries when `stopOnSendFailure`), else `noReply`. Once the
-  // program is to end (Platform::MidiWaits), no send starts and a wait for the reply ends at once.
+  // Frames the message in place and sends it through `port`, written again on doubt as `resend`
+  // allows, with polling paused around the send.
+  int32_t SendSysEx(SysEx::Bytes &message, const RCPtr<LMidiRenderPort> &port,
+                    MidiResend resend = MidiResend::kNever);
+  // Sends `request` up to the configured number of tries until `reply` is set: 0 when it is.
+  // A request written, proven or not, is waited on; one that could not be written at all gives -1
+  // (ending the tries when `stopOnSendFailure`) unless an earlier one was written; else `noReply`.
+  // Once the program is to end (Platform::MidiWaits), no send starts and a wait for the reply ends
+  // at once.
   int32_t Exchange(const SysEx::Bytes &request, TrafficLight &reply, int32_t noReply, bool stopOnSendFailure);
   // Waits for `reply` up to the configured time, or until the MIDI waits are given up;
   // kWaitSignalled when the reply came.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/core/DebugLog.h"
+#include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiEventRing.h"
 
 namespace BV {
@@ -27,6 +28,23 @@ std::u16string Lower(const WString &text) {
 bool EqualsIgnoringCase(const WString &a, const WString &b) { return Lower(a) == Lower(b); }
 
 WString Wide(const std::string &utf8) { return WString(utf8.c_str()); }
+
+std::vector<WString> UniqueNames(const std::vector<MidiDeviceInfo> &devices) {
+  std::vector<WString> names;
+  for (const MidiDeviceInfo &device : devices)
+    names.push_back(Wide(device.name));
+  return MakePortNamesUnique(names);
+}
+
+// Send's result for `length` bytes whose send came to `outcome`.
+int32_t SendResult(MidiSendOutcome outcome, int32_t length) {
+  switch (outcome) {
+    case MidiSendOutcome::kProven: return length;
+    case MidiSendOutcome::kUnproven: return kMidiSendUnproven;
+    case MidiSendOutcome::kNotWritten: break;
+  }
+  return E_FAIL;
+}
 
 }  // namespace
 
@@ -130,26 +148,57 @@ LMidiComm::LMidiComm(std::shared_ptr<MidiDeviceLayer> layer)
 
 LMidiComm::~LMidiComm() { mPool->Shutdown(); }
 
-BVRESULT LMidiComm::ListNames(MidiDirection direction, std::vector<WString> &names) {
-  std::vector<MidiDeviceInfo> devices;
+BVRESULT LMidiComm::ListNames(MidiDirection direction, std::vector<WString> &names,
+                              std::vector<MidiDeviceInfo> &devices) {
   const bool complete = mLayer->List(direction, devices);
-  std::vector<WString> listed;
-  for (const MidiDeviceInfo &device : devices)
-    listed.push_back(Wide(device.name));
-  names = MakePortNamesUnique(listed);
+  names = UniqueNames(devices);
   return complete ? S_OK : E_FAIL;
 }
 
-BVRESULT LMidiComm::ListInputNames(std::vector<WString> &names) { return ListNames(MidiDirection::Input, names); }
+bool LMidiComm::IsPortListed(MidiDirection direction, const WString &name) {
+  std::vector<MidiDeviceInfo> devices;
+  mLayer->List(direction, devices);
+  MidiDeviceInfo selected;
+  return FindDeviceName(UniqueNames(devices), name).mCount < 2 && SelectDevice(devices, name, selected);
+}
 
-BVRESULT LMidiComm::ListOutputNames(std::vector<WString> &names) { return ListNames(MidiDirection::Output, names); }
+BVRESULT LMidiComm::ListInputNames(std::vector<WString> &names) {
+  std::vector<MidiDeviceInfo> devices;
+  return ListNames(MidiDirection::Input, names, devices);
+}
+
+BVRESULT LMidiComm::ListOutputNames(std::vector<WString> &names) {
+  std::vector<MidiDeviceInfo> devices;
+  return ListNames(MidiDirection::Output, names, devices);
+}
+
+void LMidiComm::NoteAmbiguity(MidiDirection direction, const WString &requested,
+                              const std::vector<MidiDeviceInfo> &devices, bool ambiguous) {
+  const auto key = std::make_pair(direction, Lower(requested));
+  if (!ambiguous) {
+    mAmbiguities.erase(key);
+    return;
+  }
+  // The devices whose own names contain the requested one: those the numbered list names matched.
+  std::vector<std::string> ports;
+  for (const MidiDeviceInfo &device : devices)
+    if (Lower(Wide(device.name)).find(key.second) != std::u16string::npos)
+      ports.push_back(device.port);
+  std::vector<std::string> &told = mAmbiguities[key];
+  if (ports == told)
+    return;
+  told = ports;
+  Platform::ReportAmbiguousMidiDevice(direction, requested.ToNarrowString().GetChars(), ports);
+}
 
 BVRESULT LMidiComm::OpenInputPort(const WString &name, RCPtr<LMidiCapturePort> &port) {
   MutexLock lock(&mPortLock);
   port = RCPtr<LMidiCapturePort>();
   std::vector<WString> names;
-  ListInputNames(names);
+  std::vector<MidiDeviceInfo> devices;
+  ListNames(MidiDirection::Input, names, devices);
   const DeviceNameMatch match = FindDeviceName(names, name);
+  NoteAmbiguity(MidiDirection::Input, name, devices, match.mCount >= 2);
   if (match.mCount >= 2)
     return E_INVALIDARG;
   if (match.mCount == 1) {
@@ -176,8 +225,10 @@ BVRESULT LMidiComm::OpenOutputPort(const WString &name, RCPtr<LMidiRenderPort> &
   MutexLock lock(&mPortLock);
   port = RCPtr<LMidiRenderPort>();
   std::vector<WString> names;
-  ListOutputNames(names);
+  std::vector<MidiDeviceInfo> devices;
+  ListNames(MidiDirection::Output, names, devices);
   const DeviceNameMatch match = FindDeviceName(names, name);
+  NoteAmbiguity(MidiDirection::Output, name, devices, match.mCount >= 2);
   if (match.mCount >= 2)
     return E_INVALIDARG;
   // An open port is found under the list entry it was opened for: the device's own name is
@@ -236,11 +287,12 @@ int32_t LMidiComm::Send(const RCPtr<LRefCountedObject> &port, const RCPtr<LIBuff
   return Send(port, static_cast<const uint8_t *>(bytes->GetData()), bytes->GetSize());
 }
 
-int32_t LMidiComm::Send(const RCPtr<LRefCountedObject> &port, const IArray<signed char> &bytes) {
-  return Send(port, reinterpret_cast<const uint8_t *>(bytes.GetData()), bytes.GetCount());
+int32_t LMidiComm::Send(const RCPtr<LRefCountedObject> &port, const IArray<signed char> &bytes, MidiResend resend) {
+  return Send(port, reinterpret_cast<const uint8_t *>(bytes.GetData()), bytes.GetCount(), resend);
 }
 
-int32_t LMidiComm::Send(const RCPtr<LRefCountedObject> &port, const uint8_t *bytes, uint32_t length) {
+int32_t LMidiComm::Send(const RCPtr<LRefCountedObject> &port, const uint8_t *bytes, uint32_t length,
+                        MidiResend resend) {
   const RCPtr<LMidiRenderPort> render = RCPtr<LMidiRenderPort>::DynamicCast(port);
   if (!render || !bytes || length == 0)
     return E_INVALIDARG;
@@ -250,9 +302,9 @@ int32_t LMidiComm::Send(const RCPtr<LRefCountedObject> &port, const uint8_t *byt
     // A short message missing its data bytes would reach the device as a different message.
     if (length < static_cast<uint32_t>(needed))
       return E_INVALIDARG;
-    return render->Send(std::span(bytes, static_cast<size_t>(needed))) ? needed : E_FAIL;
+    return SendResult(render->Send(std::span(bytes, static_cast<size_t>(needed)), resend), needed);
   }
-  return render->Send(std::span(bytes, length)) ? static_cast<int32_t>(length) : E_FAIL;
+  return SendResult(render->Send(std::span(bytes, length), resend), static_cast<int32_t>(length));
 }
 
 size_t LMidiComm::Cost(const LMidiCaptureNotificationData &data) {
@@ -261,11 +313,14 @@ size_t LMidiComm::Cost(const LMidiCaptureNotificationData &data) {
 
 bool LMidiComm::QueueCapturedData(const RCPtr<LMidiCaptureNotificationData> &data) {
   const size_t cost = Cost(*data);
-  if (mQueuedBytes.fetch_add(cost, std::memory_order_relaxed) + cost > kMaxQueuedBytes) {
-    mLost.store(true, std::memory_order_relaxed);
-    mQueuedBytes.fetch_sub(cost, std::memory_order_relaxed);
-    return false;
-  }
+  // The cost is added only where it fits, so that no reader sees more than the bound.
+  size_t queued = mQueuedBytes.load(std::memory_order_relaxed);
+  do {
+    if (queued + cost > kMaxQueuedBytes) {
+      mLost.store(true, std::memory_order_relaxed);
+      return false;
+    }
+  } while (!mQueuedBytes.compare_exchange_weak(queued, queued + cost, std::memory_order_relaxed));
   mPool->Queue(RCPtr<LThreadWorker>(this), RCPtr<LRefCountedObject>(data), kJobPriority);
   return true;
 }

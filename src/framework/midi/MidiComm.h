@@ -3,7 +3,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/Mutex.h"
@@ -54,9 +57,12 @@ public:
 
   BVRESULT OpenInputPort(const WString &name, RCPtr<LMidiCapturePort> &port) override;
   BVRESULT OpenOutputPort(const WString &name, RCPtr<LMidiRenderPort> &port) override;
+  bool IsPortListed(MidiDirection direction, const WString &name) override;
   int32_t Send(const RCPtr<LRefCountedObject> &port, const RCPtr<LIBuffer> &bytes) override;
-  int32_t Send(const RCPtr<LRefCountedObject> &port, const IArray<signed char> &bytes) override;
-  int32_t Send(const RCPtr<LRefCountedObject> &port, const uint8_t *bytes, uint32_t length);
+  int32_t Send(const RCPtr<LRefCountedObject> &port, const IArray<signed char> &bytes,
+               MidiResend resend = MidiResend::kNever) override;
+  int32_t Send(const RCPtr<LRefCountedObject> &port, const uint8_t *bytes, uint32_t length,
+               MidiResend resend = MidiResend::kNever);
 
   // The unique device names: 0, or E_FAIL when the system failed while listing.
   BVRESULT ListInputNames(std::vector<WString> &names);
@@ -92,13 +98,21 @@ protected:
   ~LMidiComm() override;
 
 private:
-  BVRESULT ListNames(MidiDirection direction, std::vector<WString> &names);
+  // The unique device names, and the devices as listed.
+  BVRESULT ListNames(MidiDirection direction, std::vector<WString> &names, std::vector<MidiDeviceInfo> &devices);
+  // Tells, in one line, that `requested` selects none of `devices` where several match it; once
+  // for each set of their ports, since the manager opens again whenever their presence changes.
+  void NoteAmbiguity(MidiDirection direction, const WString &requested, const std::vector<MidiDeviceInfo> &devices,
+                     bool ambiguous);
   void ReportLostCaptures();
 
   const std::shared_ptr<MidiDeviceLayer> mLayer;
   Mutex mPortLock;  // guards both port arrays and every open
   RCPtrArray<LMidiCapturePort> mCapturePorts;
   RCPtrArray<LMidiRenderPort> mRenderPorts;
+  // The ports of the devices that a requested name (lower-cased) matched when it selected none,
+  // as last told; guarded by mPortLock.
+  std::map<std::pair<MidiDirection, std::u16string>, std::vector<std::string>> mAmbiguities;
   RCPtr<LThreadPool> mPool;
   std::atomic<size_t> mQueuedBytes{0};
   std::atomic<bool> mLost{false};  // a message was dropped since the last report

@@ -20,6 +20,11 @@ namespace BV {
 class LMidiCapturePort;
 class LMidiRenderPort;
 
+// Send's result for a message written towards the device whose arrival cannot be proven: it may
+// have reached the device, or not. A failure for a caller that needs the message there; a request
+// that was written may still be answered.
+inline constexpr int32_t kMidiSendUnproven = static_cast<int32_t>(0x80040201);
+
 // The name of the notification that carries each received message.
 inline constexpr const char16_t *kMidiDataCaptured = u"NID_MIDI_DATA_CAPTURED";
 
@@ -40,10 +45,17 @@ public:
   // 0 with the port set; E_INVALIDARG when the name is ambiguous; E_FAIL when no port opened.
   virtual BVRESULT OpenInputPort(const WString &name, RCPtr<LMidiCapturePort> &port) = 0;
   virtual BVRESULT OpenOutputPort(const WString &name, RCPtr<LMidiRenderPort> &port) = 0;
-  // Sends the bytes through an output port: the number of bytes sent, E_INVALIDARG without an
-  // output port or bytes, E_FAIL when the device refuses them.
+  // Whether the name selects a listed device now, as the open operations select it (not when it is
+  // ambiguous). Opens nothing: an open shows in every other program of the MIDI system.
+  virtual bool IsPortListed(MidiDirection direction, const WString &name) = 0;
+  // Sends the bytes through an output port: the number of bytes sent once they are known to have
+  // reached the device, E_INVALIDARG without an output port or bytes, E_FAIL when they were not
+  // written (the device refuses them or is gone), kMidiSendUnproven when they were written but
+  // cannot be known to have arrived. A message the device may get twice with no harm (a whole
+  // dump) is written again on doubt with MidiResend::kOnDoubt.
   virtual int32_t Send(const RCPtr<LRefCountedObject> &port, const RCPtr<LIBuffer> &bytes) = 0;
-  virtual int32_t Send(const RCPtr<LRefCountedObject> &port, const IArray<signed char> &bytes) = 0;
+  virtual int32_t Send(const RCPtr<LRefCountedObject> &port, const IArray<signed char> &bytes,
+                       MidiResend resend = MidiResend::kNever) = 0;
 
   // The client's filter, or null.
   void GetFilter(RCPtr<LIMidiFilter> &filter, const LNotificationReceiver *client);

@@ -20,7 +20,9 @@ class PlatformOutputConnection : public MidiOutputConnection {
 public:
   explicit PlatformOutputConnection(std::unique_ptr<Platform::MidiOutputDevice> device) : mDevice(std::move(device)) {}
   bool IsAlive() const override { return mDevice->IsAlive(); }
-  bool Send(std::span<const uint8_t> message) override { return mDevice->Send(message); }
+  MidiSendOutcome Send(std::span<const uint8_t> message, MidiResend resend) override {
+    return mDevice->Send(message, resend);
+  }
 
 private:
   std::unique_ptr<Platform::MidiOutputDevice> mDevice;

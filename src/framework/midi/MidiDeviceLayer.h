@@ -7,12 +7,15 @@
 
 #include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiInputDevice.h"
+#include "platform/midi/MidiSendOutcome.h"
 
 namespace BV {
 
 using Platform::MidiDeviceInfo;
 using Platform::MidiDirection;
 using Platform::MidiReceiveCallback;
+using Platform::MidiResend;
+using Platform::MidiSendOutcome;
 
 // One open input device; receiving stops when it is destroyed.
 class MidiInputConnection {
@@ -27,9 +30,9 @@ class MidiOutputConnection {
 public:
   virtual ~MidiOutputConnection() = default;
   virtual bool IsAlive() const = 0;
-  // Sends one whole message (short or SysEx); true only once it is on its way to the device, false
-  // when the MIDI system refuses it or does not take it in time.
-  virtual bool Send(std::span<const uint8_t> message) = 0;
+  // Sends one whole message (short or SysEx), written again on doubt as `resend` allows, and tells
+  // whether it was written and whether it is known to have reached the device.
+  virtual MidiSendOutcome Send(std::span<const uint8_t> message, MidiResend resend) = 0;
 };
 
 // The MIDI devices the ports are opened on: the platform's MIDI layer, or a stand-in.

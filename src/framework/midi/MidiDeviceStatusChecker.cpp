@@ -1,8 +1,6 @@
 #include "framework/midi/MidiDeviceStatusChecker.h"
 
-#include "framework/midi/MidiCapturePort.h"
 #include "framework/midi/MidiDeviceConnectionStatusChangedNotification.h"
-#include "framework/midi/MidiRenderPort.h"
 #include "framework/notification/Notification.h"
 #include "framework/notification/NotificationCenterManager.h"
 
@@ -29,17 +27,11 @@ bool LMidiDeviceStatusChecker::CheckOutputDevices() {
 }
 
 bool LMidiDeviceStatusChecker::IsInputDevicePresent(const DeviceInfo &device) {
-  if (!mComm)
-    return false;
-  RCPtr<LMidiCapturePort> port;
-  return mComm->OpenInputPort(device.mName, port) >= 0 && port;
+  return mComm && mComm->IsPortListed(MidiDirection::Input, device.mName);
 }
 
 bool LMidiDeviceStatusChecker::IsOutputDevicePresent(const DeviceInfo &device) {
-  if (!mComm)
-    return false;
-  RCPtr<LMidiRenderPort> port;
-  return mComm->OpenOutputPort(device.mName, port) >= 0 && port;
+  return mComm && mComm->IsPortListed(MidiDirection::Output, device.mName);
 }
 
 void LMidiDeviceStatusChecker::Watch(std::vector<DeviceInfo> &watched, const std::vector<WString> &names,
@@ -61,6 +53,7 @@ bool LMidiDeviceStatusChecker::Check(std::vector<DeviceInfo> &watched, PresenceT
       LNotificationCenterManager::GetApplicationCenter()->Post(
           LNotification::Create(notificationName, RCPtr<LRefCountedObject>(data)));
       device.mConnected = now;
+      ++mPostedChanges;
     }
     if (!device.mConnected)
       all = false;

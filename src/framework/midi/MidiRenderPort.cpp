@@ -36,7 +36,9 @@ BVRESULT LMidiRenderPort::Open() {
 
 void LMidiRenderPort::Close() { mConnection.reset(); }
 
-bool LMidiRenderPort::Send(std::span<const uint8_t> message) { return mConnection && mConnection->Send(message); }
+MidiSendOutcome LMidiRenderPort::Send(std::span<const uint8_t> message, MidiResend resend) {
+  return mConnection ? mConnection->Send(message, resend) : MidiSendOutcome::kNotWritten;
+}
 
 BVRESULT LMidiRenderPort::ReleaseInternalReferences() {
   const RCPtr<LMidiComm> comm = mComm;

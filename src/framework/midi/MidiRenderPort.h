@@ -24,8 +24,8 @@ public:
   void Close();
   bool IsOpen() const { return mConnection != nullptr; }
   bool IsAlive() const { return mConnection && mConnection->IsAlive(); }
-  // False when the port is closed or the device refuses the message.
-  bool Send(std::span<const uint8_t> message);
+  // Not written when the port is closed or the device refuses the message.
+  MidiSendOutcome Send(std::span<const uint8_t> message, MidiResend resend);
 
   BVRESULT ReleaseInternalReferences() override;
 

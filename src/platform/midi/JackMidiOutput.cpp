@@ -26,10 +26,10 @@ JackMidiOutput::~JackMidiOutput() {
   JackProcessClient::Instance().UnhostPort(*this);
 }
 
-bool JackMidiOutput::Send(std::span<const uint8_t> message, std::chrono::milliseconds limit) {
+MidiSendOutcome JackMidiOutput::Send(std::span<const uint8_t> message, std::chrono::milliseconds limit) {
   const size_t largest = mLargestEvent;
   if (message.empty() || (largest != 0 && message.size() > largest))
-    return false;
+    return MidiSendOutcome::kNotWritten;
   JackProcessClient &client = JackProcessClient::Instance();
   const auto deadline = std::chrono::steady_clock::now() + limit;
   // The graph may show the port's connection before the server's notice of it comes.
@@ -44,12 +44,18 @@ bool JackMidiOutput::Send(std::span<const uint8_t> message, std::chrono::millise
     while (mState.load(std::memory_order_acquire) == kTaken)
       std::this_thread::yield();
   }
-  if (mState.exchange(kIdle) != kFollowed)
-    return false;
+  switch (mState.exchange(kIdle)) {
+    case kFollowed: break;
+    // Written, and the cycle after it never came in time or did not follow it exactly.
+    case kWritten:
+    case kDoubted: return MidiSendOutcome::kUnproven;
+    default: return MidiSendOutcome::kNotWritten;
+  }
   // The server reports a client that was late in the cycle after the write only from its own
   // threads, a moment later; by the time the MIDI layer's thread has looked at the graph that
   // report has come.
-  return ShowsConnection() && client.Xruns() == mWritten.xruns;
+  const bool proven = ShowsConnection() && client.Xruns() == mWritten.xruns;
+  return proven ? MidiSendOutcome::kProven : MidiSendOutcome::kUnproven;
 }
 
 bool JackMidiOutput::ShowsConnection() const {
@@ -68,7 +74,7 @@ void JackMidiOutput::Process(const JackCycle &cycle) {
   const int state = mState.load(std::memory_order_acquire);
   if (state == kWritten) {
     int written = kWritten;
-    mState.compare_exchange_strong(written, HasBeenRead(cycle) ? kFollowed : kRefused, std::memory_order_release);
+    mState.compare_exchange_strong(written, HasBeenRead(cycle) ? kFollowed : kDoubted, std::memory_order_release);
     return;
   }
   if (state != kQueued)

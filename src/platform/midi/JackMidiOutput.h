@@ -8,13 +8,13 @@
 #include <string>
 
 #include "platform/midi/JackHostedPort.h"
+#include "platform/midi/MidiSendOutcome.h"
 
 namespace BV::Platform {
 
 // Writes to a JACK MIDI port through an output port of the process's JACK client (JackProcessClient).
 // A message is handed to the next cycle, which writes it whole as one event, and its sender waits
-// until the device has had it: a message counts as sent only then, so nothing is left to lose when
-// the output closes.
+// until the write is proven or cannot be, so nothing is left to lose when the output closes.
 class JackMidiOutput : public JackHostedPort {
  public:
   // Connects a new output `localPort` of the client to the port `destinationPort` (its full name);
@@ -25,18 +25,19 @@ class JackMidiOutput : public JackHostedPort {
   // Unregisters the port.
   ~JackMidiOutput() override;
 
-  // Hands one whole message to the cycles and waits until it is known to have reached the device:
-  // true only then. A cycle that follows the one before exactly writes it into the port's buffer
+  // Hands one whole message to the cycles, which write it once, and waits until the write is
+  // known to have reached the device or cannot be: kProven, kUnproven or kNotWritten (see
+  // MidiSendOutcome). A cycle that follows the one before exactly writes it into the port's buffer
   // while the connection stands, and the next cycle clears it again; the device's client reads it
   // in one of the two, whichever of the clients runs first in a cycle (the device's runs first
-  // where it also feeds the editor's client). It has read it unless a client was late: so the next
-  // cycle must follow the write's exactly, with the connection standing all along, no xrun may be
-  // reported until the MIDI layer's thread has then found the connection in the graph, and the
-  // connection must show there. False otherwise, the safer error (the message may have reached the
-  // device all the same), and when no buffer holds a message this large, the client closed or its
-  // server went away, or `limit` passed first (a server that stopped cycling, or never cycled on
-  // time); a message not written by then never goes out. One thread at a time.
-  bool Send(std::span<const uint8_t> message, std::chrono::milliseconds limit);
+  // where it also feeds the editor's client). It has read it unless a client was late: so the
+  // write is proven only when the next cycle follows the write's exactly, with the connection
+  // standing all along, no xrun is reported until the MIDI layer's thread has then found the
+  // connection in the graph, and the connection shows there. Anything else after the write leaves
+  // it unproven. Not written: a message no buffer holds, a connection lost before the write, the
+  // client closed or its server gone, or `limit` passed before a cycle could carry it (a server
+  // that stopped cycling, or never cycled on time). One thread at a time.
+  MidiSendOutcome Send(std::span<const uint8_t> message, std::chrono::milliseconds limit);
 
   // Clears the port's buffer and writes the message handed over, if any; notes whether one written
   // in the cycle before has been read. Runs on JACK's real-time thread: no lock, no allocation.
@@ -45,8 +46,9 @@ class JackMidiOutput : public JackHostedPort {
  private:
   // Where the message handed over stands. The sender moves it from Idle to Queued and, once it has
   // its answer or gives up, back to Idle; a cycle moves it from Queued to Taken while it writes,
-  // then to Written or Refused, and the next cycle from Written to Followed or Refused.
-  enum State : int { kIdle, kQueued, kTaken, kWritten, kFollowed, kRefused };
+  // then to Written or Refused (not written), and the next cycle from Written to Followed or
+  // Doubted (written, but not known to have been read).
+  enum State : int { kIdle, kQueued, kTaken, kWritten, kFollowed, kDoubted, kRefused };
   // The cycles in a row that must have followed each other exactly for a write (JackCycle::calm).
   static constexpr uint64_t kCalmBeforeWrite = 2;
   // What a buffer needs besides an event as large as jack_midi_max_event_size says it holds:

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,22 +14,10 @@
 #include <sys/types.h>
 
 #include "platform/midi/JackHostedPort.h"
+#include "platform/midi/JackServerPresence.h"
 #include "platform/midi/WakeWord.h"
 
 namespace BV::Platform {
-
-// The name of the JACK server the editor uses: the one JACK_DEFAULT_SERVER names, as libjack reads
-// it ("default" when it is unset). Only jackd's libjack reads it.
-std::string JackServerName();
-
-// The JACK implementations whose libjack the editor runs on: jackd's own, whose clients reach
-// jackd through its socket in /dev/shm, and PipeWire's (pw-jack puts it first on the library path,
-// or a distribution installs it as the system's libjack), whose clients reach the PipeWire daemon
-// through its socket in the daemon's runtime folder.
-enum class JackImplementation { Jackd, PipeWire };
-
-// The implementation of the libjack this process has loaded; found once, cheaply.
-JackImplementation LoadedJackImplementation();
 
 // The process's one JACK client: it finds out what the server offers (its MIDI ports and their
 // connections) and hosts the editor's own ports, one for each open device. Opening or closing a
@@ -49,17 +36,9 @@ class JackProcessClient {
   JackProcessClient(const JackProcessClient &) = delete;
   JackProcessClient &operator=(const JackProcessClient &) = delete;
 
-  // Whether the server announces itself, found without opening a client: the socket that the
-  // loaded libjack connects to first is there while the server runs (ServerSocketPath). Once the
-  // client could not be opened through the socket, the socket must take connections to count: one
-  // that refuses them was left behind by a server that ended. That is looked at again only when a
-  // new open may be tried (RetryDelay).
-  bool IsServerThere();
-  // The socket through which the loaded libjack reaches its server; empty when there is none to
-  // look for (PipeWire's without a runtime folder).
-  static std::string ServerSocketPath();
-  // ... through which `implementation`'s libjack reaches its server, after the environment.
-  static std::string ServerSocketPath(JackImplementation implementation);
+  // Whether the server announces itself, found without opening a client (JackServerPresence),
+  // after what the client's opens taught.
+  bool IsServerThere() { return mPresence.IsServerThere(); }
   // Opens the client on the MIDI layer's thread when a server is there, without waiting for it;
   // what comes next on that thread finds it open. Called on any thread.
   void OpenAhead();
@@ -110,27 +89,8 @@ class JackProcessClient {
   void UnhostPort(JackHostedPort &port);
 
  private:
-  // A file as the file system knows it, whatever its name.
-  struct FileId {
-    uint64_t device;
-    uint64_t inode;
-    bool operator==(const FileId &) const = default;
-  };
-
   JackProcessClient();
   ~JackProcessClient() = default;
-  static std::optional<FileId> IdOf(const std::string &path);
-  // Whether a server listens on the socket `path`; cheap, and opens no client.
-  static bool TakesConnections(const std::string &path);
-  // How long the server counts as absent after `refusals` refused opens in a row: not at all after
-  // the first, so that one refusal costs nothing, then doubling up to a second.
-  static std::chrono::milliseconds RetryDelay(unsigned refusals);
-  // Notes that the client could not be opened through `socket`.
-  void NoteRefusal(const std::optional<FileId> &socket);
-  // Whether the client may be opened through `socket` now: after a refused open not before
-  // RetryDelay has passed, so that a program that lists often does not open one client after
-  // another (each open takes libjack's per-user lock). No devices are listed meanwhile.
-  bool MayOpenThrough(const std::optional<FileId> &socket);
   // Takes in that the graph shows the hosted port `shortName` connected to `peer`: its awaited
   // connection stands also where the server's notice of it is late.
   void NoteShown(const jack_port_t *peer, const std::string &shortName);
@@ -182,7 +142,7 @@ class JackProcessClient {
   std::atomic<unsigned> mInitCalls{0};  // OnThreadInit's calls for mClient
   std::array<InitThread, 2> mInitThreads;
   uint64_t mGeneration = 0;  // counts the clients opened; tells a hosted port's client
-  std::optional<FileId> mClientSocket;  // the server socket the client was opened through
+  std::optional<JackServerPresence::FileId> mClientSocket;  // the server socket the client was opened through
   std::atomic<bool> mServerGone{false};
   std::atomic<uint64_t> mOpenGeneration{0};  // mGeneration while the client is open, else 0
   WakeWord mNotices;  // moved on by Notify
@@ -197,22 +157,18 @@ class JackProcessClient {
     std::atomic<jack_port_t *> port{nullptr};  // null while the slot is free
     std::atomic<bool> output{false};           // its direction, set before the port
   };
-  // The client's ports that devices left, unconnected, for the next devices.
-  // A port is not unregistered while the client is open (unless there is no room here): libjack goes over the client's list of
-  // ports on its notification thread after every change of the graph, without a lock, and a port
-  // taken out of the list meanwhile crashed the process. The process callback clears the buffers
-  // of the outputs among them in every cycle, so that a device given one never sends what the one
-  // before left there.
+  // The client's ports that devices left, unconnected, for the next devices. A port is not
+  // unregistered while the client is open (unless there is no room here): libjack goes over the
+  // client's list of ports on its notification thread after every change of the graph, without a
+  // lock, and a port taken out of the list meanwhile crashed the process. The process callback
+  // clears the buffers of the outputs among them in every cycle, so that a device given one never
+  // sends what the one before left there.
   std::array<IdlePort, 2 * kMaxHostedPorts> mIdlePorts{};
   // Non-zero while the process callback runs, or a notice of a connection is taken in: a port taken
   // out of mHosted is unused once both are 0.
   std::atomic<unsigned> mInCycle{0};
   std::atomic<unsigned> mInNotice{0};
-  std::mutex mRefusedMutex;
-  std::optional<FileId> mRefused;  // the socket through which the client could not be opened
-  unsigned mRefusals = 0;          // refused opens through it in a row
-  std::chrono::steady_clock::time_point mRetryAt;  // no open through it before this
-  bool mRefusedListens = false;    // whether it took connections when last looked at
+  JackServerPresence mPresence;
 };
 
 }  // namespace BV::Platform

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/midi/JackServerPresence.h"
 #include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiThread.h"
 
-// What the device listing and the open devices share: the raw port lists. Everything here that
-// calls into a MIDI system runs on the MIDI layer's thread (MidiThread.h), unless it says
-// otherwise.
+// What the device listing and the open devices share: the MIDI systems' presence, what keeps them
+// away, and the raw port lists. Everything here that calls into a MIDI system runs on the MIDI
+// layer's thread (MidiThread.h), unless it says otherwise.
 namespace BV::Platform {
 
 // How long a JACK connection made just now may take to carry messages.
@@ -28,6 +29,35 @@ std::string MidiSystemName(MidiApi api);
 // Whether the MIDI system `api` is there, found without opening any client: quickly, on any
 // thread.
 bool IsMidiApiThere(MidiApi api);
+
+// The ALSA sequencer's device, which libasound opens.
+inline constexpr char kAlsaSequencerDevice[] = "/dev/snd/seq";
+
+// The group to join for opening the device file `path` (its number when it has no name), when the
+// file is there but this user may not open it for reading and writing; none when it is not there
+// or may be opened.
+std::optional<std::string> GroupToJoinFor(const std::string &path);
+
+// What keeps the chosen MIDI system away, as far as the user can mend it.
+struct MissingMidi {
+  MidiApiChoice choice = MidiApiChoice::Automatic;
+  // The group to join for the ALSA sequencer's device, when it is there but this user may not
+  // open it.
+  std::optional<std::string> alsaGroup{};
+  JackImplementation jack = JackImplementation::Jackd;  // the loaded libjack
+  std::string jackServer{};  // the JACK server named (jackd's libjack)
+  std::string jackSocket{};  // where the server's socket was looked for; empty when nowhere
+  // The socket of a PipeWire daemon that runs while jackd's libjack is loaded, which never reaches
+  // it; empty when there is none.
+  std::string pipeWireSocket{};
+};
+
+// What keeps `choice` away now. Only with JACK among the choice does it look whether a PipeWire
+// daemon runs.
+MissingMidi FindMissingMidi(MidiApiChoice choice);
+
+// The line on standard error that says why there are no MIDI devices, and how to mend it.
+std::string MissingMidiLine(const MissingMidi &missing);
 
 // The raw port names of the MIDI system `api` in `direction`, in its order, the editor's own
 // included ("<client>:<port> <c>:<p>" on ALSA, full port names on JACK); false on a failure.

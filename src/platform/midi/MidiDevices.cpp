@@ -12,28 +12,9 @@ namespace {
 std::atomic<MidiApiChoice> gChoice{MidiApiChoice::Automatic};
 std::atomic<bool> gMissingReported{false};
 
-// That no JACK server answers the loaded libjack, and where it was looked for.
-std::string MissingJack() {
-  const std::string missing = LoadedJackImplementation() == JackImplementation::PipeWire
-                            ? "no PipeWire daemon runs for PipeWire's JACK"
-                            : "no JACK server \"" + JackServerName() + "\" runs";
-  const std::string socket = JackProcessClient::ServerSocketPath();
-  if (socket.empty())
-    return missing + " (no runtime folder to look in: PIPEWIRE_RUNTIME_DIR and XDG_RUNTIME_DIR are unset)";
-  return missing + " (looked for its socket " + socket + ")";
-}
-
 // Says why no devices are listed; once each time MIDI stops being available or the choice changes.
 void ReportMissingApi(MidiApiChoice choice) {
-  const std::string jack = MissingJack();
-  std::string line = "MIDI: ";
-  switch (choice) {
-    case MidiApiChoice::Automatic: line += "no ALSA sequencer (/dev/snd/seq) and " + jack; break;
-    case MidiApiChoice::Alsa: line += "no ALSA sequencer (/dev/snd/seq)"; break;
-    case MidiApiChoice::Jack: line += jack; break;
-  }
-  line += "; no MIDI devices\n";
-  std::fputs(line.c_str(), stderr);
+  std::fputs(MissingMidiLine(FindMissingMidi(choice)).c_str(), stderr);
 }
 
 MidiApi ChosenApi(MidiApiChoice choice) {
@@ -97,6 +78,18 @@ bool ListMidiDevices(MidiDirection direction, std::vector<MidiDeviceInfo> &devic
   for (size_t i = 0; i < devices.size(); ++i)
     devices[i].name = names[i];
   return listing.complete;
+}
+
+void ReportAmbiguousMidiDevice(MidiDirection direction, const std::string &requested,
+                               const std::vector<std::string> &ports) {
+  std::string line = "MIDI: " + std::to_string(ports.size()) +
+                     (direction == MidiDirection::Input ? " input" : " output") + " devices match \"" + requested +
+                     "\" (ports ";
+  for (size_t i = 0; i < ports.size(); ++i)
+    line += (i == 0 ? "\"" : ", \"") + ports[i] + "\"";
+  line += ports.size() == 2 ? "); the editor connects to neither" : "); the editor connects to none of them";
+  line += " until only one is there\n";
+  std::fputs(line.c_str(), stderr);
 }
 
 }  // namespace BV::Platform

@@ -8,10 +8,11 @@
 // The MIDI devices of this computer. Devices come from the ALSA sequencer when it is there,
 // otherwise from the JACK server that the loaded libjack reaches when one runs (jackd's libjack:
 // the one JACK_DEFAULT_SERVER names; PipeWire's: the PipeWire daemon); with neither there are no
-// devices (one line on standard error says so, and where the server was looked for). Every call
-// into the MIDI system runs on the MIDI layer's own thread, and callers wait for it a bounded time: a MIDI
-// system that does not answer within it has no devices until it answers again (one line on
-// standard error says which). Nothing here throws.
+// devices (one line on standard error says so, where the server was looked for, and what the user
+// can mend: a sequencer device this user may not open, a PipeWire daemon that jackd's libjack does
+// not reach). Every call into the MIDI system runs on the MIDI layer's own thread, and callers
+// wait for it a bounded time: a MIDI system that does not answer within it has no devices until it
+// answers again (one line on standard error says which). Nothing here throws.
 namespace BV::Platform {
 
 enum class MidiApi { None, Alsa, Jack };
@@ -40,5 +41,11 @@ struct MidiDeviceInfo {
 // the MIDI system, without the editor's own ports. False when the MIDI system failed in the
 // middle; `devices` then holds those listed before. No MIDI system is not a failure.
 bool ListMidiDevices(MidiDirection direction, std::vector<MidiDeviceInfo> &devices);
+
+// Tells on standard error, in one line, that the editor connects to none of the devices on `ports`
+// (two or more) in `direction`: each matches the name `requested`, and it cannot tell which one is
+// meant.
+void ReportAmbiguousMidiDevice(MidiDirection direction, const std::string &requested,
+                               const std::vector<std::string> &ports);
 
 }  // namespace BV::Platform

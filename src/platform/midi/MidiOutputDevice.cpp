@@ -67,17 +67,36 @@ bool MidiOutputDevice::IsAlive() const {
   return IsMidiDeviceAlive(mDevice, mLocalPort);
 }
 
-bool MidiOutputDevice::Send(std::span<const uint8_t> message) {
+MidiSendOutcome MidiOutputDevice::Send(std::span<const uint8_t> message, MidiResend resend) {
   if (message.empty())
-    return false;
+    return MidiSendOutcome::kNotWritten;
   std::lock_guard lock(mSendMutex);
-  if (mConnection->jack) {
-    // A new connection does not carry messages at once; neither does the new input that is to
-    // read the answer. Opening a device only to see that it is there waits for nothing.
-    WaitForJackConnections();
-    return mConnection->jack->Send(message, SendLimit());
+  if (!mConnection->jack)
+    return mConnection->alsa->Send(message) ? MidiSendOutcome::kProven : MidiSendOutcome::kNotWritten;
+  // A new connection does not carry messages at once; neither does the new input that is to
+  // read the answer. Opening a device only to see that it is there waits for nothing.
+  WaitForJackConnections();
+  JackMidiOutput &output = *mConnection->jack;
+  return WriteUntilProven([&](std::chrono::milliseconds left) { return output.Send(message, left); }, resend,
+                          std::chrono::steady_clock::now() + SendLimit());
+}
+
+MidiSendOutcome MidiOutputDevice::WriteUntilProven(const std::function<MidiSendOutcome(std::chrono::milliseconds)> &write,
+                                                   MidiResend resend, std::chrono::steady_clock::time_point deadline) {
+  MidiSendOutcome outcome = MidiSendOutcome::kNotWritten;
+  for (int writes = 0; writes < kMostWrites; ++writes) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      break;
+    const MidiSendOutcome written = write(left);
+    // A write that could not be made leaves what an earlier one may have brought.
+    if (written == MidiSendOutcome::kNotWritten)
+      break;
+    outcome = written;
+    if (written == MidiSendOutcome::kProven || resend == MidiResend::kNever)
+      break;
   }
-  return mConnection->alsa->Send(message);
+  return outcome;
 }
 
 }  // namespace BV::Platform

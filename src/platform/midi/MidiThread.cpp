@@ -12,7 +12,7 @@ namespace {
 // to die with the process instead of closing in order can wedge the user's JACK. A server that
 // answers none of them within kMidiAnswerLimit has stopped (a hung server): the end waits no
 // longer for it.
-constexpr std::chrono::milliseconds kMidiStopLimit{10000};
+constexpr std::chrono::milliseconds kMidiStopLimit{10000 * kTimeScale};
 
 }  // namespace
 

@@ -178,7 +178,7 @@ TEST_F(HeldJackAtStartup, TheWindowAnswersAtOnceAndTheKeyboardComesWhenJackAnswe
   EXPECT_EQ(manager->GetPresetFromMidiDevice(0), LMidiManager::kNoPorts);
 
   held.Release();
-  ASSERT_TRUE(Pump([&] { return manager->IsConnected(); }, 30s)) << "the keyboard did not come";
+  ASSERT_TRUE(Pump([&] { return manager->IsConnected(); }, 30s * Platform::kTimeScale)) << "the keyboard did not come";
   EXPECT_EQ(manager->GetPresetFromMidiDevice(0), 0);
   EXPECT_EQ(EngineBytes(*mApplication->GetEngine()), std::vector<uint8_t>(setting.begin(), setting.end()));
   EXPECT_EQ(held.OnUiThread(), 0) << "a JACK client was opened on the UI thread";

@@ -13,6 +13,7 @@
 #include "platform/midi/MidiDevices.h"
 #include "support/EngineBytes.h"
 #include "support/FailingEditorAlsaReads.h"
+#include "support/SequencerClient.h"
 #include "support/SettingsApplication.h"
 #include "support/SimulatedKeyboard.h"
 
@@ -22,6 +23,7 @@ namespace {
 using Test::FailingEditorAlsaReads;
 using Test::KeyboardModel;
 using Test::KeyboardSystem;
+using Test::SequencerClient;
 using Test::SettingsApplication;
 using Test::SimulatedKeyboard;
 using Clock = std::chrono::steady_clock;
@@ -59,11 +61,18 @@ protected:
   // Whether `condition` holds within 10 s, with the notifications posted meanwhile handled.
   bool Eventually(const std::function<bool()> &condition) {
     const auto start = Clock::now();
-    while (!condition() && Clock::now() - start < std::chrono::seconds(10)) {
+    while (!condition() && Clock::now() - start < std::chrono::seconds(10 * Platform::kTimeScale)) {
       LNotificationCenterManager::GetInstance()->DispatchAll(false);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return condition();
+  }
+  // Whether `passes` more poll passes ran within 10 s, with what they posted handled.
+  bool PassesHandled(uint32_t passes) {
+    const uint32_t polls = mManager->GetPollCount();
+    const bool ran = Eventually([&] { return mManager->GetPollCount() >= polls + passes; });
+    LNotificationCenterManager::GetInstance()->DispatchAll(false);
+    return ran;
   }
   // Whether a Get fetches the keyboard's setting, once the manager has had its time to connect.
   bool GetWorksAgain(uint8_t seed) {
@@ -124,6 +133,91 @@ TEST_F(MidiManagerOnAlsa, TheKeyboardPluggedInAgainIsConnectedAgain) {
     mKeyboard.ClearReceived();
     EXPECT_EQ(mManager->SendPresetToMidiDevice(0), 142);
     EXPECT_TRUE(mKeyboard.WaitForReceived(1, std::chrono::seconds(5)));
+  }
+}
+
+// What the sequencer announced to every program that watches it of the editor's connections to
+// the keyboard.
+struct Announced {
+  int clientStarts = 0;  // of clients other than the keyboard's
+  int clientExits = 0;
+  int subscriptionsFromKeyboard = 0;  // the editor's input
+  int subscriptionsToKeyboard = 0;    // the editor's output
+};
+
+Announced TakeAnnounced(SequencerClient &watcher, int keyboard) {
+  Announced announced;
+  watcher.TakeEvents([&](const snd_seq_event_t &event) {
+    if (event.type == SND_SEQ_EVENT_CLIENT_START && event.data.addr.client != keyboard)
+      ++announced.clientStarts;
+    if (event.type == SND_SEQ_EVENT_CLIENT_EXIT && event.data.addr.client != keyboard)
+      ++announced.clientExits;
+    if (event.type == SND_SEQ_EVENT_PORT_SUBSCRIBED && event.data.connect.sender.client == keyboard)
+      ++announced.subscriptionsFromKeyboard;
+    if (event.type == SND_SEQ_EVENT_PORT_SUBSCRIBED && event.data.connect.dest.client == keyboard)
+      ++announced.subscriptionsToKeyboard;
+  });
+  return announced;
+}
+
+// A keyboard that appears, to a manager made anew or plugged in again, starts one client of the
+// editor's, the input's, and is subscribed once each way: every patchbay and port list shows each
+// of them. The poll passes after it add nothing.
+TEST_F(MidiManagerOnAlsa, AKeyboardThatAppearsIsSubscribedOnceEachWay) {
+  SequencerClient watcher("Watcher");
+  ASSERT_TRUE(watcher.WatchAnnouncements());
+  // Whether the sequencer announced the end of the editor's input client: it ends a moment after
+  // the manager lets it go.
+  const auto inputEnded = [&](int keyboard) {
+    int exits = 0;
+    return Eventually([&] {
+      exits += TakeAnnounced(watcher, keyboard).clientExits;
+      return exits > 0;
+    });
+  };
+  struct Case {
+    const char *what;
+    std::function<void()> before;  // not counted
+    std::function<void()> appear;
+  };
+  const Case cases[] = {
+      {"a manager made anew",
+       [&] {
+         mManager = RCPtr<LMidiManager>();
+         ASSERT_TRUE(inputEnded(*mKeyboard.AlsaClient()));
+       },
+       [&] {
+         RCPtr<LRootModuleEngine> engine = mEngine;
+         mManager = LMidiManager::Create([engine] { return engine; }, nullptr, mTiming);
+         mManager->ResumeStatusPolling();
+       }},
+      {"plugged in again",
+       [&] {
+         const int keyboard = *mKeyboard.AlsaClient();
+         mKeyboard.Unplug();
+         ASSERT_TRUE(Eventually([&] { return !mManager->IsConnected(); }));
+         // A pass that ran while the keyboard went may have found its connections dead before it
+         // saw the keyboard gone: the news of its going then comes after.
+         ASSERT_TRUE(PassesHandled(3));
+         ASSERT_TRUE(inputEnded(keyboard));
+       },
+       [&] { ASSERT_TRUE(mKeyboard.Plug()); }},
+  };
+  uint8_t seed = 30;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(c.before());
+    LNotificationCenterManager::GetInstance()->DispatchAll(false);
+    watcher.CountEvents();
+    ASSERT_NO_FATAL_FAILURE(c.appear());
+    EXPECT_TRUE(GetWorksAgain(++seed));
+    // Later passes, and what they post, add nothing.
+    EXPECT_TRUE(PassesHandled(10));
+    const Announced announced = TakeAnnounced(watcher, *mKeyboard.AlsaClient());
+    EXPECT_EQ(announced.clientStarts, 1);
+    EXPECT_EQ(announced.clientExits, 0);
+    EXPECT_EQ(announced.subscriptionsFromKeyboard, 1);
+    EXPECT_EQ(announced.subscriptionsToKeyboard, 1);
   }
 }
 

@@ -15,12 +15,14 @@
 
 #include "editor/midi/SysExProtocol.h"
 #include "framework/application/IniFileManager.h"
+#include "framework/midi/MidiCaptureNotificationData.h"
 #include "framework/midi/MidiComm.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiOutputDevice.h"
 #include "support/SettingsApplication.h"
 #include "support/EngineBytes.h"
+#include "support/MidiDeviceLookup.h"
 #include "support/PrivatePipeWireDaemon.h"
 #include "support/SimulatedKeyboard.h"
 #include "support/TestApplication.h"
@@ -34,6 +36,7 @@ using Test::PrivatePipeWireDaemon;
 using Test::ScopedVariable;
 using Test::TemporaryFolder;
 using Test::PresetReplyFault;
+using Test::SendsForSure;
 using Test::SimulatedKeyboard;
 using Clock = std::chrono::steady_clock;
 
@@ -63,7 +66,8 @@ protected:
   std::vector<uint8_t> EngineBytes() { return BV::Test::EngineBytes(*mEngine); }
   bool WaitUntilConnected(bool connected) {
     const auto start = Clock::now();
-    while (mManager->IsConnected() != connected && Clock::now() - start < std::chrono::seconds(10)) {
+    while (mManager->IsConnected() != connected &&
+           Clock::now() - start < std::chrono::seconds(10 * Platform::kTimeScale)) {
       LNotificationCenterManager::GetInstance()->DispatchAll(false);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -130,7 +134,7 @@ TEST_F(MidiManagerOnJack, ADumpSentAndReleasedAtOnceArrivesWhole) {
          const auto device = std::find_if(devices.begin(), devices.end(),
                                           [](auto &d) { return d.name == "MIDIOUT2 (Ferros S Rev2)"; });
          auto output = device == devices.end() ? nullptr : Platform::MidiOutputDevice::Open(*device);
-         return output && output->Send(dump) ? static_cast<int32_t>(dump.size()) : E_FAIL;
+         return output && SendsForSure(*output, dump) ? static_cast<int32_t>(dump.size()) : E_FAIL;
        }},
       {"the render port",
        [&] {
@@ -138,7 +142,7 @@ TEST_F(MidiManagerOnJack, ADumpSentAndReleasedAtOnceArrivesWhole) {
          RCPtr<LMidiRenderPort> port;
          if (comm->OpenOutputPort(portName, port) != S_OK)
            return E_FAIL;
-         return comm->Send(RCPtr<LRefCountedObject>(port), bytes);
+         return comm->Send(RCPtr<LRefCountedObject>(port), bytes, MidiResend::kOnDoubt);
        }},
       {"the MIDI manager",
        [&] {
@@ -287,7 +291,8 @@ private:
   std::atomic<size_t> mCount{0};
 };
 
-// How long the flood runs: FERROS_FLOOD_MS, 1 s by default.
+// How long the flood runs once the waiting messages have filled their room: FERROS_FLOOD_MS, 1 s
+// by default.
 std::chrono::milliseconds FloodTime() {
   const char *ms = std::getenv("FERROS_FLOOD_MS");
   return std::chrono::milliseconds(ms ? std::atoi(ms) : 1000);
@@ -309,14 +314,24 @@ TEST_F(MidiManagerOnJack, AFloodTakesBoundedMemoryAndAGetAfterItWorks) {
   RCPtr<HeldUpSubscriber> held(new HeldUpSubscriber);
   held->Subscribe(RCPtr<LNotificationDistributor>(comm), kMidiDataCaptured);
 
-  keyboard.StartFlood(2, {0x90, 0x3C, 0x64});
+  const std::vector<uint8_t> note = {0x90, 0x3C, 0x64};
+  const auto sample = LMidiCaptureNotificationData::Create(u"", nullptr);
+  sample->Append(note);
+  // Full once another note finds no room. How soon the flood fills the room depends on how fast
+  // the build takes the events in: a sanitizer build takes them several times slower.
+  const size_t full = LMidiComm::kMaxQueuedBytes - LMidiComm::Cost(*sample) + 1;
+  keyboard.StartFlood(2, note);
   size_t most = 0;
-  for (const auto end = Clock::now() + FloodTime(); Clock::now() < end;) {
+  const auto limit = Clock::now() + std::chrono::seconds(10 * Platform::kTimeScale);
+  for (auto end = limit; Clock::now() < end;) {
     most = std::max(most, comm->GetQueuedBytes());
+    if (end == limit && most >= full)
+      end = Clock::now() + FloodTime();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const uint64_t flooded = keyboard.StopFlood();
   held->LetGo();
+  EXPECT_GE(most, full) << "the flood never filled the room of the waiting messages";
   EXPECT_LE(most, LMidiComm::kMaxQueuedBytes);
 
   EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);

@@ -90,7 +90,7 @@ enum class Mishap { PortDisconnected, ClientEnded, ServerStopped };
 // Connects `manager` to the keyboard again, once the server lists its ports: those of a client just
 // opened may take a moment to show in the lists of another.
 bool Reconnect(LMidiManager &manager) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + 10s * Platform::kTimeScale;
   while (manager.Reconnect() != S_OK && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(10ms);
   return manager.IsConnected();

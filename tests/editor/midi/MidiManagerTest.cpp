@@ -39,8 +39,8 @@ constexpr uint32_t kCount = static_cast<uint32_t>(ParamLayout::kParamCount);
 
 using Test::SettingsApplication;
 
-// The fake device layer with a keyboard behind its output: every message sent successfully is
-// handed to the responder, which may feed answers to the input device.
+// The fake device layer with a keyboard behind its output: every message written, proven or not,
+// is handed to the responder, which may feed answers to the input device.
 class KeyboardLayer : public FakeMidiDeviceLayer {
 public:
   using Responder = std::function<void(const std::vector<uint8_t> &message)>;
@@ -75,9 +75,10 @@ private:
     Output(KeyboardLayer *layer, std::unique_ptr<MidiOutputConnection> inner)
         : mLayer(layer), mInner(std::move(inner)) {}
     bool IsAlive() const override { return mInner->IsAlive(); }
-    bool Send(std::span<const uint8_t> message) override {
-      if (!mInner->Send(message))
-        return false;
+    MidiSendOutcome Send(std::span<const uint8_t> message, MidiResend resend) override {
+      const MidiSendOutcome outcome = mInner->Send(message, resend);
+      if (outcome == MidiSendOutcome::kNotWritten)
+        return outcome;
       Responder responder;
       {
         std::lock_guard lock(mLayer->mResponderMutex);
@@ -85,7 +86,7 @@ private:
       }
       if (responder)
         responder(std::vector<uint8_t>(message.begin(), message.end()));
-      return true;
+      return outcome;
     }
 
   private:
@@ -293,11 +294,50 @@ TEST_F(MidiManagerTest, MisbehavingKeyboardsLeaveTheEngineUnchanged) {
   }
 }
 
-TEST_F(MidiManagerTest, AFailedSendEndsTheTriesWithNoPorts) {
+// What became of each write decides the results: a Get waits for the reply to any request that
+// was written, proven or not, and fails at once only when none could be written; a Send of the
+// setting, written again on doubt below the manager, is reported sent only when proven.
+TEST_F(MidiManagerTest, GetWaitsForEveryWrittenRequestAndSendCountsOnlyProvenDumps) {
+  struct Case {
+    const char *what;
+    MidiSendOutcome outcome;  // of every write
+    bool answered;            // whether the keyboard answers the first request that reaches it
+    int32_t get;
+    size_t requests;  // written by the Get
+    int32_t send;
+  };
+  const Case cases[] = {
+      {"written unproven, answered", MidiSendOutcome::kUnproven, true, 0, 1, kMidiSendUnproven},
+      {"never written", MidiSendOutcome::kNotWritten, true, LMidiManager::kNoPorts, 0, E_FAIL},
+      {"proven, unanswered", MidiSendOutcome::kProven, false, LMidiManager::kNoReply, 3, 142},
+  };
+  mTiming = kShortWaits;
+  mTiming.mReplyWaitMs = 400;
   CreateManager();
-  mLayer->SetSendFails(true);
-  EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), LMidiManager::kNoPorts);
-  EXPECT_EQ(mManager->SendPresetToMidiDevice(0), E_FAIL);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> before = EngineBytes();
+    mLayer->SetSendOutcome(c.outcome);
+    Answer({c.answered ? std::vector<Bytes>{Reply(0x56, Pattern)} : std::vector<Bytes>{}});
+    const size_t sentBefore = SentCount();
+    const auto start = Clock::now();
+    EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), c.get);
+    const auto took = Clock::now() - start;
+    EXPECT_EQ(SentCount() - sentBefore, c.requests);
+    EXPECT_EQ(EngineBytes(), c.get == 0 ? PatternBytes() : before);
+    if (c.requests == 0) {
+      EXPECT_LT(took, std::chrono::milliseconds(mTiming.mReplyWaitMs)) << "a Get that wrote nothing waited";
+    }
+
+    Answer({});
+    EXPECT_EQ(mManager->SendPresetToMidiDevice(0), c.send);
+  }
+  // Only the dump may reach the keyboard twice: a request written again would bring a second reply.
+  const auto sent = mLayer->Sent();
+  const auto resends = mLayer->Resends();
+  ASSERT_EQ(sent.size(), resends.size());
+  for (size_t i = 0; i < sent.size(); ++i)
+    EXPECT_EQ(resends[i] == MidiResend::kOnDoubt, sent[i].second.size() == 142) << i;
 }
 
 // A reply whose delivery was under way when the get gave up reaches the handler late; it must
@@ -449,6 +489,91 @@ TEST_F(MidiManagerTest, AReconnectOpensEachPortOnce) {
     EXPECT_EQ(mLayer->Opens() - before, 2);
     EXPECT_TRUE(mManager->IsConnected());
     EXPECT_TRUE(mManager->IsPolling());
+  }
+}
+
+// A keyboard that appears is opened once, one connection each way, however its presence comes to
+// light: at the manager's start, through the poll when it is plugged in or plugged in again, and
+// when it was plugged in again while the poll paused (its old connections are dead then). Poll
+// passes that run before the reconnect the appearance brings open nothing of their own. On the
+// ALSA sequencer every open shows in every patchbay.
+TEST_F(MidiManagerTest, AKeyboardThatAppearsIsOpenedOnceEachWay) {
+  const auto unplug = [this] {
+    mLayer->RemoveDevice(MidiDirection::Input, mInputKey);
+    mLayer->RemoveDevice(MidiDirection::Output, mOutputKey);
+  };
+  const auto start = [this] {
+    CreateManager();
+    mManager->ResumeStatusPolling();
+  };
+  // Whether `condition` holds within 5 s, with the notifications posted meanwhile handled.
+  const auto eventually = [](const std::function<bool()> &condition) {
+    const auto begin = Clock::now();
+    while (!condition() && Clock::now() - begin < std::chrono::seconds(5)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      LNotificationCenterManager::GetInstance()->DispatchAll(false);
+    }
+    return condition();
+  };
+  // Whether `passes` more poll passes ran within 5 s, with nothing handled meanwhile.
+  const auto passesRun = [this](uint32_t passes) {
+    const uint32_t polls = mManager->GetPollCount();
+    const auto begin = Clock::now();
+    while (mManager->GetPollCount() < polls + passes && Clock::now() - begin < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return mManager->GetPollCount() >= polls + passes;
+  };
+  // Whether `passes` more poll passes ran within 5 s, with what they posted handled.
+  const auto passesHandled = [&](uint32_t passes) {
+    const uint32_t polls = mManager->GetPollCount();
+    const bool ran = eventually([&] { return mManager->GetPollCount() >= polls + passes; });
+    LNotificationCenterManager::GetInstance()->DispatchAll(false);
+    return ran;
+  };
+  struct Case {
+    const char *what;
+    std::function<void()> before;  // not counted
+    std::function<void()> appear;
+  };
+  const Case cases[] = {
+      {"at the start", [] {}, start},
+      {"plugged in", [&] { unplug(); start(); }, [this] { Plug("Ferros S Rev2"); }},
+      {"plugged in again",
+       [&] {
+         start();
+         unplug();
+         ASSERT_TRUE(eventually([this] { return !mManager->IsConnected(); }));
+         // A pass that ran while the keyboard went may have found its connections dead before it
+         // saw the keyboard gone: the news of its going then comes after.
+         ASSERT_TRUE(passesHandled(3));
+       },
+       [this] { Plug("Ferros S Rev2"); }},
+      {"plugged in again while the poll paused",
+       [&] {
+         start();
+         mManager->PauseStatusPolling();
+         unplug();
+         Plug("Ferros S Rev2");
+       },
+       [this] { mManager->ResumeStatusPolling(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    mManager = RCPtr<LMidiManager>();
+    LNotificationCenterManager::GetInstance()->DispatchAll(false);
+    mLayer = std::make_shared<KeyboardLayer>();
+    Plug("Ferros S Rev2");
+    ASSERT_NO_FATAL_FAILURE(c.before());
+    const int before = mLayer->Opens();
+    c.appear();
+    // Passes run before the reconnect the appearance brings is handled, as on a busy UI thread.
+    ASSERT_TRUE(passesRun(3));
+    EXPECT_TRUE(eventually([&] { return mManager->IsConnected() && mLayer->Opens() - before >= 2; }));
+    // Later passes, and what they post, open nothing more.
+    EXPECT_TRUE(passesHandled(5));
+    EXPECT_EQ(mLayer->Opens() - before, 2);
+    Answer({{Reply(0x56, Pattern)}});
+    EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0) << "the connections made do not work";
   }
 }
 

@@ -11,7 +11,8 @@
 #include "framework/midi/MidiDeviceLayer.h"
 
 // A device layer without a MIDI system: devices are names the test adds and removes; Feed plays
-// the MIDI system's receiving thread, Sent records what the editor sent.
+// the MIDI system's receiving thread, Sent records what the editor wrote, Resends how each send
+// was to treat a doubt. Every send comes to the outcome set (proven unless set otherwise).
 class FakeMidiDeviceLayer : public BV::MidiDeviceLayer {
 public:
   // Adds a device and returns its key (unique, so equal names stay apart).
@@ -21,12 +22,17 @@ public:
     Devices(direction).push_back(BV::MidiDeviceInfo{name, BV::Platform::MidiApi::None, key});
     return key;
   }
+  // Adds a device again under the key it had, as a keyboard plugged in again gets its port back.
+  void PlugBack(BV::MidiDirection direction, const std::string &name, const std::string &key) {
+    std::lock_guard lock(mMutex);
+    Devices(direction).push_back(BV::MidiDeviceInfo{name, BV::Platform::MidiApi::None, key});
+  }
   void RemoveDevice(BV::MidiDirection direction, const std::string &key) {
     std::lock_guard lock(mMutex);
     std::erase_if(Devices(direction), [&](const BV::MidiDeviceInfo &device) { return device.port == key; });
   }
   void SetListingFails(bool fails) { mListingFails = fails; }
-  void SetSendFails(bool fails) { mSendFails = fails; }
+  void SetSendOutcome(BV::MidiSendOutcome outcome) { mSendOutcome = outcome; }
 
   // Delivers a message to every open connection of the input device `key`.
   void Feed(const std::string &key, std::vector<uint8_t> message, uint32_t timeMs = 0) {
@@ -51,6 +57,10 @@ public:
   std::vector<std::pair<std::string, std::vector<uint8_t>>> Sent() {
     std::lock_guard lock(mMutex);
     return mSent;
+  }
+  std::vector<BV::MidiResend> Resends() {
+    std::lock_guard lock(mMutex);
+    return mResends;
   }
 
   bool List(BV::MidiDirection direction, std::vector<BV::MidiDeviceInfo> &devices) override {
@@ -116,12 +126,14 @@ private:
       std::lock_guard lock(mLayer->mMutex);
       return Has(mLayer->mOutputDevices, mKey);
     }
-    bool Send(std::span<const uint8_t> message) override {
+    BV::MidiSendOutcome Send(std::span<const uint8_t> message, BV::MidiResend resend) override {
       std::lock_guard lock(mLayer->mMutex);
-      if (mLayer->mSendFails || !Has(mLayer->mOutputDevices, mKey))
-        return false;
+      const BV::MidiSendOutcome outcome = mLayer->mSendOutcome;
+      if (outcome == BV::MidiSendOutcome::kNotWritten || !Has(mLayer->mOutputDevices, mKey))
+        return BV::MidiSendOutcome::kNotWritten;
       mLayer->mSent.emplace_back(mKey, std::vector<uint8_t>(message.begin(), message.end()));
-      return true;
+      mLayer->mResends.push_back(resend);
+      return outcome;
     }
 
   private:
@@ -139,10 +151,11 @@ private:
   mutable std::mutex mMutex;
   int mNextKey = 1;
   bool mListingFails = false;
-  bool mSendFails = false;
+  BV::MidiSendOutcome mSendOutcome = BV::MidiSendOutcome::kProven;
   std::vector<BV::MidiDeviceInfo> mInputDevices;
   std::vector<BV::MidiDeviceInfo> mOutputDevices;
   std::vector<std::shared_ptr<Input>> mInputs;
   int mOpenOutputs = 0;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> mSent;
+  std::vector<BV::MidiResend> mResends;
 };

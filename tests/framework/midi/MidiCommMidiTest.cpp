@@ -16,6 +16,7 @@
 #include "framework/midi/MidiRenderPort.h"
 #include "framework/notification/NotificationCenterManager.h"
 #include "framework/notification/NotificationClient.h"
+#include "platform/thread/Clock.h"
 #include "support/SimulatedKeyboard.h"
 
 namespace {
@@ -81,7 +82,9 @@ TEST_F(MidiCommOnJack, APresetRequestIsAnsweredThroughTheKeyboardsSecondPorts) {
   BV::ArrayBufferM<signed char, 4> bytes;
   for (uint8_t byte : request)
     bytes.AddItem(static_cast<signed char>(byte));
-  EXPECT_EQ(mComm->Send(RCPtr<BV::LRefCountedObject>(out), bytes), static_cast<int32_t>(request.size()));
+  // Written is enough for a request: its answer proves it arrived.
+  const int32_t sent = mComm->Send(RCPtr<BV::LRefCountedObject>(out), bytes);
+  EXPECT_TRUE(sent == static_cast<int32_t>(request.size()) || sent == BV::kMidiSendUnproven) << sent;
   ASSERT_TRUE(capture->WaitFor(1));
   EXPECT_EQ(capture->Messages().front(), mKeyboard.PresetReply());
   capture->UnsubscribeAll();
@@ -91,18 +94,21 @@ TEST_F(MidiCommOnJack, UnpluggingAndReplugging) {
   auto checker = BV::LMidiDeviceStatusChecker::Create(mComm);
   checker->SetInputDevices({u"MIDIIN2 (Ferros S Rev2)"});
   checker->SetOutputDevices({u"MIDIOUT2 (Ferros S Rev2)"});
-  EXPECT_TRUE(checker->CheckInputDevices());
-  EXPECT_TRUE(checker->CheckOutputDevices());
+  // Whether both checks find the keyboard `present` within a bounded while: the PipeWire daemon
+  // tells the editor's client of the keyboard's ports, and of their going, a moment later.
+  const auto found = [&](bool present) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2 * BV::Platform::kTimeScale);
+    bool both = false;
+    while (!(both = checker->CheckInputDevices() == present && checker->CheckOutputDevices() == present) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return both;
+  };
+  EXPECT_TRUE(found(true));
   mKeyboard.Unplug();
-  EXPECT_FALSE(checker->CheckInputDevices());
-  EXPECT_FALSE(checker->CheckOutputDevices());
+  EXPECT_TRUE(found(false));
   ASSERT_TRUE(mKeyboard.Plug());
-  // The PipeWire daemon tells the editor's client of the keyboard's ports a moment later.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!checker->CheckInputDevices() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(checker->CheckInputDevices());
-  EXPECT_TRUE(checker->CheckOutputDevices());
+  EXPECT_TRUE(found(true));
   BV::LNotificationCenterManager::GetInstance()->DispatchAll(false);
 }
 

@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <future>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "FakeMidiDeviceLayer.h"
 #include "framework/core/ArrayBufferM.h"
 #include "framework/core/LBuffer.h"
+#include "framework/midi/MidiCaptureNotificationData.h"
+#include "framework/notification/NotificationClient.h"
 
 namespace {
 
@@ -220,6 +227,61 @@ TEST_F(MidiCommFixture, AHeldPortWhoseDeviceCameBackIsReopened) {
   EXPECT_TRUE(held->IsAlive());
 }
 
+// Keyboards of one model that the requested name cannot tell apart: the editor connects to none and
+// says so, with their ports, once for each set of them it sees, however often it is asked (the
+// status checks ask twice a second); a single one left connects without a word.
+TEST(MidiComm, KeyboardsANameCannotTellApartAreToldOncePerChange) {
+  const std::string neither = "MIDI: 2 {dir} devices match \"{name}\" (ports \"{name}#1\", \"{name}#2\"); the "
+                              "editor connects to neither until only one is there\n";
+  const std::string none = "MIDI: 3 {dir} devices match \"{name}\" (ports \"{name}#1\", \"{name}#2\", \"{name}#3\"); "
+                           "the editor connects to none of them until only one is there\n";
+  struct Step {
+    const char *what;
+    char plug;    // the keyboard plugged in (again, at its port) before the opens, if any
+    char unplug;  // the keyboard unplugged before them, if any
+    BVRESULT result;
+    std::string told;
+  };
+  const std::vector<Step> steps = {
+      {"one keyboard", 'a', 0, S_OK, ""},
+      {"a second one", 'b', 0, E_INVALIDARG, neither},
+      {"nothing changed", 0, 0, E_INVALIDARG, ""},
+      {"a third one", 'c', 0, E_INVALIDARG, none},
+      {"the third gone", 0, 'c', E_INVALIDARG, neither},
+      {"the second gone", 0, 'b', S_OK, ""},
+      {"the second back at its port", 'b', 0, E_INVALIDARG, neither},
+  };
+  for (MidiDirection direction : {MidiDirection::Input, MidiDirection::Output}) {
+    const bool input = direction == MidiDirection::Input;
+    const std::string name = input ? "MIDIIN2 (Ferros S Rev2)" : "MIDIOUT2 (Ferros S Rev2)";
+    auto layer = std::make_shared<FakeMidiDeviceLayer>();
+    auto comm = BV::LMidiComm::Create(layer);
+    std::map<char, std::string> keys;
+    for (const Step &step : steps) {
+      SCOPED_TRACE(std::string(step.what) + (input ? " (input)" : " (output)"));
+      if (step.plug && keys.contains(step.plug))
+        layer->PlugBack(direction, name, keys[step.plug]);
+      else if (step.plug)
+        keys[step.plug] = layer->AddDevice(direction, name);
+      if (step.unplug)
+        layer->RemoveDevice(direction, keys[step.unplug]);
+      testing::internal::CaptureStderr();
+      for (int ask = 0; ask < 3; ++ask) {
+        RCPtr<BV::LMidiCapturePort> in;
+        RCPtr<BV::LMidiRenderPort> out;
+        const WString requested(name.c_str());
+        EXPECT_EQ(input ? comm->OpenInputPort(requested, in) : comm->OpenOutputPort(requested, out), step.result);
+      }
+      std::string told = step.told;
+      for (const auto &[mark, text] : {std::pair<std::string, std::string>{"{dir}", input ? "input" : "output"},
+                                       std::pair<std::string, std::string>{"{name}", name}})
+        for (size_t at = told.find(mark); at != std::string::npos; at = told.find(mark, at + text.size()))
+          told.replace(at, mark.size(), text);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), told);
+    }
+  }
+}
+
 TEST_F(MidiCommFixture, SendReturnsTheByteCountOrAFailure) {
   const std::string key = mLayer->AddDevice(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
   mLayer->AddDevice(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)");
@@ -268,9 +330,60 @@ TEST_F(MidiCommFixture, SendReturnsTheByteCountOrAFailure) {
 
   EXPECT_EQ(mComm->Send(RCPtr<BV::LRefCountedObject>(in), std::vector<uint8_t>{0xF8}.data(), 1), E_INVALIDARG);
   EXPECT_EQ(mComm->Send(RCPtr<BV::LRefCountedObject>(), std::vector<uint8_t>{0xF8}.data(), 1), E_INVALIDARG);
-  mLayer->SetSendFails(true);
+  // A write that is not known to have arrived is no success, and one not made is a failure; the
+  // doubt's treatment goes down to the device as asked.
+  mLayer->SetSendOutcome(BV::MidiSendOutcome::kUnproven);
+  EXPECT_EQ(mComm->Send(port, array, BV::MidiResend::kOnDoubt), BV::kMidiSendUnproven);
+  EXPECT_EQ(mComm->Send(port, std::vector<uint8_t>{0xF8}.data(), 1), BV::kMidiSendUnproven);
+  const auto resends = mLayer->Resends();
+  ASSERT_GE(resends.size(), 2u);
+  EXPECT_EQ(resends[resends.size() - 2], BV::MidiResend::kOnDoubt);
+  EXPECT_EQ(resends.back(), BV::MidiResend::kNever);
+  mLayer->SetSendOutcome(BV::MidiSendOutcome::kNotWritten);
   EXPECT_EQ(mComm->Send(port, std::vector<uint8_t>{0xF0, 0x01, 0xF7}.data(), 3), E_FAIL);
   EXPECT_EQ(mComm->Send(port, std::vector<uint8_t>{0xF8}.data(), 1), E_FAIL);
+}
+
+// Holds up the delivery thread at the first message it is handed, until let go.
+class HeldUpSubscriber : public BV::LNotificationClient {
+public:
+  BVRESULT OnNotification(const RCPtr<BV::LNotificationDistributor> &, const RCPtr<BV::LNotification> &) override {
+    mReleased.wait();
+    return S_OK;
+  }
+  void LetGo() { mRelease.set_value(); }
+
+private:
+  std::promise<void> mRelease;
+  std::shared_future<void> mReleased = mRelease.get_future().share();
+};
+
+// Threads offer messages to a full queue while the delivery is held up: each of them reads the
+// counter between its offers, and none ever sees the waiting messages take more than the bound,
+// though every offer is refused.
+TEST_F(MidiCommFixture, AFullQueueNeverShowsMoreThanItsBound) {
+  RCPtr<HeldUpSubscriber> held(new HeldUpSubscriber);
+  held->Subscribe(RCPtr<BV::LNotificationDistributor>(mComm), BV::kMidiDataCaptured);
+  const auto note = BV::LMidiCaptureNotificationData::Create(u"MIDIIN2 (Ferros S Rev2)", nullptr);
+  note->Append(std::vector<uint8_t>{0x90, 0x3C, 0x64});
+  while (mComm->QueueCapturedData(note)) {
+  }
+  constexpr size_t kThreads = 4;
+  constexpr int kOffers = 100000;
+  std::vector<size_t> most(kThreads);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kOffers; ++i) {
+        EXPECT_FALSE(mComm->QueueCapturedData(note));
+        most[t] = std::max(most[t], mComm->GetQueuedBytes());
+      }
+    });
+  for (auto &thread : threads)
+    thread.join();
+  held->LetGo();
+  held->UnsubscribeAll();
+  EXPECT_LE(*std::max_element(most.begin(), most.end()), BV::LMidiComm::kMaxQueuedBytes);
 }
 
 TEST(MidiComm, WithoutMidiDevicesNothingOpens) {

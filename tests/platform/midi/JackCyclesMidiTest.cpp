@@ -42,6 +42,7 @@ using Test::kIdentityRequest;
 using Test::MidiReceiver;
 using Test::PrivateJackServer;
 using Test::ScopedVariable;
+using Test::SendsForSure;
 using Test::SimulatedKeyboard;
 
 constexpr auto kWait = 3s;        // only reached when a message is lost
@@ -171,10 +172,11 @@ class JackCycles : public ::testing::Test {
   SimulatedKeyboard mKeyboard;
 };
 
-// Many distinct dumps are sent while the keyboard's client is late now and then: every dump
-// reported sent arrived, once. A late client is one that sleeps past its cycle, or one that shares
+// Many distinct dumps are sent, as the editor sends a whole setting (written again on doubt), while
+// the keyboard's client is late now and then: every dump reported sent arrived, and few that
+// arrived are reported failed. A late client is one that sleeps past its cycle, or one that shares
 // its processor with busy threads.
-TEST_F(JackCycles, EveryDumpReportedSentArrivedOnce) {
+TEST_F(JackCycles, EveryDumpReportedSentArrivedAndFewThatArrivedAreReportedFailed) {
   struct Case {
     const char *what;
     unsigned lateEvery;  // the keyboard sleeps every so many cycles; 0 never
@@ -205,7 +207,7 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedOnce) {
     // The connection carries messages once one has come through; sends that fail meanwhile count
     // nowhere.
     const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (!(output->Send(kIdentityRequest) && mKeyboard.WaitForReceived(1, 100ms)))
+    while (!(SendsForSure(*output, kIdentityRequest) && mKeyboard.WaitForReceived(1, 100ms)))
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the keyboard's output does not carry messages";
     MidiOutputDevice::SetSendLimit(100ms);  // a send that never finds calm cycles fails
     mKeyboard.SetLateCycles(c.lateEvery, 2ms);
@@ -213,29 +215,28 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedOnce) {
 
     std::vector<bool> reported(sends);
     for (unsigned i = 0; i < sends; ++i)
-      reported[i] = output->Send(Dump(i));
+      reported[i] = SendsForSure(*output, Dump(i));
     mKeyboard.SetLateCycles(0, 0ms);
     const size_t reportedCount = static_cast<size_t>(std::count(reported.begin(), reported.end(), true));
     mKeyboard.WaitForReceived(reportedCount, kWait);
     std::map<Bytes, unsigned> arrivals;
     for (const SimulatedKeyboard::Message &message : mKeyboard.Received())
       ++arrivals[message.bytes];
-    unsigned missing = 0, twice = 0, twiceReported = 0;
+    unsigned missing = 0, failedButArrived = 0, twice = 0;
     for (unsigned i = 0; i < sends; ++i) {
       const unsigned arrived = arrivals[Dump(i)];
       missing += reported[i] && arrived == 0;
+      failedButArrived += !reported[i] && arrived > 0;
       twice += arrived > 1;
-      twiceReported += reported[i] && arrived > 1;
     }
     if (std::getenv("FERROS_SEND_TRUTH_SENDS"))  // a trial run tells what it found
-      std::printf("%s: %zu of %u reported sent, %u of these missing, %u twice; %u dumps arrived twice\n", c.what,
-                  reportedCount, sends, missing, twiceReported, twice);
+      std::printf("%s: %zu of %u reported sent, %u of these missing; %u reported failed that arrived; %u dumps "
+                  "arrived twice\n",
+                  c.what, reportedCount, sends, missing, failedButArrived, twice);
     EXPECT_EQ(missing, 0u) << "of " << reportedCount << " dumps reported sent";
-    // A late reader may read one buffer twice: the cycle after the write is late then, and the
-    // send fails.
-    EXPECT_EQ(twiceReported, 0u) << "dumps reported sent arrived more than once";
-    // Not vacuous: most sends find calm cycles.
-    EXPECT_GT(reportedCount, sends / 2);
+    // A write whose reading is in doubt is made again in a later cycle: only a dump whose every
+    // write was in doubt is reported failed. With a single write about one in eight was.
+    EXPECT_LE(failedButArrived, sends / 20) << "dumps reported failed that the keyboard got";
     output.reset();
     input.reset();
     MidiOutputDevice::SetSendLimit(kMidiSendLimit);
@@ -243,29 +244,36 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedOnce) {
 }
 
 // An open input that nothing is sent to: its thread, which hands events over, sleeps through the
-// server's cycles.
+// server's cycles once it has handed over what came.
 TEST_F(JackCycles, AnIdleInputsThreadSleepsThroughTheCycles) {
   const auto device = Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)", kWait);
   ASSERT_TRUE(device);
-  MidiReceiver receiver(kWait);
+  MidiReceiver receiver(100ms);  // a note not there by then is lost
   const std::set<std::string> before = Threads();
   auto input = MidiInputDevice::Open(*device, receiver.Callback());
   ASSERT_TRUE(input);
   std::vector<std::string> started;
   std::ranges::set_difference(Threads(), before, std::back_inserter(started));
   ASSERT_EQ(started.size(), 1u) << "the input's thread is not told apart";
+
+  // In asynchronous mode the server begins the next cycle without waiting for a late client: the
+  // keyboard's next cycle may then clear the note it wrote before the editor's client has read it.
+  // Notes go until one has come through.
+  const Bytes note = {0x90, 0x40, 0x7F};
+  const auto deadline = std::chrono::steady_clock::now() + kWait * kTimeScale;
+  do {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no note of the keyboard's came through";
+    mKeyboard.Send(2, note);
+  } while (!receiver.WaitFor(1));
+  EXPECT_EQ(receiver.Messages()[0], note);
+  // A few cycles on, every note the keyboard was given is written, and has come through or is lost.
   JackProcessClient &jack = JackProcessClient::Instance();
-  jack.WaitForCycle(jack.SettledCycle(), kWait);
+  jack.WaitForCycle(jack.Cycles() + JackProcessClient::kSettleCycles, kWait);
 
   constexpr uint64_t kCycles = 300;
   const uint64_t sleeps = Sleeps(started[0]);
   jack.WaitForCycle(jack.Cycles() + kCycles, kWait);
   EXPECT_LT(Sleeps(started[0]) - sleeps, 3u) << "woken in " << kCycles << " cycles with nothing to hand over";
-
-  // It still hands over what comes.
-  mKeyboard.Send(2, {0x90, 0x40, 0x7F});
-  ASSERT_TRUE(receiver.WaitFor(1));
-  EXPECT_EQ(receiver.Messages()[0], (Bytes{0x90, 0x40, 0x7F}));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
+#include "support/MidiDeviceLookup.h"
 #include "support/MidiReceiver.h"
 #include "support/SimulatedKeyboard.h"
 
@@ -141,6 +142,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
+using Test::ReceivedOnce;
+using Test::SendsForSure;
 using Test::SimulatedKeyboard;
 
 constexpr auto kWait = 10s;  // only reached when events are lost
@@ -150,7 +153,7 @@ const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 // The device `name`, once the server lists it: the ports of a client just opened may take a moment
 // to show in the lists of another.
 std::optional<MidiDeviceInfo> Find(MidiDirection direction, const std::string &name) {
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  const auto deadline = std::chrono::steady_clock::now() + kWait * kTimeScale;
   do {
     std::vector<MidiDeviceInfo> devices;
     ListMidiDevices(direction, devices);
@@ -179,7 +182,7 @@ TEST(JackRealTime, AFloodOfEventsNeverWaitsOnTheProcessThread) {
   auto output = MidiOutputDevice::Open(*outputDevice);
   ASSERT_TRUE(input && output);
   // The identity exchange shows that both connections carry messages.
-  ASSERT_TRUE(output->Send(kIdentityRequest));
+  ASSERT_TRUE(SendsForSure(*output, kIdentityRequest));
   ASSERT_TRUE(receiver.WaitFor(1));
   receiver.Clear();
   // Devices opened and closed again leave their ports, idle, to the next ones.
@@ -213,7 +216,7 @@ TEST(JackRealTime, AFloodOfEventsNeverWaitsOnTheProcessThread) {
   keyboard.ClearReceived();
   std::thread sender([&] {
     for (const Bytes &message : sends)
-      EXPECT_TRUE(output->Send(message));
+      EXPECT_TRUE(SendsForSure(*output, message));
   });
   for (const Bytes &event : sent)
     keyboard.Send(2, event);
@@ -226,10 +229,7 @@ TEST(JackRealTime, AFloodOfEventsNeverWaitsOnTheProcessThread) {
   EXPECT_EQ(receiver.Messages(), sent);
   const std::vector<uint32_t> times = receiver.Times();
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
-  std::vector<Bytes> arrived;
-  for (const SimulatedKeyboard::Message &message : keyboard.Received())
-    arrived.push_back(message.bytes);
-  EXPECT_EQ(arrived, sends);
+  EXPECT_EQ(ReceivedOnce(keyboard), sends);
 #if FERROS_WATCH_REAL_TIME
   EXPECT_GT(gWatchedCycles, 0u) << "the editor's process callback was not watched";
   const char *first = gFirstWait;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "support/FailingEditorAlsaReads.h"
 #include "support/MidiDeviceLookup.h"
 #include "support/MidiReceiver.h"
+#include "support/SequencerClient.h"
 #include "support/SimulatedKeyboard.h"
 
 namespace BV::Platform {
@@ -38,63 +38,13 @@ using Test::kIdentityRequest;
 using Test::MidiReceiver;
 using Test::Names;
 using Test::PresetRequest;
+using Test::SendsForSure;
+using Test::SequencerClient;
 using Test::SimulatedKeyboard;
 using ::testing::Contains;
 using ::testing::Not;
 
 constexpr auto kWait = 3s;  // only reached when a message is lost
-
-// A sequencer client of the test's own: another instrument beside the keyboard, whose ports come
-// and go as the test asks, or a watcher of the sequencer's announcements.
-class SequencerClient {
- public:
-  explicit SequencerClient(const char *name) {
-    if (snd_seq_open(&mSeq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) {
-      mSeq = nullptr;
-      return;
-    }
-    snd_seq_set_client_name(mSeq, name);
-  }
-  ~SequencerClient() {
-    if (mSeq)
-      snd_seq_close(mSeq);
-  }
-  SequencerClient(const SequencerClient &) = delete;
-  SequencerClient &operator=(const SequencerClient &) = delete;
-
-  bool IsOpen() const { return mSeq != nullptr; }
-  int Client() const { return mSeq ? snd_seq_client_id(mSeq) : -1; }
-  // A port that takes messages, as a synthesizer's does; its number, or -1.
-  int AddPort(const char *name) {
-    return snd_seq_create_simple_port(mSeq, name, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
-                                      SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-  }
-  void RemovePort(int port) { snd_seq_delete_simple_port(mSeq, port); }
-  // Takes every event that reached the client so far, what came to its ports or the
-  // announcements; how many were of `type` (of any type without one).
-  int CountEvents(snd_seq_event_type_t type = SND_SEQ_EVENT_NONE) {
-    int count = 0;
-    for (;;) {
-      snd_seq_event_t *event = nullptr;
-      const int result = snd_seq_event_input(mSeq, &event);
-      if (result == -ENOSPC)
-        continue;  // events were lost; the count goes on from here
-      if (result < 0)
-        return count;
-      if (event && (type == SND_SEQ_EVENT_NONE || event->type == type))
-        ++count;
-    }
-  }
-  // Hears the sequencer's announcements of clients and ports that come and go.
-  bool WatchAnnouncements() {
-    const int port = snd_seq_create_simple_port(mSeq, "watch", SND_SEQ_PORT_CAP_WRITE,
-                                                SND_SEQ_PORT_TYPE_APPLICATION);
-    return port >= 0 && snd_seq_connect_from(mSeq, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) >= 0;
-  }
-
- private:
-  snd_seq_t *mSeq = nullptr;
-};
 
 class MidiDevicesOnAlsa : public ::testing::Test {
  protected:
@@ -116,7 +66,7 @@ class MidiDevicesOnAlsa : public ::testing::Test {
   // Sends a preset request through `output` and waits for the reply on the input.
   void ExpectAnExchange(MidiOutputDevice &output) {
     const size_t before = mReceiver.Messages().size();
-    ASSERT_TRUE(output.Send(PresetRequest(mKeyboard.ModelByte())));
+    ASSERT_TRUE(SendsForSure(output, PresetRequest(mKeyboard.ModelByte())));
     ASSERT_TRUE(mReceiver.WaitFor(before + 1));
     EXPECT_EQ(mReceiver.Messages()[before], mKeyboard.PresetReply());
   }
@@ -157,7 +107,7 @@ TEST_F(MidiDevicesOnAlsa, MessagesTravelWholeBothWays) {
   EXPECT_EQ(mReceiver.Messages(), messages);
   mKeyboard.ClearReceived();
   for (const Bytes &message : messages)
-    ASSERT_TRUE(first->Send(message));
+    ASSERT_TRUE(SendsForSure(*first, message));
   ASSERT_TRUE(mKeyboard.WaitForReceived(messages.size(), kWait));
   std::vector<Bytes> received;
   for (const auto &message : mKeyboard.Received()) {
@@ -165,8 +115,8 @@ TEST_F(MidiDevicesOnAlsa, MessagesTravelWholeBothWays) {
     received.push_back(message.bytes);
   }
   EXPECT_EQ(received, messages);
-  EXPECT_FALSE(first->Send({}));
-  EXPECT_FALSE(first->Send(Bytes{0x90, 0x3C})) << "an unfinished message";
+  EXPECT_FALSE(SendsForSure(*first, {}));
+  EXPECT_FALSE(SendsForSure(*first, Bytes{0x90, 0x3C})) << "an unfinished message";
 }
 
 TEST_F(MidiDevicesOnAlsa, BytesArriveAsTheyComeEvenInAnUnfinishedSysEx) {
@@ -200,12 +150,12 @@ TEST_F(MidiDevicesOnAlsa, SendSucceedsOnlyForWhatTheKeyboardGets) {
     SCOPED_TRACE(c.what);
     auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     ASSERT_TRUE(output);
-    ASSERT_TRUE(output->Send(PresetRequest(mKeyboard.ModelByte())));
+    ASSERT_TRUE(SendsForSure(*output, PresetRequest(mKeyboard.ModelByte())));
     ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
     mKeyboard.ClearReceived();
     if (c.unplug)
       mKeyboard.Unplug();
-    EXPECT_FALSE(output->Send(c.message));
+    EXPECT_FALSE(SendsForSure(*output, c.message));
     ASSERT_TRUE(mKeyboard.Plug());
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(mKeyboard.Received().empty()) << "a refused message arrived";
@@ -215,7 +165,7 @@ TEST_F(MidiDevicesOnAlsa, SendSucceedsOnlyForWhatTheKeyboardGets) {
     // clears the queue then): a message sent meanwhile may go that way.
     bool arrived = false;
     for (int i = 0; i < 5 && !arrived; ++i) {
-      ASSERT_TRUE(output->Send(kIdentityRequest));
+      ASSERT_TRUE(SendsForSure(*output, kIdentityRequest));
       arrived = mKeyboard.WaitForReceived(1, 500ms);
     }
     ASSERT_TRUE(arrived);
@@ -246,7 +196,7 @@ TEST_F(MidiDevicesOnAlsa, AKeyboardMadeAgainUnderItsNumberNeedsNewConnections) {
   EXPECT_FALSE(input->IsAlive());
   EXPECT_FALSE(output->IsAlive());
   mKeyboard.ClearReceived();
-  EXPECT_FALSE(output->Send(kIdentityRequest));
+  EXPECT_FALSE(SendsForSure(*output, kIdentityRequest));
   std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(mKeyboard.Received().empty()) << "the old connection still carries messages";
 
@@ -294,7 +244,7 @@ TEST_F(MidiDevicesOnAlsa, OpeningSubscribesTheListedKeyboardWhateverPortsComeAnd
     }
     mKeyboard.ClearReceived();
     other.CountEvents();
-    EXPECT_TRUE(output->Send(kIdentityRequest));
+    EXPECT_TRUE(SendsForSure(*output, kIdentityRequest));
     if (mKeyboard.WaitForReceived(1, 500ms))
       ++(mKeyboard.Received()[0].port == 2 ? opens.keyboard : opens.elsewhere);
     opens.elsewhere += other.CountEvents(SND_SEQ_EVENT_SYSEX);
@@ -363,7 +313,7 @@ TEST_F(MidiDevicesOnAlsa, OpeningSubscribesTheListedKeyboardWhateverPortsComeAnd
 
 // Whether `condition` holds within kWait.
 bool Eventually(const std::function<bool()> &condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  const auto deadline = std::chrono::steady_clock::now() + kWait * kTimeScale;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= deadline)
       return false;

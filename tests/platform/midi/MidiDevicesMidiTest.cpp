@@ -47,6 +47,8 @@ using Test::PresetReplyFault;
 using Test::PresetRequest;
 using Test::PrivateJackServer;
 using Test::ScopedVariable;
+using Test::ReceivedOnce;
+using Test::SendsForSure;
 using Test::SimulatedKeyboard;
 using Test::TryFor;
 
@@ -108,9 +110,10 @@ TEST_F(MidiDevicesOnJack, AMessageSentAtOnceAfterOpeningArrives) {
     auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     ASSERT_TRUE(output);
     const Bytes request = PresetRequest(mKeyboard.ModelByte());
-    ASSERT_TRUE(output->Send(request));
-    ASSERT_TRUE(mKeyboard.WaitForReceived(round + 1, kWait)) << "round " << round;
-    EXPECT_EQ(mKeyboard.Received()[round].bytes, request);
+    mKeyboard.ClearReceived();
+    ASSERT_TRUE(SendsForSure(*output, request));
+    ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait)) << "round " << round;
+    EXPECT_EQ(ReceivedOnce(mKeyboard), std::vector<Bytes>{request}) << "round " << round;
   }
 }
 
@@ -140,15 +143,12 @@ TEST_F(MidiDevicesOnJack, ShortMessagesKeepTheirLengths) {
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
 
   for (const Bytes &message : messages)
-    ASSERT_TRUE(output->Send(message));
+    ASSERT_TRUE(SendsForSure(*output, message));
   ASSERT_TRUE(mKeyboard.WaitForReceived(messages.size(), kWait));
-  std::vector<Bytes> received;
-  for (const auto &message : mKeyboard.Received()) {
+  for (const auto &message : mKeyboard.Received())
     EXPECT_EQ(message.port, 1);
-    received.push_back(message.bytes);
-  }
-  EXPECT_EQ(received, messages);
-  EXPECT_FALSE(output->Send({}));
+  EXPECT_EQ(ReceivedOnce(mKeyboard), messages);
+  EXPECT_FALSE(SendsForSure(*output, {}));
 }
 
 TEST_F(MidiDevicesOnJack, VanishedKeyboardLeavesTheListAndComesBack) {
@@ -160,7 +160,7 @@ TEST_F(MidiDevicesOnJack, VanishedKeyboardLeavesTheListAndComesBack) {
 
   mKeyboard.Unplug();
   // PipeWire's daemon tells the editor's client of the keyboard's leaving a moment later.
-  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  const auto deadline = std::chrono::steady_clock::now() + kWait * kTimeScale;
   while (input->IsAlive() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(10ms);
   EXPECT_TRUE(LeavesTheList(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)"));
@@ -181,7 +181,7 @@ TEST_F(MidiDevicesOnJack, VanishedKeyboardLeavesTheListAndComesBack) {
   output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
   ASSERT_TRUE(input && output);
   EXPECT_TRUE(input->IsAlive());
-  ASSERT_TRUE(output->Send(PresetRequest(mKeyboard.ModelByte())));
+  ASSERT_TRUE(SendsForSure(*output, PresetRequest(mKeyboard.ModelByte())));
   ASSERT_TRUE(mReceiver.WaitFor(1));
   EXPECT_EQ(mReceiver.Messages()[0], mKeyboard.PresetReply());
 }
@@ -249,7 +249,7 @@ TEST_F(MidiDevicesOnJack, OpensAndClosesInARowUseOneClientAndReuseItsPorts) {
     EXPECT_TRUE(output->IsAlive());
     EXPECT_TRUE(input->IsAlive());
     EXPECT_EQ(OwnJackPorts().size(), 2u);
-    ASSERT_TRUE(output->Send(request));
+    ASSERT_TRUE(SendsForSure(*output, request));
     ASSERT_TRUE(mReceiver.WaitFor(round + 1));
   }
   WaitForClosesQueued();
@@ -283,23 +283,20 @@ TEST_F(MidiDevicesOnJack, DevicesClosedWhileMessagesFlow) {
     std::vector<Bytes> sent;
     for (uint8_t message = 0; message < 4; ++message) {
       sent.push_back({0xB0, 0x07, static_cast<uint8_t>(round * 4 + message)});
-      ASSERT_TRUE(closing->Send(sent.back()));
+      ASSERT_TRUE(SendsForSure(*closing, sent.back()));
     }
     closing.reset();
     input.reset();
     const size_t received = receiver.Messages().size();
     ASSERT_TRUE(mKeyboard.WaitForReceived(sent.size(), kWait)) << "an output closed with messages sent lost them";
-    std::vector<Bytes> arrived;
-    for (const auto &message : mKeyboard.Received())
-      arrived.push_back(message.bytes);
-    EXPECT_EQ(arrived, sent);
+    EXPECT_EQ(ReceivedOnce(mKeyboard), sent);
     std::this_thread::sleep_for(150ms);  // a few of the server's cycles
     EXPECT_EQ(receiver.Messages().size(), received) << "an event arrived after the input closed";
   }
   keyboard.request_stop();
   keyboard.join();
   mKeyboard.ClearReceived();
-  ASSERT_TRUE(output->Send(kIdentityRequest));
+  ASSERT_TRUE(SendsForSure(*output, kIdentityRequest));
   ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
   EXPECT_EQ(mKeyboard.Received().back().bytes, kIdentityRequest);
   WaitForClosesQueued();
@@ -339,19 +336,18 @@ TEST_F(MidiDevicesOnJack, SendSucceedsOnlyForWhatTheKeyboardGets) {
     SCOPED_TRACE(c.what);
     auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     ASSERT_TRUE(output);
-    ASSERT_TRUE(output->Send(PresetRequest(mKeyboard.ModelByte())));  // the connection carries messages
+    ASSERT_TRUE(SendsForSure(*output, PresetRequest(mKeyboard.ModelByte())));  // the connection carries messages
     ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
     mKeyboard.ClearReceived();
     if (c.unplug)
       mKeyboard.Unplug();
-    EXPECT_FALSE(output->Send(c.message));
+    EXPECT_FALSE(SendsForSure(*output, c.message));
     ASSERT_TRUE(mKeyboard.Plug());
     output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     ASSERT_TRUE(output);
-    ASSERT_TRUE(output->Send(kIdentityRequest));
+    ASSERT_TRUE(SendsForSure(*output, kIdentityRequest));
     ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
-    ASSERT_EQ(mKeyboard.Received().size(), 1u);
-    EXPECT_EQ(mKeyboard.Received()[0].bytes, kIdentityRequest);
+    EXPECT_EQ(ReceivedOnce(mKeyboard), std::vector<Bytes>{kIdentityRequest});
     mKeyboard.ClearReceived();
   }
 }
@@ -411,7 +407,7 @@ TEST(MidiDevicesOnRestartedJack, OldDevicesAreGoneAndNewOnesWork) {
     }
     void ExpectAnExchange(SimulatedKeyboard &keyboard) {
       const size_t before = receiver.Messages().size();
-      ASSERT_TRUE(output->Send(PresetRequest(keyboard.ModelByte())));
+      ASSERT_TRUE(SendsForSure(*output, PresetRequest(keyboard.ModelByte())));
       ASSERT_TRUE(receiver.WaitFor(before + 1));
       EXPECT_EQ(receiver.Messages()[before], keyboard.PresetReply());
     }
@@ -439,10 +435,10 @@ TEST(MidiDevicesOnRestartedJack, OldDevicesAreGoneAndNewOnesWork) {
   // A port that went with its server takes nothing, and says so without waiting for cycles that
   // cannot come.
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(old.output->Send(kIdentityRequest));
+  EXPECT_FALSE(SendsForSure(*old.output, kIdentityRequest));
   EXPECT_LT(std::chrono::steady_clock::now() - start, kJackSettleLimit);
   ASSERT_NO_FATAL_FAILURE(fresh.ExpectAnExchange(keyboard));
-  EXPECT_EQ(keyboard.Received().size(), 1u);
+  EXPECT_EQ(ReceivedOnce(keyboard).size(), 1u);
   EXPECT_EQ(old.receiver.Messages().size(), 1u);
 
   // The old devices' ports went with the old server; closing them leaves the new ones as they are.
@@ -475,7 +471,7 @@ TEST(MidiDevicesOnPrivateJack, APreparedClientOpensAheadOfTheFirstListing) {
     ASSERT_TRUE(jack.WaitUntilThere()) << "jackd did not start";
     CountedJackOpens opens;
     PrepareMidiDevices();
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 10s * kTimeScale;
     while (opens.Count() == 0 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(5ms);
     EXPECT_EQ(opens.Count(), 1) << "the client did not open ahead";
@@ -499,7 +495,7 @@ TEST(MidiDevicesOnPrivateJack, APreparedClientOpensAheadOfTheFirstListing) {
 std::unique_ptr<MidiOutputDevice> OpenWorkingOutput(SimulatedKeyboard &keyboard) {
   const auto device = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)");
   auto output = device ? MidiOutputDevice::Open(*device) : nullptr;
-  if (!output || !output->Send(kIdentityRequest) || !keyboard.WaitForReceived(1, kWait)) {
+  if (!output || !SendsForSure(*output, kIdentityRequest) || !keyboard.WaitForReceived(1, kWait)) {
     ADD_FAILURE() << "the keyboard's output does not carry messages";
     return nullptr;
   }
@@ -528,7 +524,7 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
 
     jack.Signal(SIGSTOP);
     const auto start = std::chrono::steady_clock::now();
-    const bool sent = output->Send(PresetRequest(keyboard.ModelByte()));
+    const bool sent = SendsForSure(*output, PresetRequest(keyboard.ModelByte()));
     const auto took = std::chrono::steady_clock::now() - start;
     jack.Signal(SIGCONT);
     EXPECT_FALSE(sent);
@@ -541,7 +537,7 @@ TEST(MidiDevicesOnPrivateJack, ASendToAStoppedServerFailsWithinItsLimit) {
     MidiOutputDevice::SetSendLimit(kMidiSendLimit);
     bool sentNow = false;
     for (int attempt = 0; attempt < 3 && !sentNow; ++attempt)
-      sentNow = output->Send(kIdentityRequest);
+      sentNow = SendsForSure(*output, kIdentityRequest);
     ASSERT_TRUE(sentNow);
     ASSERT_TRUE(keyboard.WaitForReceived(1, kWait));
     for (const auto &message : keyboard.Received())
@@ -793,7 +789,7 @@ class SimulatedKeyboardOnJack : public MidiDevicesOnJack {
   // Sends a preset request and returns the one answer.
   Bytes Exchange(const Bytes &request) {
     const size_t before = mReceiver.Messages().size();
-    EXPECT_TRUE(mOutput->Send(request));
+    EXPECT_TRUE(SendsForSure(*mOutput, request));
     if (!mReceiver.WaitFor(before + 1))
       return {};
     return mReceiver.Messages()[before];
@@ -829,8 +825,8 @@ TEST_F(SimulatedKeyboardOnJack, RepliesWithTheFaultAsked) {
 
 TEST_F(SimulatedKeyboardOnJack, SilentKeyboardAnswersNothing) {
   mKeyboard.SetPresetReplyFault(PresetReplyFault::Silent);
-  ASSERT_TRUE(mOutput->Send(PresetRequest(mKeyboard.ModelByte())));
-  ASSERT_TRUE(mOutput->Send(kIdentityRequest));
+  ASSERT_TRUE(SendsForSure(*mOutput, PresetRequest(mKeyboard.ModelByte())));
+  ASSERT_TRUE(SendsForSure(*mOutput, kIdentityRequest));
   ASSERT_TRUE(mKeyboard.WaitForReceived(2, kWait));
   // Answers go out in the order of the requests: had it answered those, they would come first.
   mKeyboard.SetPresetReplyFault(PresetReplyFault::None);
@@ -859,11 +855,11 @@ TEST_F(SimulatedKeyboardOnJack, StoresAPresetSendMessageForItsModelOnly) {
     return bytes;
   };
   const auto before = mKeyboard.GetParameters();
-  ASSERT_TRUE(mOutput->Send(message(0x57)));
+  ASSERT_TRUE(SendsForSure(*mOutput, message(0x57)));
   ASSERT_TRUE(mKeyboard.WaitForReceived(1, kWait));
   EXPECT_EQ(mKeyboard.GetParameters(), before);
 
-  ASSERT_TRUE(mOutput->Send(message(mKeyboard.ModelByte())));
+  ASSERT_TRUE(SendsForSure(*mOutput, message(mKeyboard.ModelByte())));
   ASSERT_TRUE(mKeyboard.WaitForReceived(2, kWait));
   EXPECT_EQ(mKeyboard.GetParameters(), parameters);
   const Bytes reply = Exchange(PresetRequest(mKeyboard.ModelByte()));
@@ -882,7 +878,7 @@ TEST_F(SimulatedKeyboardOnJack, VanishesOnARequestAndComesBack) {
   mKeyboard.SetPresetReplyFault(PresetReplyFault::Vanish);
   // Gone as soon as it has read the request, the keyboard may be gone before the send's next cycle
   // sees it still connected: the send may report a failure then. That it vanished shows it read it.
-  mOutput->Send(PresetRequest(mKeyboard.ModelByte()));
+  SendsForSure(*mOutput, PresetRequest(mKeyboard.ModelByte()));
   ASSERT_TRUE(mKeyboard.WaitUntilPlugged(false, kWait));
   EXPECT_TRUE(LeavesTheList(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)"));
   EXPECT_TRUE(mReceiver.Messages().empty());
@@ -892,7 +888,7 @@ TEST_F(SimulatedKeyboardOnJack, VanishesOnARequestAndComesBack) {
   ASSERT_TRUE(mKeyboard.Plug());
   mOutput = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
   ASSERT_TRUE(mOutput);
-  mOutput->Send(PresetRequest(mKeyboard.ModelByte()));
+  SendsForSure(*mOutput, PresetRequest(mKeyboard.ModelByte()));
   ASSERT_TRUE(mKeyboard.WaitUntilPlugged(false, kWait));
   ASSERT_TRUE(mKeyboard.WaitUntilPlugged(true, kWait));
   EXPECT_TRUE(Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)", kWait));

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "platform/midi/MidiInputDevice.h"
@@ -44,6 +46,44 @@ TEST_F(MidiWithoutServer, ListsNoDevicesAndSaysWhyOnce) {
     EXPECT_EQ(said, "MIDI: no JACK server \"" + mServerName + "\" runs (looked for its socket /dev/shm/jack_" +
                         mServerName + "_" + std::to_string(geteuid()) + "_0); no MIDI devices\n");
   }
+}
+
+// A PipeWire daemon's socket as a look at it finds it: it takes connections.
+class ListeningSocket {
+ public:
+  explicit ListeningSocket(const std::string &path) : mSocket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    mListening = ::bind(mSocket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+                 ::listen(mSocket, 4) == 0;
+  }
+  ~ListeningSocket() { ::close(mSocket); }
+  ListeningSocket(const ListeningSocket &) = delete;
+  ListeningSocket &operator=(const ListeningSocket &) = delete;
+  bool IsListening() const { return mListening; }
+
+ private:
+  int mSocket;
+  bool mListening = false;
+};
+
+// Started without pw-jack where PipeWire's daemon runs, the editor finds no jackd: the line says to
+// start it with pw-jack.
+TEST_F(MidiWithoutServer, APipeWireDaemonThatJackdsLibjackCannotReachIsNamed) {
+  if (LoadedJackImplementation() != JackImplementation::Jackd)
+    GTEST_SKIP() << "PipeWire's libjack reaches the daemon";
+  const BV::Test::TemporaryFolder folder;
+  const std::string daemon = folder / "pipewire-0";
+  const ListeningSocket socket(daemon);
+  ASSERT_TRUE(socket.IsListening());
+  const BV::Test::ScopedVariable remote("PIPEWIRE_REMOTE", daemon.c_str());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CurrentMidiApi(), MidiApi::None);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "MIDI: no JACK server \"" + mServerName + "\" runs (looked for its socket /dev/shm/jack_" + mServerName +
+                "_" + std::to_string(geteuid()) + "_0), but a PipeWire daemon runs (" + daemon +
+                "): start the editor with pw-jack to reach it; no MIDI devices\n");
 }
 
 TEST_F(MidiWithoutServer, OpeningFails) {

@@ -1,4 +1,4 @@
-#include "platform/midi/JackProcessClient.h"
+#include "platform/midi/JackServerPresence.h"
 
 #include <optional>
 #include <string>
@@ -31,7 +31,7 @@ std::string SocketUnder(const Environment &environment, JackImplementation imple
   const ScopedVariable pipeWireRuntime("PIPEWIRE_RUNTIME_DIR", environment.pipeWireRuntime);
   const ScopedVariable xdgRuntime("XDG_RUNTIME_DIR", environment.xdgRuntime);
   const ScopedVariable userProfile("USERPROFILE", environment.userProfile);
-  return JackProcessClient::ServerSocketPath(implementation);
+  return JackServerPresence::ServerSocketPath(implementation);
 }
 
 struct SocketCase {
