@@ -1,5 +1,7 @@
 #include "support/SimulatedKeyboard.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <future>
@@ -320,6 +322,10 @@ void SimulatedKeyboard::ClearReceived() {
 int SimulatedKeyboard::OnProcess(jack_nframes_t frames, void *self) {
   try {
     static_cast<SimulatedKeyboard *>(self)->Process(frames);
+  } catch (const abi::__forced_unwind &) {
+    // libjack cancels the thread when the client closes, possibly in a late cycle's sleep: the
+    // thread's unwinding must go on.
+    throw;
   } catch (...) {
     // Nothing may leave the JACK thread; a lost cycle shows up as a missing message in the test.
   }
@@ -389,11 +395,16 @@ void SimulatedKeyboard::WriteOutput(jack_nframes_t frames) {
   }
   if (mFloodEvent.empty())
     return;
-  // Asking the buffer for its room first keeps libjack from reporting each full buffer.
+  // Asking the buffer for its room first keeps libjack from reporting each full buffer. The flood
+  // keeps to the cycle's budget as well, or PipeWire's libjack would lose all of the cycle's events.
   void *buffer = buffers[mFloodPort - 1];
-  while (jack_midi_max_event_size(buffer) >= mFloodEvent.size() &&
-         jack_midi_event_write(buffer, 0, mFloodEvent.data(), mFloodEvent.size()) == 0)
+  size_t &used = written[mFloodPort - 1];
+  const size_t cost = mFloodEvent.size() + kEventOverhead;
+  while ((used == 0 || used + cost <= kCycleBudget) && jack_midi_max_event_size(buffer) >= mFloodEvent.size() &&
+         jack_midi_event_write(buffer, 0, mFloodEvent.data(), mFloodEvent.size()) == 0) {
+    used += cost;
     ++mFlooded;
+  }
 }
 
 void SimulatedKeyboard::StartFlood(int port, std::vector<uint8_t> event) {

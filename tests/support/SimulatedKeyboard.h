@@ -123,8 +123,9 @@ class SimulatedKeyboard {
   // Sends `bytes` as one event on output `port` (1 or 2): on JACK in the next process cycle.
   void Send(int port, std::vector<uint8_t> bytes);
 
-  // Floods output `port` (1 or 2) with copies of `event`, filling each cycle's buffer after the
-  // messages due in it, until StopFlood (JACK only). A flood already under way is replaced.
+  // Floods output `port` (1 or 2) with copies of `event`, filling each cycle's buffer, up to
+  // kCycleBudget, after the messages due in it, until StopFlood (JACK only). A flood already under
+  // way is replaced.
   void StartFlood(int port, std::vector<uint8_t> event);
   // Ends the flood; how many of its events were sent.
   uint64_t StopFlood();

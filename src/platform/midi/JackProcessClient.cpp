@@ -37,12 +37,13 @@ struct PortList {
   }
 };
 
-// Copies the names of a port listing. PipeWire's libjack lists the names it keeps for its ports
-// themselves. Its own thread writes a new port's name once the port is in its list, outside the
-// list's lock, and only then the flags the port is listed by (never none here): a listed name is
-// whole. It writes the name again only when its client renames the port (ours are renamed on this
-// thread) or when it reuses the memory of ports gone long before. ThreadSanitizer cannot see that
-// order inside the library and takes these reads for races (tests/tsan.supp).
+// Copies the names of a port listing. PipeWire's libjack lists the very names it keeps for its
+// ports. Its own thread writes a new port's name once the port is in its list, outside the list's
+// lock, and only then the flags that jack_get_ports matches (the flags asked for here are never
+// none): a listed name is whole. It writes the name again only when its client renames the port
+// (ours are renamed on this thread) or when it reuses the memory of ports gone long before.
+// ThreadSanitizer cannot see that order inside the library and takes these reads for races
+// (tests/tsan.supp).
 void CopyPortNames(const char *const *names, std::vector<std::string> &ports) {
   for (; names && *names; ++names)
     ports.emplace_back(*names);

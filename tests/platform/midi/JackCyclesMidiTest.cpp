@@ -243,6 +243,16 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedAndFewThatArrivedAreReportedFaile
   }
 }
 
+// A keyboard unplugged while its cycles run late: libjack ends the cycle thread as the client
+// closes, while it sleeps in a late cycle, and the process goes on.
+TEST_F(JackCycles, AKeyboardUnpluggedInALateCycleEndsItsThreadInOrder) {
+  mKeyboard.SetLateCycles(1, 20ms);
+  std::this_thread::sleep_for(50ms);
+  mKeyboard.Unplug();
+  mKeyboard.SetLateCycles(0, 0ms);
+  EXPECT_TRUE(mKeyboard.Plug());
+}
+
 // An open input that nothing is sent to: its thread, which hands events over, sleeps through the
 // server's cycles once it has handed over what came.
 TEST_F(JackCycles, AnIdleInputsThreadSleepsThroughTheCycles) {
