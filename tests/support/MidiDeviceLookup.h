@@ -32,6 +32,13 @@ inline bool SendsForSure(Platform::MidiOutputDevice &output, std::span<const uin
   return output.Send(message, Platform::MidiResend::kOnDoubt) == Platform::MidiSendOutcome::kProven;
 }
 
+// Whether `output` wrote `request` towards the device, proven or not: a request is written once,
+// as the editor's Get writes it, and its answer proves that it arrived (one written again would
+// be answered twice).
+inline bool Asks(Platform::MidiOutputDevice &output, std::span<const uint8_t> request) {
+  return output.Send(request, Platform::MidiResend::kNever) != Platform::MidiSendOutcome::kNotWritten;
+}
+
 // What `keyboard` received, in order, a message that came twice in a row once: one send's writes
 // are never split by another's, so a message written again on doubt arrives right after itself.
 inline std::vector<Bytes> ReceivedOnce(const SimulatedKeyboard &keyboard) {
@@ -149,7 +156,7 @@ inline void ExpectSysExWholeBothWays(Platform::MidiOutputDevice &output, Simulat
                                      MidiReceiver &receiver) {
   constexpr auto kWait = std::chrono::seconds(3);  // only reached when a message is lost
   const Bytes request = PresetRequest(keyboard.ModelByte());
-  ASSERT_TRUE(SendsForSure(output, request));
+  ASSERT_TRUE(Asks(output, request));
   ASSERT_TRUE(keyboard.WaitForReceived(1, kWait));
   EXPECT_EQ(keyboard.Received()[0].port, 2);
   EXPECT_EQ(keyboard.Received()[0].bytes, request);
@@ -157,7 +164,7 @@ inline void ExpectSysExWholeBothWays(Platform::MidiOutputDevice &output, Simulat
   EXPECT_EQ(receiver.Messages()[0], keyboard.PresetReply());
 
   keyboard.SetReplyFragments(5);
-  ASSERT_TRUE(SendsForSure(output, request));
+  ASSERT_TRUE(Asks(output, request));
   const Bytes reply = keyboard.PresetReply();
   Bytes twice = reply;
   twice.insert(twice.end(), reply.begin(), reply.end());

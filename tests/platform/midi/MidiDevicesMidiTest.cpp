@@ -33,6 +33,7 @@ namespace BV::Platform {
 namespace {
 
 using namespace std::chrono_literals;
+using Test::Asks;
 using Test::Bytes;
 using Test::ExpectBytesAsTheyCome;
 using Test::ExpectKeyboardsListedWithoutTheEditorsOwn;
@@ -407,7 +408,7 @@ TEST(MidiDevicesOnRestartedJack, OldDevicesAreGoneAndNewOnesWork) {
     }
     void ExpectAnExchange(SimulatedKeyboard &keyboard) {
       const size_t before = receiver.Messages().size();
-      ASSERT_TRUE(SendsForSure(*output, PresetRequest(keyboard.ModelByte())));
+      ASSERT_TRUE(Asks(*output, PresetRequest(keyboard.ModelByte())));
       ASSERT_TRUE(receiver.WaitFor(before + 1));
       EXPECT_EQ(receiver.Messages()[before], keyboard.PresetReply());
     }
@@ -789,7 +790,7 @@ class SimulatedKeyboardOnJack : public MidiDevicesOnJack {
   // Sends a preset request and returns the one answer.
   Bytes Exchange(const Bytes &request) {
     const size_t before = mReceiver.Messages().size();
-    EXPECT_TRUE(SendsForSure(*mOutput, request));
+    EXPECT_TRUE(Asks(*mOutput, request));
     if (!mReceiver.WaitFor(before + 1))
       return {};
     return mReceiver.Messages()[before];
