@@ -1,7 +1,5 @@
 #include "support/SimulatedKeyboard.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <future>
@@ -10,6 +8,7 @@
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <pthread.h>
 
 #include "platform/midi/MidiThread.h"
 #include "platform/thread/Clock.h"
@@ -320,15 +319,17 @@ void SimulatedKeyboard::ClearReceived() {
 }
 
 int SimulatedKeyboard::OnProcess(jack_nframes_t frames, void *self) {
+  // libjack cancels this thread as the client closes, at any moment (jackd's thread takes it
+  // asynchronously), a late cycle's sleep included: held off while the cycle's work runs, it comes
+  // once that is done, not inside the handler below, which would stop its unwinding.
+  int cancelState = 0;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
   try {
     static_cast<SimulatedKeyboard *>(self)->Process(frames);
-  } catch (const abi::__forced_unwind &) {
-    // libjack cancels the thread when the client closes, possibly in a late cycle's sleep: the
-    // thread's unwinding must go on.
-    throw;
   } catch (...) {
     // Nothing may leave the JACK thread; a lost cycle shows up as a missing message in the test.
   }
+  pthread_setcancelstate(cancelState, nullptr);
   return 0;
 }
 
