@@ -22,6 +22,7 @@
 #include "framework/controls/ComboBox.h"
 #include "framework/controls/ComboMenu.h"
 #include "framework/renderer/gdi/GDIRenderer.h"
+#include "platform/thread/Clock.h"
 #include "support/EngineBytes.h"
 #include "support/SimulatedKeyboard.h"
 
@@ -34,8 +35,9 @@ using Parameters = SimulatedKeyboard::Parameters;
 
 inline constexpr const char *kTitle = FERROS_COMPANY_NAME;
 // Everything the program does here takes well below a second on an idle machine; a loaded
-// build machine gets many times that.
-inline constexpr auto kDeadline = std::chrono::seconds(30);
+// build machine gets many times that, and a sanitizer build (in the ALSA run's emulated machine
+// too) kTimeScale times more.
+inline constexpr auto kDeadline = std::chrono::seconds(30) * Platform::kTimeScale;
 
 // The second pad of the page "pads5to8" is the sixth pad; its bytes start at 29 + 5 * 13.
 inline constexpr size_t kPad6 = 94;

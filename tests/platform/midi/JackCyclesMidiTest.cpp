@@ -26,6 +26,7 @@
 #include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
+#include "platform/thread/Clock.h"
 #include "support/MidiDeviceLookup.h"
 #include "support/MidiReceiver.h"
 #include "support/PrivateJackServer.h"
@@ -209,7 +210,9 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedAndFewThatArrivedAreReportedFaile
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     while (!(SendsForSure(*output, kIdentityRequest) && mKeyboard.WaitForReceived(1, 100ms)))
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the keyboard's output does not carry messages";
-    MidiOutputDevice::SetSendLimit(100ms);  // a send that never finds calm cycles fails
+    // A send that never finds calm cycles fails; a sanitizer build, many times slower, finds fewer
+    // of them in that time.
+    MidiOutputDevice::SetSendLimit(100ms * kTimeScale);
     mKeyboard.SetLateCycles(c.lateEvery, 2ms);
     mKeyboard.ClearReceived();
 
