@@ -221,10 +221,21 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedAndFewThatArrivedAreReportedFaile
       reported[i] = SendsForSure(*output, Dump(i));
     mKeyboard.SetLateCycles(0, 0ms);
     const size_t reportedCount = static_cast<size_t>(std::count(reported.begin(), reported.end(), true));
-    mKeyboard.WaitForReceived(reportedCount, kWait);
+    // A dump written again may arrive twice, so as many messages as dumps reported sent can have
+    // come while the last of those is still on its way: the wait is for each of them.
     std::map<Bytes, unsigned> arrivals;
-    for (const SimulatedKeyboard::Message &message : mKeyboard.Received())
-      ++arrivals[message.bytes];
+    const auto countMissing = [&] {
+      arrivals.clear();
+      for (const SimulatedKeyboard::Message &message : mKeyboard.Received())
+        ++arrivals[message.bytes];
+      unsigned count = 0;
+      for (unsigned i = 0; i < sends; ++i)
+        count += reported[i] && arrivals[Dump(i)] == 0;
+      return count;
+    };
+    const auto arrivalLimit = std::chrono::steady_clock::now() + kWait * kTimeScale;
+    while (countMissing() != 0 && std::chrono::steady_clock::now() < arrivalLimit)
+      mKeyboard.WaitForReceived(mKeyboard.Received().size() + 1, 10ms);
     unsigned missing = 0, failedButArrived = 0, twice = 0;
     for (unsigned i = 0; i < sends; ++i) {
       const unsigned arrived = arrivals[Dump(i)];
