@@ -100,6 +100,11 @@ public:
     for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "NO_AT_BRIDGE",
                              "LD_LIBRARY_PATH", "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_REMOTE"})
       if (const char *value = ::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    // GTK's file chooser now and then keeps a completion's text, which tests/lsan.supp names by
+    // GTK's own frame; the fast unwinder stops at g_malloc, GLib having no frame pointers, so the
+    // program's leak check unwinds in full.
+    for (std::string &entry : environment)
+      if (entry.starts_with("LSAN_OPTIONS=")) entry += ":fast_unwind_on_malloc=0";
     if (display) environment.push_back(std::string("DISPLAY=") + display);
     mPid = ::fork();
     if (mPid == 0) {
