@@ -73,6 +73,43 @@ auto TryFor(std::chrono::milliseconds wait, const Attempt &attempt) {
   }
 }
 
+// The note that shows a connection to carry (WaitUntilConnectionsCarry).
+inline const Bytes kCarriedNote = {0x90, 0x3C, 0x40};
+
+// Calls `sendNote` until `keyboard` has received what it sent, ten times at most, then forgets
+// what came; whether it came.
+inline bool KeyboardGetsANote(SimulatedKeyboard &keyboard, const std::function<void()> &sendNote) {
+  bool came = false;
+  for (int attempt = 0; attempt < 10 && !came; ++attempt) {
+    // Every write of a send has been read once the send returns: none comes after the clear.
+    sendNote();
+    came = keyboard.WaitForReceived(1, std::chrono::milliseconds(100));
+  }
+  keyboard.ClearReceived();
+  return came;
+}
+
+// Hands kCarriedNote to `keyboard` through `output`, and one from the keyboard's second port to
+// `receiver` when given, until each has arrived, then forgets what came. Under ThreadSanitizer the
+// first copy PipeWire's libjack makes into a buffer its daemon mapped holds the copying real-time
+// thread while the checker builds its report (then suppressed, tests/tsan.supp), and PipeWire
+// loses the event of that cycle, even one whose write looked proven. A test that counts on every
+// message over connections just made calls this first, so that they are known to carry.
+inline void WaitUntilConnectionsCarry(Platform::MidiOutputDevice &output, SimulatedKeyboard &keyboard,
+                                      MidiReceiver *receiver = nullptr) {
+  EXPECT_TRUE(KeyboardGetsANote(keyboard, [&] { SendsForSure(output, kCarriedNote); }))
+      << "no note reached the keyboard over the connection just made";
+  if (!receiver)
+    return;
+  bool back = false;
+  for (int attempt = 0; attempt < 10 && !back; ++attempt) {
+    keyboard.Send(2, kCarriedNote);
+    back = TryFor(std::chrono::milliseconds(300), [&] { return !receiver->Messages().empty(); });
+  }
+  EXPECT_TRUE(back) << "no note came back over the connection just made";
+  receiver->Clear();
+}
+
 // The device listed under `name` in `direction`; none when it is not listed, looking again for up
 // to `wait` (the PipeWire daemon tells the editor's client of a keyboard plugged just now a moment
 // later).

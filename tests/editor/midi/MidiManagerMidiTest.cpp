@@ -31,6 +31,8 @@
 namespace BV {
 namespace {
 
+using Test::kCarriedNote;
+using Test::KeyboardGetsANote;
 using Test::KeyboardModel;
 using Test::PrivatePipeWireDaemon;
 using Test::ScopedVariable;
@@ -38,6 +40,7 @@ using Test::TemporaryFolder;
 using Test::PresetReplyFault;
 using Test::SendsForSure;
 using Test::SimulatedKeyboard;
+using Test::WaitUntilConnectionsCarry;
 using Clock = std::chrono::steady_clock;
 
 using Test::SettingsApplication;
@@ -120,6 +123,14 @@ TEST_F(MidiManagerOnJack, ADumpSentAndReleasedAtOnceArrivesWhole) {
   bytes.SetCount(static_cast<uint32_t>(dump.size()));
   std::copy(dump.begin(), dump.end(), reinterpret_cast<uint8_t *>(bytes.GetData()));
   const WString portName = u"MIDIOUT2 (Ferros S Rev2)";
+  // Each case opens connections of its own; a note that reaches the keyboard shows them to carry
+  // (WaitUntilConnectionsCarry says why a first message may not).
+  Array<signed char> note;
+  note.SetCount(static_cast<uint32_t>(kCarriedNote.size()));
+  std::copy(kCarriedNote.begin(), kCarriedNote.end(), reinterpret_cast<uint8_t *>(note.GetData()));
+  const auto untilCarried = [&](const std::function<void()> &send) {
+    EXPECT_TRUE(KeyboardGetsANote(keyboard, send)) << "no note crossed the connection just made";
+  };
 
   struct Case {
     const char *released;
@@ -134,7 +145,10 @@ TEST_F(MidiManagerOnJack, ADumpSentAndReleasedAtOnceArrivesWhole) {
          const auto device = std::find_if(devices.begin(), devices.end(),
                                           [](auto &d) { return d.name == "MIDIOUT2 (Ferros S Rev2)"; });
          auto output = device == devices.end() ? nullptr : Platform::MidiOutputDevice::Open(*device);
-         return output && SendsForSure(*output, dump) ? static_cast<int32_t>(dump.size()) : E_FAIL;
+         if (!output)
+           return E_FAIL;
+         WaitUntilConnectionsCarry(*output, keyboard);
+         return SendsForSure(*output, dump) ? static_cast<int32_t>(dump.size()) : E_FAIL;
        }},
       {"the render port",
        [&] {
@@ -142,11 +156,13 @@ TEST_F(MidiManagerOnJack, ADumpSentAndReleasedAtOnceArrivesWhole) {
          RCPtr<LMidiRenderPort> port;
          if (comm->OpenOutputPort(portName, port) != S_OK)
            return E_FAIL;
+         untilCarried([&] { comm->Send(RCPtr<LRefCountedObject>(port), note, MidiResend::kOnDoubt); });
          return comm->Send(RCPtr<LRefCountedObject>(port), bytes, MidiResend::kOnDoubt);
        }},
       {"the MIDI manager",
        [&] {
          CreateManager();
+         untilCarried([&] { mManager->SendMidiMessage(note); });
          const int32_t result = mManager->SendPresetToMidiDevice(0);
          mManager = RCPtr<LMidiManager>();
          return result;
@@ -229,6 +245,9 @@ TEST_F(MidiManagerOnJack, AReplyAfterOtherTrafficIsStoredOnTheFirstTry) {
   mTiming.mReplyWaitMs = 3000 * Platform::kTimeScale;
   CreateManager();
   ASSERT_TRUE(mManager->IsConnected());
+  // A first get, tried again as it may be, shows the connections just made to carry
+  // (WaitUntilConnectionsCarry says why a first message may not).
+  ASSERT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
   uint8_t seed = 0;
   for (const auto &c : cases) {
     keyboard.SetReplyPrelude(c.prelude);

@@ -17,6 +17,7 @@
 #include "framework/notification/NotificationCenterManager.h"
 #include "framework/notification/NotificationClient.h"
 #include "platform/thread/Clock.h"
+#include "support/MidiDeviceLookup.h"
 #include "support/SimulatedKeyboard.h"
 
 namespace {
@@ -40,9 +41,9 @@ public:
     mArrived.notify_all();
     return S_OK;
   }
-  bool WaitFor(size_t count) {
+  bool WaitFor(size_t count, std::chrono::milliseconds wait = kWait) {
     std::unique_lock lock(mMutex);
-    return mArrived.wait_for(lock, kWait, [&] { return mMessages.size() >= count; });
+    return mArrived.wait_for(lock, wait, [&] { return mMessages.size() >= count; });
   }
   std::vector<Bytes> Messages() {
     std::lock_guard lock(mMutex);
@@ -64,6 +65,26 @@ protected:
   }
   void TearDown() override { BV::Platform::SetMidiApiChoice(BV::Platform::MidiApiChoice::Automatic); }
 
+  // Hands a note each way over the ports just opened until it has arrived, through a capture of its
+  // own (BV::Test::WaitUntilConnectionsCarry says why a first message may not arrive).
+  void ExpectConnectionsCarry(const RCPtr<BV::LMidiRenderPort> &out) {
+    BV::ArrayBufferM<signed char, 4> note;
+    for (uint8_t byte : BV::Test::kCarriedNote)
+      note.AddItem(static_cast<signed char>(byte));
+    EXPECT_TRUE(BV::Test::KeyboardGetsANote(
+        mKeyboard, [&] { mComm->Send(RCPtr<BV::LRefCountedObject>(out), note, BV::Platform::MidiResend::kOnDoubt); }))
+        << "no note reached the keyboard through the port just opened";
+    RCPtr<Capture> capture(new Capture);
+    capture->Subscribe(RCPtr<BV::LNotificationDistributor>(mComm), BV::kMidiDataCaptured);
+    bool back = false;
+    for (int attempt = 0; attempt < 10 && !back; ++attempt) {
+      mKeyboard.Send(2, BV::Test::kCarriedNote);
+      back = capture->WaitFor(1, 300ms * BV::Platform::kTimeScale);
+    }
+    EXPECT_TRUE(back) << "no note came back through the port just opened";
+    capture->UnsubscribeAll();
+  }
+
   SimulatedKeyboard mKeyboard;
   RCPtr<BV::LMidiCommInterface> mComm = BV::LMidiCommInterface::Create();
 };
@@ -73,6 +94,7 @@ TEST_F(MidiCommOnJack, APresetRequestIsAnsweredThroughTheKeyboardsSecondPorts) {
   RCPtr<BV::LMidiRenderPort> out;
   ASSERT_EQ(mComm->OpenInputPort(u"MIDIIN2 (Ferros S Rev2)", in), S_OK);
   ASSERT_EQ(mComm->OpenOutputPort(u"MIDIOUT2 (Ferros S Rev2)", out), S_OK);
+  ExpectConnectionsCarry(out);
   RCPtr<Capture> capture(new Capture);
   capture->Subscribe(RCPtr<BV::LNotificationDistributor>(mComm), BV::kMidiDataCaptured);
 

@@ -52,6 +52,7 @@ using Test::ReceivedOnce;
 using Test::SendsForSure;
 using Test::SimulatedKeyboard;
 using Test::TryFor;
+using Test::WaitUntilConnectionsCarry;
 
 constexpr auto kWait = 3s;  // only reached when a message is lost
 
@@ -100,6 +101,7 @@ TEST_F(MidiDevicesOnJack, SysExTravelsWholeBothWays) {
   auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
   auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
   ASSERT_TRUE(output && input);
+  WaitUntilConnectionsCarry(*output, mKeyboard, &mReceiver);
 
   ExpectSysExWholeBothWays(*output, mKeyboard, mReceiver);
 }
@@ -250,8 +252,9 @@ TEST_F(MidiDevicesOnJack, OpensAndClosesInARowUseOneClientAndReuseItsPorts) {
     EXPECT_TRUE(output->IsAlive());
     EXPECT_TRUE(input->IsAlive());
     EXPECT_EQ(OwnJackPorts().size(), 2u);
+    WaitUntilConnectionsCarry(*output, mKeyboard, &mReceiver);
     ASSERT_TRUE(SendsForSure(*output, request));
-    ASSERT_TRUE(mReceiver.WaitFor(round + 1));
+    ASSERT_TRUE(mReceiver.WaitFor(1));
   }
   WaitForClosesQueued();
   EXPECT_EQ(OwnJackPorts().size(), 2u);
@@ -358,6 +361,7 @@ TEST_F(MidiDevicesOnJack, SendSucceedsOnlyForWhatTheKeyboardGets) {
 TEST_F(MidiDevicesOnJack, LongMessagesFromTwoThreadsArriveWhole) {
   auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
   ASSERT_TRUE(output);
+  WaitUntilConnectionsCarry(*output, mKeyboard);
   ExpectLongMessagesFromTwoThreadsArriveWhole(*output, mKeyboard, 2000);
 }
 
@@ -785,6 +789,7 @@ class SimulatedKeyboardOnJack : public MidiDevicesOnJack {
     mOutput = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     mInput = OpenInput("MIDIIN2 (Ferros S Rev2)");
     ASSERT_TRUE(mOutput && mInput);
+    WaitUntilConnectionsCarry(*mOutput, mKeyboard, &mReceiver);
   }
 
   // Sends a preset request and returns the one answer.
