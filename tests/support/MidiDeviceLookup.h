@@ -89,6 +89,17 @@ inline bool KeyboardGetsANote(SimulatedKeyboard &keyboard, const std::function<v
   return came;
 }
 
+// Sends kCarriedNote from `keyboard`'s second port until `arrived` tells that it came, ten times at
+// most; whether it came.
+inline bool NoteComesBack(SimulatedKeyboard &keyboard, const std::function<bool()> &arrived) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    keyboard.Send(2, kCarriedNote);
+    if (TryFor(std::chrono::milliseconds(300), arrived))
+      return true;
+  }
+  return false;
+}
+
 // Hands kCarriedNote to `keyboard` through `output`, and one from the keyboard's second port to
 // `receiver` when given, until each has arrived, then forgets what came. Under ThreadSanitizer the
 // first copy PipeWire's libjack makes into a buffer its daemon mapped holds the copying real-time
@@ -101,12 +112,8 @@ inline void WaitUntilConnectionsCarry(Platform::MidiOutputDevice &output, Simula
       << "no note reached the keyboard over the connection just made";
   if (!receiver)
     return;
-  bool back = false;
-  for (int attempt = 0; attempt < 10 && !back; ++attempt) {
-    keyboard.Send(2, kCarriedNote);
-    back = TryFor(std::chrono::milliseconds(300), [&] { return !receiver->Messages().empty(); });
-  }
-  EXPECT_TRUE(back) << "no note came back over the connection just made";
+  EXPECT_TRUE(NoteComesBack(keyboard, [&] { return !receiver->Messages().empty(); }))
+      << "no note came back over the connection just made";
   receiver->Clear();
 }
 

@@ -41,9 +41,9 @@ public:
     mArrived.notify_all();
     return S_OK;
   }
-  bool WaitFor(size_t count, std::chrono::milliseconds wait = kWait) {
+  bool WaitFor(size_t count) {
     std::unique_lock lock(mMutex);
-    return mArrived.wait_for(lock, wait, [&] { return mMessages.size() >= count; });
+    return mArrived.wait_for(lock, kWait, [&] { return mMessages.size() >= count; });
   }
   std::vector<Bytes> Messages() {
     std::lock_guard lock(mMutex);
@@ -76,12 +76,8 @@ protected:
         << "no note reached the keyboard through the port just opened";
     RCPtr<Capture> capture(new Capture);
     capture->Subscribe(RCPtr<BV::LNotificationDistributor>(mComm), BV::kMidiDataCaptured);
-    bool back = false;
-    for (int attempt = 0; attempt < 10 && !back; ++attempt) {
-      mKeyboard.Send(2, BV::Test::kCarriedNote);
-      back = capture->WaitFor(1, 300ms * BV::Platform::kTimeScale);
-    }
-    EXPECT_TRUE(back) << "no note came back through the port just opened";
+    EXPECT_TRUE(BV::Test::NoteComesBack(mKeyboard, [&] { return !capture->Messages().empty(); }))
+        << "no note came back through the port just opened";
     capture->UnsubscribeAll();
   }
 

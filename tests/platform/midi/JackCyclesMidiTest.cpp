@@ -45,6 +45,7 @@ using Test::PrivateJackServer;
 using Test::ScopedVariable;
 using Test::SendsForSure;
 using Test::SimulatedKeyboard;
+using Test::TryFor;
 
 constexpr auto kWait = 3s;        // only reached when a message is lost
 constexpr unsigned kPeriod = 64;  // frames a cycle: 1.3 ms at 48 kHz
@@ -233,9 +234,7 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedAndFewThatArrivedAreReportedFaile
         count += reported[i] && arrivals[Dump(i)] == 0;
       return count;
     };
-    const auto arrivalLimit = std::chrono::steady_clock::now() + kWait * kTimeScale;
-    while (countMissing() != 0 && std::chrono::steady_clock::now() < arrivalLimit)
-      mKeyboard.WaitForReceived(mKeyboard.Received().size() + 1, 10ms);
+    TryFor(kWait, [&] { return countMissing() == 0; });
     unsigned missing = 0, failedButArrived = 0, twice = 0;
     for (unsigned i = 0; i < sends; ++i) {
       const unsigned arrived = arrivals[Dump(i)];
