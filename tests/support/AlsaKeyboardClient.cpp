@@ -74,6 +74,22 @@ void AlsaKeyboardClient::Wake() {
   }
 }
 
+bool AlsaKeyboardClient::IsSubscribedBothWays(int port) const {
+  if (port < 1 || port > kPorts)
+    return false;
+  snd_seq_query_subscribe_t *query = nullptr;
+  snd_seq_query_subscribe_alloca(&query);
+  const snd_seq_addr_t root{static_cast<unsigned char>(mClient), static_cast<unsigned char>(mPorts[port - 1])};
+  snd_seq_query_subscribe_set_root(query, &root);
+  for (const snd_seq_query_subs_type_t type : {SND_SEQ_QUERY_SUBS_READ, SND_SEQ_QUERY_SUBS_WRITE}) {
+    snd_seq_query_subscribe_set_type(query, type);
+    snd_seq_query_subscribe_set_index(query, 0);
+    if (snd_seq_query_port_subscribers(mSeq, query) < 0)
+      return false;  // none subscribed that way
+  }
+  return true;
+}
+
 void AlsaKeyboardClient::Run() {
   const int count = snd_seq_poll_descriptors_count(mSeq, POLLIN);
   std::vector<pollfd> fds(static_cast<size_t>(count) + 1);

@@ -47,6 +47,10 @@ class AlsaKeyboardClient {
   int Client() const { return mClient; }
   // Has the thread call the pump again. Called on any thread.
   void Wake();
+  // Whether another client has subscribed to port `port` (from 1) both ways, reading what it sends
+  // and writing to it, as a program does once it has connected to the device. Called on any
+  // thread: the query touches none of the client's event buffers.
+  bool IsSubscribedBothWays(int port) const;
 
  private:
   AlsaKeyboardClient(Receive receive, Pump pump) : mReceive(std::move(receive)), mPump(std::move(pump)) {}

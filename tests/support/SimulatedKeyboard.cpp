@@ -178,6 +178,11 @@ std::optional<int> SimulatedKeyboard::AlsaClient() const {
   return mAlsa ? std::optional(mAlsa->Client()) : std::nullopt;
 }
 
+bool SimulatedKeyboard::IsSubscribedBothWays(int port) const {
+  std::lock_guard lock(mClientMutex);
+  return mAlsa && mAlsa->IsSubscribedBothWays(port);
+}
+
 void SimulatedKeyboard::Unplug() {
   std::lock_guard clientLock(mClientMutex);
   if (!mClient && !mAlsa)

@@ -80,6 +80,9 @@ class SimulatedKeyboard {
   bool Plug();
   // The sequencer's number of the ALSA client while plugged; none otherwise.
   std::optional<int> AlsaClient() const;
+  // On ALSA, whether a program has subscribed to port `port` (1 or 2) both ways while plugged: it
+  // has connected to the keyboard. False on JACK.
+  bool IsSubscribedBothWays(int port) const;
   // Closes the client: its ports disappear from the server. Messages not yet sent are dropped.
   // libjack closes a client only under a lock of the whole process, which the MIDI layer's thread
   // holds while it opens its own client: when that open never comes back (a server that stopped

@@ -68,6 +68,13 @@ struct UserFolders {
   }
 };
 
+// How the program's leak check takes the stacks of its allocations. GTK's file chooser now and then
+// keeps a completion's text, which tests/lsan.supp names by GTK's own frame; the fast unwinder
+// stops at g_malloc, GLib having no frame pointers, so a test that opens the file chooser has the
+// program unwind in full. That makes every allocation slower (the first window comes about four
+// times later), too slow for the other tests, in the ALSA run's emulated machine above all.
+enum class LeakStacks { Fast, Full };
+
 // The program running as a child with the folders' environment and nothing else of ours: no
 // driver library beside it, no system bus and, unless `jackServer` names one, no MIDI server it
 // could reach. The sanitizers' settings and the switch-off of GTK's accessibility bridge pass
@@ -78,7 +85,7 @@ struct UserFolders {
 class EditorProcess {
 public:
   EditorProcess(const UserFolders &folders, const char *display, const char *jackServer = "ferros-no-such-server",
-                const std::vector<int> &ignoredSignals = {})
+                const std::vector<int> &ignoredSignals = {}, LeakStacks leakStacks = LeakStacks::Fast)
       : mStderr(folders.root / "stderr.txt") {
     std::vector<std::string> environment = {
         "PATH=/usr/bin:/bin",
@@ -100,11 +107,8 @@ public:
     for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "NO_AT_BRIDGE",
                              "LD_LIBRARY_PATH", "PIPEWIRE_RUNTIME_DIR", "PIPEWIRE_REMOTE"})
       if (const char *value = ::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-    // GTK's file chooser now and then keeps a completion's text, which tests/lsan.supp names by
-    // GTK's own frame; the fast unwinder stops at g_malloc, GLib having no frame pointers, so the
-    // program's leak check unwinds in full.
     for (std::string &entry : environment)
-      if (entry.starts_with("LSAN_OPTIONS=")) entry += ":fast_unwind_on_malloc=0";
+      if (leakStacks == LeakStacks::Full && entry.starts_with("LSAN_OPTIONS=")) entry += ":fast_unwind_on_malloc=0";
     if (display) environment.push_back(std::string("DISPLAY=") + display);
     mPid = ::fork();
     if (mPid == 0) {

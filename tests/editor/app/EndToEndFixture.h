@@ -158,11 +158,12 @@ class EndToEnd : public ScreenTest {
 protected:
 
   // Starts the program with the tests' JACK server named (where the ALSA sequencer is there, the
-  // program takes it instead), with the signals given ignored from its start; its main window once
-  // it shows and is painted.
-  Window Start(const UserFolders &folders, const std::vector<int> &ignoredSignals = {}) {
+  // program takes it instead), with the signals given ignored from its start and its leak check's
+  // stacks taken as asked; its main window once it shows and is painted.
+  Window Start(const UserFolders &folders, const std::vector<int> &ignoredSignals = {},
+               LeakStacks leakStacks = LeakStacks::Fast) {
     const char *server = ::getenv("JACK_DEFAULT_SERVER");
-    mEditor.emplace(folders, ::getenv("DISPLAY"), server ? server : "default", ignoredSignals);
+    mEditor.emplace(folders, ::getenv("DISPLAY"), server ? server : "default", ignoredSignals, leakStacks);
     const std::optional<Window> window = mScreen.WaitForWindow(kTitle, kDeadline);
     EXPECT_TRUE(window.has_value()) << "no window titled \"" << kTitle << "\"\n" << mEditor->Stderr();
     if (!window) return 0;

@@ -33,15 +33,10 @@ protected:
         kDeadline);
     return !shown.empty() && CloseBox(shown) ? shown : std::string();
   }
-  // Clicks Get until the program's "Retrieve Settings" box comes, closing its error box each time
-  // that comes instead, as a user tries again; whether it came within `tries` gets.
-  bool GetUntilRetrieved(int tries) {
-    for (int i = 0; i < tries; ++i) {
-      const std::string shown = ClickForBox(u"getButton", {"Retrieve Settings", "Retrieve Settings Error"});
-      if (shown.empty()) return false;
-      if (shown == "Retrieve Settings") return true;
-    }
-    return false;
+  // Clicks Get and closes the box that comes of it; whether it was the program's "Retrieve
+  // Settings".
+  bool Get() {
+    return ClickForBox(u"getButton", {"Retrieve Settings", "Retrieve Settings Error"}) == "Retrieve Settings";
   }
   // Sends with the Send button; whether the program said it succeeded and the keyboard took
   // `setting` as its preset.
@@ -75,7 +70,7 @@ TEST_F(EndToEndOnAlsa, GetAndSendAlsoAfterTheKeyboardIsPluggedInAgain) {
 
   const Parameters first = SettingFrom(mLayout->DefaultSetting(), 1);
   keyboard.SetParameters(first);
-  ASSERT_TRUE(GetUntilRetrieved(1)) << "the get failed\n" << mEditor->Stderr();
+  ASSERT_TRUE(Get()) << "the get failed\n" << mEditor->Stderr();
   ASSERT_NO_FATAL_FAILURE(ExpectSent(keyboard, first));
 
   const std::optional<int> number = keyboard.AlsaClient();
@@ -84,8 +79,11 @@ TEST_F(EndToEndOnAlsa, GetAndSendAlsoAfterTheKeyboardIsPluggedInAgain) {
   ASSERT_EQ(keyboard.AlsaClient(), number) << "the sequencer gave the keyboard another number";
   const Parameters second = SettingFrom(mLayout->DefaultSetting(), 5);
   keyboard.SetParameters(second);
-  ASSERT_TRUE(GetUntilRetrieved(3)) << "the program never got from the keyboard again\n"
-                                              << mEditor->Stderr();
+  // The program connects anew once its polling, twice a second while no Get or Send runs, finds
+  // the old connections gone; a Get before that finds no keyboard.
+  ASSERT_TRUE(WaitFor([&] { return keyboard.IsSubscribedBothWays(2); }, kDeadline))
+      << "the program did not connect to the keyboard again\n" << mEditor->Stderr();
+  ASSERT_TRUE(Get()) << "the get after the keyboard came back failed\n" << mEditor->Stderr();
   ASSERT_NO_FATAL_FAILURE(ExpectSent(keyboard, second));
   EXPECT_EQ(Quit(), 0) << mEditor->Stderr();
 }

@@ -55,7 +55,7 @@ TEST_F(EndToEnd, GetEditSendSaveOpenAndQuit) {
   ASSERT_TRUE(keyboard.Plug()) << "the keyboard cannot join the JACK server";
   UserFolders folders;
   TemporaryFolder files;
-  ASSERT_NE(Start(folders), 0u);
+  ASSERT_NE(Start(folders, {}, LeakStacks::Full), 0u);
   SkinLayout layout(1, mClient);
 
   // The keyboard's own setting: the program's default with every pad on a channel of its own,
@@ -218,7 +218,8 @@ TEST_F(EndedBySignal, WhateverDialogIsOpenItEndsInOrderAndKeepsTheModel) {
         keyboard->SetPresetReplyFault(PresetReplyFault::Silent);
         ASSERT_TRUE(keyboard->Plug()) << "the keyboard cannot join the JACK server";
       }
-      ASSERT_NE(Start(folders), 0u);
+      const bool chooser = c.dialog == OpenDialog::FileDialog || c.dialog == OpenDialog::ReplaceQuestion;
+      ASSERT_NE(Start(folders, {}, chooser ? LeakStacks::Full : LeakStacks::Fast), 0u);
       SkinLayout layout(1, mClient);
       ChooseModelM(layout);
       ASSERT_TRUE(Open(c.dialog, layout, existing, keyboard ? &*keyboard : nullptr))
