@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -33,6 +34,11 @@ class MidiReceiver {
   bool WaitFor(size_t count) {
     std::unique_lock lock(mMutex);
     return mArrived.wait_for(lock, mWait, [&] { return mMessages.size() >= count; });
+  }
+  // Waits until `message` has arrived, whatever else came before or after it.
+  bool WaitForMessage(const Bytes &message) {
+    std::unique_lock lock(mMutex);
+    return mArrived.wait_for(lock, mWait, [&] { return std::ranges::find(mMessages, message) != mMessages.end(); });
   }
   // Waits until `count` bytes have arrived in all; all of them, in order of arrival.
   Bytes WaitForBytes(size_t count) {

@@ -45,6 +45,14 @@ using Clock = std::chrono::steady_clock;
 
 using Test::SettingsApplication;
 
+// `bytes` as the MIDI layer's callers hand a message over.
+Array<signed char> AsArray(const std::vector<uint8_t> &bytes) {
+  Array<signed char> array;
+  array.SetCount(static_cast<uint32_t>(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t *>(array.GetData()));
+  return array;
+}
+
 class MidiManagerOnJack : public testing::Test {
 protected:
   void SetUp() override {
@@ -119,15 +127,11 @@ TEST_F(MidiManagerOnJack, ADumpSentAndReleasedAtOnceArrivesWhole) {
   dump.insert(dump.end(), values.begin(), values.end());
   ASSERT_EQ(SysEx::FrameSysEx(dump), S_OK);
   ASSERT_EQ(dump.size(), SimulatedKeyboard::kPresetMessageSize);
-  Array<signed char> bytes;
-  bytes.SetCount(static_cast<uint32_t>(dump.size()));
-  std::copy(dump.begin(), dump.end(), reinterpret_cast<uint8_t *>(bytes.GetData()));
+  const Array<signed char> bytes = AsArray(dump);
   const WString portName = u"MIDIOUT2 (Ferros S Rev2)";
   // Each case opens connections of its own; a note that reaches the keyboard shows them to carry
   // (WaitUntilConnectionsCarry says why a first message may not).
-  Array<signed char> note;
-  note.SetCount(static_cast<uint32_t>(kCarriedNote.size()));
-  std::copy(kCarriedNote.begin(), kCarriedNote.end(), reinterpret_cast<uint8_t *>(note.GetData()));
+  const Array<signed char> note = AsArray(kCarriedNote);
   const auto untilCarried = [&](const std::function<void()> &send) {
     EXPECT_TRUE(KeyboardGetsANote(keyboard, send)) << "no note crossed the connection just made";
   };

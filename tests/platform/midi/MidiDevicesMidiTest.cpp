@@ -254,7 +254,10 @@ TEST_F(MidiDevicesOnJack, OpensAndClosesInARowUseOneClientAndReuseItsPorts) {
     EXPECT_EQ(OwnJackPorts().size(), 2u);
     WaitUntilConnectionsCarry(*output, mKeyboard, &mReceiver);
     ASSERT_TRUE(SendsForSure(*output, request));
-    ASSERT_TRUE(mReceiver.WaitFor(1));
+    // A late copy of the note that showed the connections to carry may come first.
+    ASSERT_TRUE(mReceiver.WaitForMessage(mKeyboard.PresetReply()))
+        << "the keyboard received the request " << std::ranges::count(ReceivedOnce(mKeyboard), request)
+        << " times; " << mReceiver.Messages().size() << " messages came back, none of them its reply";
   }
   WaitForClosesQueued();
   EXPECT_EQ(OwnJackPorts().size(), 2u);
