@@ -104,6 +104,8 @@ BVRESULT LMidiManager::Connect() {
   if (!mComm)
     return E_FAIL;
   PollingPause pause(*this);
+  // The input first: the keyboard's JACK client then runs before the editor's in each cycle, which
+  // on PipeWire's JACK is what lets a write to the keyboard be proven (JackMidiOutput::Send).
   for (const WString &name : GetInputPortCandidates())
     if (mComm->OpenInputPort(name, mInputPort) == S_OK && mInputPort) {
       mInputPortName = name;

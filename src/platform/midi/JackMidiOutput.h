@@ -34,7 +34,10 @@ class JackMidiOutput : public JackHostedPort {
   // write is proven only when the next cycle follows the write's exactly, with the connection
   // standing all along, no xrun is reported until the MIDI layer's thread has then found the
   // connection in the graph, and the connection shows there. Anything else after the write leaves
-  // it unproven. Not written: a message no buffer holds, a connection lost before the write, the
+  // it unproven. On PipeWire's libjack a device's client that runs after this one and is late
+  // gets no xrun reported, and this client's next cycle may clear the write before it was read:
+  // there the proof holds only where the device's client runs first, which an input from the
+  // device connected before the output brings. Not written: a message no buffer holds, a connection lost before the write, the
   // client closed or its server gone, or `limit` passed before a cycle could carry it (a server
   // that stopped cycling, or never cycled on time). One thread at a time.
   MidiSendOutcome Send(std::span<const uint8_t> message, std::chrono::milliseconds limit);

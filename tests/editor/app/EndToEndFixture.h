@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -34,10 +36,21 @@ namespace BV::Test {
 using Parameters = SimulatedKeyboard::Parameters;
 
 inline constexpr const char *kTitle = FERROS_COMPANY_NAME;
+// How many times slower than the build machine the tests run here: the ALSA run's machine is
+// emulated in software (scripts/alsa-vm sets FERROS_TEST_SLOWDOWN there), and shares the build
+// machine's processors with whatever else runs on it. 1 where the variable is not a whole number
+// from 1 up.
+inline int Slowdown() {
+  const char *value = std::getenv("FERROS_TEST_SLOWDOWN");
+  int slowdown = 1;
+  if (!value || std::from_chars(value, value + std::strlen(value), slowdown).ec != std::errc() || slowdown < 1)
+    return 1;
+  return slowdown;
+}
 // Everything the program does here takes well below a second on an idle machine; a loaded
-// build machine gets many times that, and a sanitizer build (in the ALSA run's emulated machine
-// too) kTimeScale times more.
-inline constexpr auto kDeadline = std::chrono::seconds(30) * Platform::kTimeScale;
+// build machine gets many times that, a sanitizer build kTimeScale times more, and the emulated
+// machine Slowdown() times more again.
+inline const auto kDeadline = std::chrono::seconds(30) * Platform::kTimeScale * Slowdown();
 
 // The second pad of the page "pads5to8" is the sixth pad; its bytes start at 29 + 5 * 13.
 inline constexpr size_t kPad6 = 94;

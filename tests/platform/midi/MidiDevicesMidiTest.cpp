@@ -98,8 +98,8 @@ TEST_F(MidiDevicesOnJack, KeyboardPortsAreNamedAsDevicesWithoutTheEditorsOwn) {
 }
 
 TEST_F(MidiDevicesOnJack, SysExTravelsWholeBothWays) {
-  auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
   auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
+  auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
   ASSERT_TRUE(output && input);
   WaitUntilConnectionsCarry(*output, mKeyboard, &mReceiver);
 
@@ -109,6 +109,8 @@ TEST_F(MidiDevicesOnJack, SysExTravelsWholeBothWays) {
 // Opening an output does not wait for the new connection to carry messages (a presence check
 // opens and closes at once); the first message waits instead, so one sent at once still arrives.
 TEST_F(MidiDevicesOnJack, AMessageSentAtOnceAfterOpeningArrives) {
+  const auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");  // see ALateKeyboardGetsEveryMessageReportedSent
+  ASSERT_TRUE(input);
   for (int round = 0; round < 3; ++round) {
     auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     ASSERT_TRUE(output);
@@ -130,8 +132,8 @@ TEST_F(MidiDevicesOnJack, BytesArriveAsTheyComeEvenInAnUnfinishedSysEx) {
 }
 
 TEST_F(MidiDevicesOnJack, ShortMessagesKeepTheirLengths) {
-  auto output = OpenOutput("Ferros S Rev2");
   auto input = OpenInput("Ferros S Rev2");
+  auto output = OpenOutput("Ferros S Rev2");
   ASSERT_TRUE(output && input);
   const std::vector<Bytes> messages = {{0x90, 0x3C, 0x64}, {0xC5, 0x10}, {0xF8},
                                        {0xF2, 0x10, 0x20}, {0xF1, 0x30}, {0xE0, 0x00, 0x40}};
@@ -246,8 +248,8 @@ TEST_F(MidiDevicesOnJack, OpensAndClosesInARowUseOneClientAndReuseItsPorts) {
   const Bytes request = PresetRequest(mKeyboard.ModelByte());
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
-    auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
+    auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     ASSERT_TRUE(output && input);
     EXPECT_TRUE(output->IsAlive());
     EXPECT_TRUE(input->IsAlive());
@@ -362,10 +364,42 @@ TEST_F(MidiDevicesOnJack, SendSucceedsOnlyForWhatTheKeyboardGets) {
 // Two threads send long messages through one output at once: each message arrives whole, never
 // mixed with the other thread's.
 TEST_F(MidiDevicesOnJack, LongMessagesFromTwoThreadsArriveWhole) {
+  const auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");  // see ALateKeyboardGetsEveryMessageReportedSent
   auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
-  ASSERT_TRUE(output);
+  ASSERT_TRUE(input && output);
   WaitUntilConnectionsCarry(*output, mKeyboard);
   ExpectLongMessagesFromTwoThreadsArriveWhole(*output, mKeyboard, 2000);
+}
+
+// The keyboard's client late by more than a cycle every few cycles: every message reported sent
+// through connections made as the editor makes them, the keyboard's input first, arrived. The
+// input makes the keyboard's client run before the editor's in each cycle. On PipeWire's JACK a
+// client that runs after the writer and is late gets no xrun reported, and the writer's next cycle
+// clears the write before it was read: through an output connected first, a third of these
+// messages reported sent never arrived.
+TEST_F(MidiDevicesOnJack, ALateKeyboardGetsEveryMessageReportedSent) {
+  auto input = OpenInput("MIDIIN2 (Ferros S Rev2)");
+  auto output = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
+  ASSERT_TRUE(input && output);
+  WaitUntilConnectionsCarry(*output, mKeyboard);
+  // Longer than a cycle of either server the tests run on (jackd's 43 ms, PipeWire's 21 ms).
+  mKeyboard.SetLateCycles(5, 50ms);
+  std::vector<Bytes> reported;
+  for (uint8_t value = 0; value < 40; ++value) {
+    const Bytes message = {0xB0, 0x07, value};
+    if (SendsForSure(*output, message))
+      reported.push_back(message);
+  }
+  mKeyboard.SetLateCycles(0, 0ms);
+  ASSERT_FALSE(reported.empty()) << "no message was reported sent";
+  const auto missing = [&] {
+    const std::vector<Bytes> received = ReceivedOnce(mKeyboard);
+    return std::ranges::count_if(reported, [&](const Bytes &message) {
+      return std::ranges::find(received, message) == received.end();
+    });
+  };
+  TryFor(kWait, [&] { return missing() == 0; });
+  EXPECT_EQ(missing(), 0) << "of " << reported.size() << " messages reported sent";
 }
 
 // Once the program is to end, the waits for the keyboard and the server give up; an input still
@@ -789,8 +823,8 @@ class SimulatedKeyboardOnJack : public MidiDevicesOnJack {
     MidiDevicesOnJack::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    mOutput = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     mInput = OpenInput("MIDIIN2 (Ferros S Rev2)");
+    mOutput = OpenOutput("MIDIOUT2 (Ferros S Rev2)");
     ASSERT_TRUE(mOutput && mInput);
     WaitUntilConnectionsCarry(*mOutput, mKeyboard, &mReceiver);
   }
