@@ -37,9 +37,10 @@ class JackMidiOutput : public JackHostedPort {
   // it unproven. On PipeWire's libjack a device's client that runs after this one and is late
   // gets no xrun reported, and this client's next cycle may clear the write before it was read:
   // there the proof holds only where the device's client runs first, which an input from the
-  // device connected before the output brings. Not written: a message no buffer holds, a connection lost before the write, the
-  // client closed or its server gone, or `limit` passed before a cycle could carry it (a server
-  // that stopped cycling, or never cycled on time). One thread at a time.
+  // device connected before the output brings. Not written: a message no buffer holds, a
+  // connection lost before the write, the client closed or its server gone, or `limit` passed
+  // before a cycle could carry it (a server that stopped cycling, or never cycled on time). One
+  // thread at a time.
   MidiSendOutcome Send(std::span<const uint8_t> message, std::chrono::milliseconds limit);
 
   // Clears the port's buffer and writes the message handed over, if any; notes whether one written
