@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -26,6 +24,7 @@
 #include "framework/renderer/gdi/GDIRenderer.h"
 #include "platform/thread/Clock.h"
 #include "support/EngineBytes.h"
+#include "support/EnvironmentNumber.h"
 #include "support/SimulatedKeyboard.h"
 
 // Last: it brings Xlib, whose macros would change the framework's names.
@@ -38,15 +37,8 @@ using Parameters = SimulatedKeyboard::Parameters;
 inline constexpr const char *kTitle = FERROS_COMPANY_NAME;
 // How many times slower than the build machine the tests run here: the ALSA run's machine is
 // emulated in software (scripts/alsa-vm sets FERROS_TEST_SLOWDOWN there), and shares the build
-// machine's processors with whatever else runs on it. 1 where the variable is not a whole number
-// from 1 up.
-inline int Slowdown() {
-  const char *value = std::getenv("FERROS_TEST_SLOWDOWN");
-  int slowdown = 1;
-  if (!value || std::from_chars(value, value + std::strlen(value), slowdown).ec != std::errc() || slowdown < 1)
-    return 1;
-  return slowdown;
-}
+// machine's processors with whatever else runs on it. At least 1.
+inline unsigned Slowdown() { return std::max(1u, EnvironmentNumber("FERROS_TEST_SLOWDOWN").value_or(1)); }
 // Everything the program does here takes well below a second on an idle machine; a loaded
 // build machine gets many times that, a sanitizer build kTimeScale times more, and the emulated
 // machine Slowdown() times more again.

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <future>
 #include <string>
@@ -22,6 +21,7 @@
 #include "platform/midi/MidiOutputDevice.h"
 #include "support/SettingsApplication.h"
 #include "support/EngineBytes.h"
+#include "support/EnvironmentNumber.h"
 #include "support/MidiDeviceLookup.h"
 #include "support/PrivatePipeWireDaemon.h"
 #include "support/SimulatedKeyboard.h"
@@ -317,8 +317,7 @@ private:
 // How long the flood runs once the waiting messages have filled their room: FERROS_FLOOD_MS, 1 s
 // by default.
 std::chrono::milliseconds FloodTime() {
-  const char *ms = std::getenv("FERROS_FLOOD_MS");
-  return std::chrono::milliseconds(ms ? std::atoi(ms) : 1000);
+  return std::chrono::milliseconds(Test::EnvironmentNumber("FERROS_FLOOD_MS").value_or(1000));
 }
 
 // The keyboard floods the editor's input with notes while a subscriber holds the delivery up:

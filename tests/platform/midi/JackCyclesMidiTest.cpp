@@ -27,6 +27,7 @@
 #include "platform/midi/MidiInputDevice.h"
 #include "platform/midi/MidiOutputDevice.h"
 #include "platform/thread/Clock.h"
+#include "support/EnvironmentNumber.h"
 #include "support/MidiDeviceLookup.h"
 #include "support/MidiReceiver.h"
 #include "support/PrivateJackServer.h"
@@ -38,6 +39,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Test::Bytes;
+using Test::EnvironmentNumber;
 using Test::Find;
 using Test::kIdentityRequest;
 using Test::MidiReceiver;
@@ -49,12 +51,6 @@ using Test::TryFor;
 
 constexpr auto kWait = 3s;        // only reached when a message is lost
 constexpr unsigned kPeriod = 64;  // frames a cycle: 1.3 ms at 48 kHz
-
-// A count the run may set through the environment variable `name`, for longer trials.
-unsigned CountFrom(const char *name, unsigned fallback) {
-  const char *value = std::getenv(name);
-  return value ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : fallback;
-}
 
 // Distinct SysEx messages the size of a preset dump, told apart by their bytes 2 to 4.
 Bytes Dump(unsigned index) {
@@ -185,7 +181,7 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedAndFewThatArrivedAreReportedFaile
     unsigned busyThreads;
   };
   const Case cases[] = {{"a keyboard late every few cycles", 20, 0}, {"busy threads beside the keyboard", 0, 2}};
-  const unsigned sends = CountFrom("FERROS_SEND_TRUTH_SENDS", 300);
+  const unsigned sends = EnvironmentNumber("FERROS_SEND_TRUTH_SENDS").value_or(300);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     KeptAffinity affinity;
