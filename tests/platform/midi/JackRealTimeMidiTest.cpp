@@ -145,10 +145,9 @@ using Bytes = std::vector<uint8_t>;
 using Test::ReceivedOnce;
 using Test::SendsForSure;
 using Test::SimulatedKeyboard;
+using Test::WaitUntilConnectionsCarry;
 
 constexpr auto kWait = 10s;  // only reached when events are lost
-
-const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 
 // The device `name`, once the server lists it: the ports of a client just opened may take a moment
 // to show in the lists of another.
@@ -181,10 +180,7 @@ TEST(JackRealTime, AFloodOfEventsNeverWaitsOnTheProcessThread) {
   auto input = MidiInputDevice::Open(*inputDevice, receiver.Callback());
   auto output = MidiOutputDevice::Open(*outputDevice);
   ASSERT_TRUE(input && output);
-  // The identity exchange shows that both connections carry messages.
-  ASSERT_TRUE(SendsForSure(*output, kIdentityRequest));
-  ASSERT_TRUE(receiver.WaitFor(1));
-  receiver.Clear();
+  WaitUntilConnectionsCarry(*output, keyboard, &receiver);
   // Devices opened and closed again leave their ports, idle, to the next ones.
   ASSERT_TRUE(MidiInputDevice::Open(*inputDevice, [](std::span<const uint8_t>, uint32_t) {}));
   ASSERT_TRUE(MidiOutputDevice::Open(*outputDevice));
