@@ -1,10 +1,12 @@
 #include "platform/midi/MidiBackend.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include <grp.h>
 #include <jack/types.h>
-#include <sys/stat.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include "platform/midi/AlsaSequencer.h"
@@ -13,14 +15,32 @@
 namespace BV::Platform {
 namespace {
 
-// The name of the group `gid`, its number when it has none.
-std::string GroupName(gid_t gid) {
-  group entry{};
-  group *found = nullptr;
+// The name that `lookup` (getgrgid_r, getpwuid_r) finds for `id` in `field`; its number when it
+// finds none.
+template <typename Entry, typename Id>
+std::string NameOf(Id id, int (*lookup)(Id, Entry *, char *, size_t, Entry **), char *Entry::*field) {
+  Entry entry{};
+  Entry *found = nullptr;
   std::vector<char> buffer(1024);
-  while (getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+  while (lookup(id, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
     buffer.resize(buffer.size() * 2);
-  return found ? found->gr_name : std::to_string(gid);
+  return found ? found->*field : std::to_string(id);
+}
+
+// The groups by which access() lets this process in: its real group and its supplementary ones.
+std::vector<gid_t> ProcessGroups() {
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
+  const int count = getgroups(static_cast<int>(groups.size()), groups.data());
+  groups.resize(static_cast<size_t>(std::max(count, 0)));
+  groups.push_back(getgid());
+  return groups;
+}
+
+// "0640": permission bits as ls and chmod write them.
+std::string OctalMode(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
 }
 
 // That no JACK server answers the loaded libjack, where it was looked for, and where to find one
@@ -37,13 +57,19 @@ std::string MissingJackPart(const MissingMidi &missing) {
   return part;
 }
 
-// That the ALSA sequencer cannot be used, and what lets this user in where the device is there.
+// That the ALSA sequencer cannot be used and, where the device is there, what lets this user in:
+// the group to join where that would, else the device's owner, group and mode, which only its
+// owner or the system's administrator can change.
 std::string MissingAlsaPart(const MissingMidi &missing) {
   const std::string device = kAlsaSequencerDevice;
-  if (!missing.alsaGroup)
+  if (!missing.alsaRefusal)
     return "no ALSA sequencer (" + device + ")";
-  return "this user may not open the ALSA sequencer (" + device + "; join its group \"" + *missing.alsaGroup +
-         "\", then log in again)";
+  const DeviceRefusal &refusal = *missing.alsaRefusal;
+  if (refusal.joinGroup)
+    return "this user may not open the ALSA sequencer (" + device + "; join its group \"" + refusal.group +
+           "\", then log in again)";
+  return "this user may not open the ALSA sequencer (" + device + ": owner \"" + refusal.owner + "\", group \"" +
+         refusal.group + "\", mode " + OctalMode(refusal.mode) + ")";
 }
 
 }  // namespace
@@ -69,18 +95,26 @@ bool IsMidiApiThere(MidiApi api) {
   return false;
 }
 
-std::optional<std::string> GroupToJoinFor(const std::string &path) {
+bool JoiningGroupLetsIn(const struct stat &status, uid_t uid, const std::vector<gid_t> &groups) {
+  constexpr mode_t kGroupReadWrite = S_IRGRP | S_IWGRP;
+  return (status.st_mode & kGroupReadWrite) == kGroupReadWrite && uid != status.st_uid &&
+         std::find(groups.begin(), groups.end(), status.st_gid) == groups.end();
+}
+
+std::optional<DeviceRefusal> FindDeviceRefusal(const std::string &path) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0 || access(path.c_str(), R_OK | W_OK) == 0 || errno != EACCES)
     return std::nullopt;
-  return GroupName(status.st_gid);
+  return DeviceRefusal{NameOf(status.st_uid, getpwuid_r, &passwd::pw_name),
+                       NameOf(status.st_gid, getgrgid_r, &group::gr_name), status.st_mode & 07777,
+                       JoiningGroupLetsIn(status, getuid(), ProcessGroups())};
 }
 
 MissingMidi FindMissingMidi(MidiApiChoice choice) {
   MissingMidi missing;
   missing.choice = choice;
   if (choice != MidiApiChoice::Jack)
-    missing.alsaGroup = GroupToJoinFor(kAlsaSequencerDevice);
+    missing.alsaRefusal = FindDeviceRefusal(kAlsaSequencerDevice);
   if (choice == MidiApiChoice::Alsa)
     return missing;
   missing.jack = LoadedJackImplementation();
@@ -117,8 +151,7 @@ bool ListRawMidiPorts(MidiApi api, MidiDirection direction, std::vector<std::str
 }
 
 void WaitForJackConnections() {
-  const JackProcessClient &client = JackProcessClient::Instance();
-  client.WaitForCycle(client.SettledCycle(), kJackSettleLimit);
+  JackProcessClient::Instance().WaitUntilSettled(std::chrono::steady_clock::now() + kJackSettleLimit);
 }
 
 bool IsMidiDeviceAlive(const MidiDeviceInfo &device, const std::string &localPort) {

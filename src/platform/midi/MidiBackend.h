@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include "platform/midi/JackServerPresence.h"
 #include "platform/midi/MidiDevices.h"
 #include "platform/midi/MidiThread.h"
@@ -33,17 +36,29 @@ bool IsMidiApiThere(MidiApi api);
 // The ALSA sequencer's device, which libasound opens.
 inline constexpr char kAlsaSequencerDevice[] = "/dev/snd/seq";
 
-// The group to join for opening the device file `path` (its number when it has no name), when the
-// file is there but this user may not open it for reading and writing; none when it is not there
-// or may be opened.
-std::optional<std::string> GroupToJoinFor(const std::string &path);
+// A device file that is there but that this user may not open for reading and writing.
+struct DeviceRefusal {
+  std::string owner;  // the file's owner, by name (its number when it has none)
+  std::string group;  // the file's group, likewise
+  mode_t mode = 0;    // its permission bits
+  // Whether joining its group lets this user in (JoiningGroupLetsIn).
+  bool joinGroup = false;
+};
+
+// Why this user may not open the device file `path` for reading and writing; none when it is not
+// there or may be opened.
+std::optional<DeviceRefusal> FindDeviceRefusal(const std::string &path);
+
+// Whether joining the group of a file with `status` lets the user `uid`, whose process is in
+// `groups`, read and write it: the group may, and the user is neither its owner (whose own bits
+// count then) nor in the group already.
+bool JoiningGroupLetsIn(const struct stat &status, uid_t uid, const std::vector<gid_t> &groups);
 
 // What keeps the chosen MIDI system away, as far as the user can mend it.
 struct MissingMidi {
   MidiApiChoice choice = MidiApiChoice::Automatic;
-  // The group to join for the ALSA sequencer's device, when it is there but this user may not
-  // open it.
-  std::optional<std::string> alsaGroup{};
+  // Why this user may not open the ALSA sequencer's device, when it is there.
+  std::optional<DeviceRefusal> alsaRefusal{};
   JackImplementation jack = JackImplementation::Jackd;  // the loaded libjack
   std::string jackServer{};  // the JACK server named (jackd's libjack)
   std::string jackSocket{};  // where the server's socket was looked for; empty when nowhere
@@ -63,7 +78,7 @@ std::string MissingMidiLine(const MissingMidi &missing);
 // included ("<client>:<port> <c>:<p>" on ALSA, full port names on JACK); false on a failure.
 bool ListRawMidiPorts(MidiApi api, MidiDirection direction, std::vector<std::string> &ports);
 
-// Returns once every JACK connection made so far carries messages (JackProcessClient::SettledCycle),
+// Returns once every JACK connection made so far carries messages (JackProcessClient::WaitUntilSettled),
 // the server has gone away or the client was closed, or after kJackSettleLimit. Called on any
 // thread: a message sent before would be lost, and so would the keyboard's answer to it.
 void WaitForJackConnections();
