@@ -156,10 +156,18 @@ BVRESULT LMidiComm::ListNames(MidiDirection direction, std::vector<WString> &nam
 }
 
 bool LMidiComm::IsPortListed(MidiDirection direction, const WString &name) {
+  std::vector<WString> names;
   std::vector<MidiDeviceInfo> devices;
-  mLayer->List(direction, devices);
+  ListNames(direction, names, devices);
+  const bool ambiguous = FindDeviceName(names, name).mCount >= 2;
+  {
+    // Keyboards that appear together never change a presence (an ambiguous name counts as absent),
+    // so no open would tell of them.
+    MutexLock lock(&mPortLock);
+    NoteAmbiguity(direction, name, devices, ambiguous);
+  }
   MidiDeviceInfo selected;
-  return FindDeviceName(UniqueNames(devices), name).mCount < 2 && SelectDevice(devices, name, selected);
+  return !ambiguous && SelectDevice(devices, name, selected);
 }
 
 BVRESULT LMidiComm::ListInputNames(std::vector<WString> &names) {

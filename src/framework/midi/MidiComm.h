@@ -101,7 +101,8 @@ private:
   // The unique device names, and the devices as listed.
   BVRESULT ListNames(MidiDirection direction, std::vector<WString> &names, std::vector<MidiDeviceInfo> &devices);
   // Tells, in one line, that `requested` selects none of `devices` where several match it; once
-  // for each set of their ports, since the manager opens again whenever their presence changes.
+  // for each set of their ports, since the presence checks ask twice a second and the manager
+  // opens again whenever a presence changes.
   void NoteAmbiguity(MidiDirection direction, const WString &requested, const std::vector<MidiDeviceInfo> &devices,
                      bool ambiguous);
   void ReportLostCaptures();

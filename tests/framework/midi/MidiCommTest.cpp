@@ -228,8 +228,9 @@ TEST_F(MidiCommFixture, AHeldPortWhoseDeviceCameBackIsReopened) {
 }
 
 // Keyboards of one model that the requested name cannot tell apart: the editor connects to none and
-// says so, with their ports, once for each set of them it sees, however often it is asked (the
-// status checks ask twice a second); a single one left connects without a word.
+// says so, with their ports, once for each set of them it sees, however often it is asked, by an
+// open or by a presence check (twice a second), and however they appeared, one after the other or
+// together; a single one left connects without a word.
 TEST(MidiComm, KeyboardsANameCannotTellApartAreToldOncePerChange) {
   const std::string neither = "MIDI: 2 {dir} devices match \"{name}\" (ports \"{name}#1\", \"{name}#2\"); the "
                               "editor connects to neither until only one is there\n";
@@ -237,47 +238,59 @@ TEST(MidiComm, KeyboardsANameCannotTellApartAreToldOncePerChange) {
                            "the editor connects to none of them until only one is there\n";
   struct Step {
     const char *what;
-    char plug;    // the keyboard plugged in (again, at its port) before the opens, if any
-    char unplug;  // the keyboard unplugged before them, if any
-    BVRESULT result;
+    std::string plug;  // the keyboards plugged in (again, at their ports) before the asks
+    char unplug;       // the keyboard unplugged before them, if any
+    BVRESULT result;   // of an open; a presence check finds the name listed where it is S_OK
     std::string told;
   };
   const std::vector<Step> steps = {
-      {"one keyboard", 'a', 0, S_OK, ""},
-      {"a second one", 'b', 0, E_INVALIDARG, neither},
-      {"nothing changed", 0, 0, E_INVALIDARG, ""},
-      {"a third one", 'c', 0, E_INVALIDARG, none},
-      {"the third gone", 0, 'c', E_INVALIDARG, neither},
-      {"the second gone", 0, 'b', S_OK, ""},
-      {"the second back at its port", 'b', 0, E_INVALIDARG, neither},
+      {"one keyboard", "a", 0, S_OK, ""},
+      {"a second one", "b", 0, E_INVALIDARG, neither},
+      {"nothing changed", "", 0, E_INVALIDARG, ""},
+      {"a third one", "c", 0, E_INVALIDARG, none},
+      {"the third gone", "", 'c', E_INVALIDARG, neither},
+      {"the second gone", "", 'b', S_OK, ""},
+      {"the second back at its port", "b", 0, E_INVALIDARG, neither},
+      {"the second gone again", "", 'b', S_OK, ""},
+      {"the first gone too", "", 'a', E_FAIL, ""},
+      {"both back together", "ab", 0, E_INVALIDARG, neither},
   };
-  for (MidiDirection direction : {MidiDirection::Input, MidiDirection::Output}) {
-    const bool input = direction == MidiDirection::Input;
-    const std::string name = input ? "MIDIIN2 (Ferros S Rev2)" : "MIDIOUT2 (Ferros S Rev2)";
-    auto layer = std::make_shared<FakeMidiDeviceLayer>();
-    auto comm = BV::LMidiComm::Create(layer);
-    std::map<char, std::string> keys;
-    for (const Step &step : steps) {
-      SCOPED_TRACE(std::string(step.what) + (input ? " (input)" : " (output)"));
-      if (step.plug && keys.contains(step.plug))
-        layer->PlugBack(direction, name, keys[step.plug]);
-      else if (step.plug)
-        keys[step.plug] = layer->AddDevice(direction, name);
-      if (step.unplug)
-        layer->RemoveDevice(direction, keys[step.unplug]);
-      testing::internal::CaptureStderr();
-      for (int ask = 0; ask < 3; ++ask) {
-        RCPtr<BV::LMidiCapturePort> in;
-        RCPtr<BV::LMidiRenderPort> out;
-        const WString requested(name.c_str());
-        EXPECT_EQ(input ? comm->OpenInputPort(requested, in) : comm->OpenOutputPort(requested, out), step.result);
+  for (const bool byPresence : {false, true}) {
+    for (MidiDirection direction : {MidiDirection::Input, MidiDirection::Output}) {
+      const bool input = direction == MidiDirection::Input;
+      const std::string name = input ? "MIDIIN2 (Ferros S Rev2)" : "MIDIOUT2 (Ferros S Rev2)";
+      auto layer = std::make_shared<FakeMidiDeviceLayer>();
+      auto comm = BV::LMidiComm::Create(layer);
+      std::map<char, std::string> keys;
+      for (const Step &step : steps) {
+        SCOPED_TRACE(std::string(step.what) + (input ? " (input" : " (output") +
+                     (byPresence ? ", presence checks)" : ", opens)"));
+        for (const char keyboard : step.plug) {
+          if (keys.contains(keyboard))
+            layer->PlugBack(direction, name, keys[keyboard]);
+          else
+            keys[keyboard] = layer->AddDevice(direction, name);
+        }
+        if (step.unplug)
+          layer->RemoveDevice(direction, keys[step.unplug]);
+        testing::internal::CaptureStderr();
+        for (int ask = 0; ask < 3; ++ask) {
+          const WString requested(name.c_str());
+          if (byPresence) {
+            EXPECT_EQ(comm->IsPortListed(direction, requested), step.result == S_OK);
+            continue;
+          }
+          RCPtr<BV::LMidiCapturePort> in;
+          RCPtr<BV::LMidiRenderPort> out;
+          EXPECT_EQ(input ? comm->OpenInputPort(requested, in) : comm->OpenOutputPort(requested, out), step.result);
+        }
+        std::string told = step.told;
+        for (const auto &[mark, text] : {std::pair<std::string, std::string>{"{dir}", input ? "input" : "output"},
+                                         std::pair<std::string, std::string>{"{name}", name}})
+          for (size_t at = told.find(mark); at != std::string::npos; at = told.find(mark, at + text.size()))
+            told.replace(at, mark.size(), text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), told);
       }
-      std::string told = step.told;
-      for (const auto &[mark, text] : {std::pair<std::string, std::string>{"{dir}", input ? "input" : "output"},
-                                       std::pair<std::string, std::string>{"{name}", name}})
-        for (size_t at = told.find(mark); at != std::string::npos; at = told.find(mark, at + text.size()))
-          told.replace(at, mark.size(), text);
-      EXPECT_EQ(testing::internal::GetCapturedStderr(), told);
     }
   }
 }
