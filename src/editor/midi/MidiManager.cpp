@@ -1,5 +1,6 @@
 #include "editor/midi/MidiManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/core/Exception.h"
@@ -246,14 +247,41 @@ uint32_t LMidiManager::WaitForReply(TrafficLight &reply) const {
   return Platform::Event::WaitAny(events, mTiming.mReplyWaitMs);
 }
 
+void LMidiManager::NoteOwedReply() {
+  const auto awaited = std::chrono::milliseconds(int64_t{mTiming.mReplyWaitMs} * std::max(mTiming.mTries, 1));
+  MutexLock lock(&mReplyLock);
+  mOwedReplies.push_back(OwedReply{mGets, std::chrono::steady_clock::now() + awaited});
+}
+
+void LMidiManager::ForgetOwedReply() {
+  MutexLock lock(&mReplyLock);
+  if (!mOwedReplies.empty() && mOwedReplies.back().get == mGets)
+    mOwedReplies.pop_back();
+}
+
+bool LMidiManager::SettleOwedReply() {
+  const auto now = std::chrono::steady_clock::now();
+  while (!mOwedReplies.empty() && mOwedReplies.front().until <= now)
+    mOwedReplies.pop_front();
+  if (mOwedReplies.empty())
+    return false;
+  const bool own = mOwedReplies.front().get == mGets;
+  mOwedReplies.pop_front();
+  return own;
+}
+
 int32_t LMidiManager::Exchange(const SysEx::Bytes &request, TrafficLight &reply, int32_t noReply,
-                               bool stopOnSendFailure) {
+                               bool stopOnSendFailure, bool owesPresetReply) {
   int32_t result = noReply;
   bool written = false;
   for (int32_t attempt = 0; attempt < mTiming.mTries; ++attempt) {
     SysEx::Bytes message = request;
+    if (owesPresetReply)
+      NoteOwedReply();
     const int32_t sent = SendSysEx(message, mOutputPort);
     if (sent < 0 && sent != kMidiSendUnproven) {
+      if (owesPresetReply)
+        ForgetOwedReply();
       if (!written)
         result = -1;
       if (stopOnSendFailure)
@@ -277,8 +305,12 @@ int32_t LMidiManager::GetPresetFromMidiDevice(int32_t) {
   const SysEx::Bytes request = SysEx::BuildPresetRequest(SysEx::GetModelByte());
   BV_THROW_IF_FAILED(SubscribeReplyHandler(), "BV::LMidiManager::GetPresetFromMidiDevice");
   mPresetReplyEvent.Reset();
-  SetAcceptingReplies(true);
-  int32_t result = Exchange(request, mPresetReplyEvent, kNoReply, true);
+  {
+    MutexLock lock(&mReplyLock);
+    ++mGets;
+    mAcceptingReplies = true;
+  }
+  int32_t result = Exchange(request, mPresetReplyEvent, kNoReply, true, true);
   // Once replies are shut out, no reply can reach the engine any more; one stored just before
   // the deadline still counts, so the result never hides a change of the engine.
   SetAcceptingReplies(false);
@@ -296,8 +328,12 @@ BVRESULT LMidiManager::OnMidiDataCaptured(const RCPtr<LNotificationDistributor> 
   const auto *bytes = reinterpret_cast<const uint8_t *>(data->mBytes.GetData());
   const std::vector<uint8_t> message(bytes, bytes + data->mBytes.GetCount());
   MutexLock lock(&mReplyLock);
-  if (!mAcceptingReplies || mPresetReplyEvent.IsSignaled() ||
-      !SysEx::IsValidPresetReply(message, SysEx::GetModelByte()))
+  if (!SysEx::IsValidPresetReply(message, SysEx::GetModelByte()))
+    return 1;
+  // Settled whether or not it is taken: a second answer to a request this Get wrote twice is no
+  // later Get's either.
+  const bool own = SettleOwedReply();
+  if (!own || !mAcceptingReplies || mPresetReplyEvent.IsSignaled())
     return 1;
   StoreReply(message);
   mPresetReplyEvent.Set();
@@ -331,7 +367,7 @@ int32_t LMidiManager::IsDeviceFirmwareVersionUseable() {
   BV_THROW_IF_FAILED(SubscribeReplyHandler(), "BV::LMidiManager::IsDeviceFirmwareVersionUseable");
   mIdentityReplyEvent.Reset();
   // No identity reply is recognised yet, so the event stays clear and the check answers -2.
-  const int32_t result = Exchange(SysEx::BuildIdentityRequest(), mIdentityReplyEvent, -2, false);
+  const int32_t result = Exchange(SysEx::BuildIdentityRequest(), mIdentityReplyEvent, -2, false, false);
   BV_THROW_IF_FAILED(UnsubscribeReplyHandler(), "BV::LMidiManager::IsDeviceFirmwareVersionUseable");
   return result;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -125,8 +127,17 @@ private:
   // A request written, proven or not, is waited on; one that could not be written at all gives -1
   // (ending the tries when `stopOnSendFailure`) unless an earlier one was written; else `noReply`.
   // Once the program is to end (Platform::MidiWaits), no send starts and a wait for the reply ends
-  // at once.
-  int32_t Exchange(const SysEx::Bytes &request, TrafficLight &reply, int32_t noReply, bool stopOnSendFailure);
+  // at once. Each request written owes a reply (mOwedReplies) where `owesPresetReply`.
+  int32_t Exchange(const SysEx::Bytes &request, TrafficLight &reply, int32_t noReply, bool stopOnSendFailure,
+                   bool owesPresetReply);
+  // Notes that the running Get is about to write a preset request, whose reply is owed from then
+  // on: the keyboard may answer before the write is known to be made. Undone by ForgetOwedReply
+  // where the request was not written after all.
+  void NoteOwedReply();
+  void ForgetOwedReply();
+  // Lets a preset reply that came settle the reply owed longest, once those whose time is past
+  // are forgotten: whether that was one of the running Get's own.
+  bool SettleOwedReply();
   // Waits for `reply` up to the configured time, or until the MIDI waits are given up;
   // kWaitSignalled when the reply came.
   uint32_t WaitForReply(TrafficLight &reply) const;
@@ -167,6 +178,18 @@ private:
   // exchange gave up never reaches the engine.
   Mutex mReplyLock;
   bool mAcceptingReplies = false;
+  // A preset request written whose reply has not come yet.
+  struct OwedReply {
+    uint64_t get;  // the Get that wrote it (mGets)
+    std::chrono::steady_clock::time_point until;  // when its reply is no longer awaited
+  };
+  // The preset requests written whose replies have not come, oldest first. The keyboard answers in
+  // order, so each reply that comes settles the oldest: one to a request of an earlier Get (written
+  // again after the wait, its first answer late) is never taken as a later Get's, which may follow
+  // a Send and would show a setting the keyboard no longer holds. A reply is awaited for as long as
+  // a whole Get waits. Guarded by mReplyLock.
+  std::deque<OwedReply> mOwedReplies;
+  uint64_t mGets = 0;  // the Gets begun; guarded by mReplyLock
 };
 
 }  // namespace BV

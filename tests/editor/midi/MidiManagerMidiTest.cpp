@@ -220,6 +220,49 @@ TEST_F(MidiManagerOnJack, AReplyLaterThanTheLastWaitIsNotStored) {
   EXPECT_EQ(EngineBytes(), before);
 }
 
+// A keyboard that answers later than a Get waits: the Get writes its request again and takes the
+// first answer, and the answer to the second is still on its way when the user has changed a
+// value, sent the setting and gets it again. That answer holds the setting from before the Send
+// and is no later Get's: the Get shows what was sent. So also where the late answer came between
+// the two Gets, and where it comes during the first Get of the next round.
+TEST_F(MidiManagerOnJack, ALateAnswerToAnEarlierGetIsNotTakenByTheNext) {
+  const std::chrono::milliseconds wait(200 * Platform::kTimeScale);
+  const struct {
+    const char *what;
+    std::chrono::milliseconds pause;  // between the Send and the second Get
+  } cases[] = {
+      {"the next Get at once", std::chrono::milliseconds(0)},
+      {"the next Get after the late answer came", 2 * wait},
+  };
+  SimulatedKeyboard keyboard(KeyboardModel::S);
+  ASSERT_TRUE(keyboard.Plug());
+  mTiming.mReplyWaitMs = static_cast<uint32_t>(wait.count());
+  CreateManager();
+  ASSERT_TRUE(mManager->IsConnected());
+  // A first get, tried again as it may be, shows the connections just made to carry.
+  ASSERT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+  keyboard.SetReplyDelay(wait * 13 / 10);
+  uint8_t value = 0x10;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    SimulatedKeyboard::Parameters held;
+    held.fill(value++);
+    keyboard.SetParameters(held);
+    ASSERT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+    ASSERT_EQ(EngineBytes(), std::vector<uint8_t>(held.begin(), held.end()));
+    Array<ParamValue> values;
+    mEngine->GetParamValues(ParamRange{0, LMidiManager::kParamCount}, values, -1);
+    const uint8_t changed = value++;
+    values.ElementAt(0).mValue.SetBuffer(&changed, 1);
+    mEngine->SetParamValue(values.ElementAt(0), values.ElementAt(0).mValue);
+    const std::vector<uint8_t> sent = EngineBytes();
+    ASSERT_EQ(mManager->SendPresetToMidiDevice(0), 142);
+    std::this_thread::sleep_for(c.pause);
+    EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+    EXPECT_EQ(EngineBytes(), sent);
+  }
+}
+
 // `F0 11` and then `dataBytes` data bytes, in events of 600 bytes, never ended by F7.
 std::vector<std::vector<uint8_t>> EndlessSysEx(size_t dataBytes) {
   std::vector<std::vector<uint8_t>> events{{0xF0, 0x11}};

@@ -356,6 +356,40 @@ TEST_F(MidiManagerTest, AReplyAfterTheGetGaveUpIsNotStored) {
   EXPECT_EQ(EngineBytes(), before);
 }
 
+// The keyboard answers in order. A Get that wrote its request again and took the first answer
+// leaves the second owed; when it still comes, during a later Get that may follow a Send, it
+// settles that debt and is not taken: it shows the setting from before. What is owed is forgotten
+// once a whole Get's wait has passed, and costs a later Get nothing then.
+TEST_F(MidiManagerTest, AnAnswerOwedToAnEarlierGetIsNotTakenByALaterOne) {
+  const Bytes before = Reply(0x56, [](uint32_t) { return uint8_t{0x11}; });
+  const Bytes after = Reply(0x56, [](uint32_t) { return uint8_t{0x22}; });
+  struct Case {
+    const char *what;
+    std::chrono::milliseconds pause;      // between the two Gets
+    std::vector<std::vector<Bytes>> get;  // the answers to the second Get's requests
+    size_t requests;                      // that it writes
+  };
+  mTiming = kShortWaits;
+  const std::chrono::milliseconds wholeGet(mTiming.mReplyWaitMs * mTiming.mTries);
+  const Case cases[] = {
+      {"the owed answer comes in the next Get", std::chrono::milliseconds(0), {{before, after}}, 1},
+      {"the owed answer never comes", wholeGet + std::chrono::milliseconds(50), {{after}}, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    CreateManager();
+    Answer({{}, {before}});
+    ASSERT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+    ASSERT_EQ(EngineBytes(), std::vector<uint8_t>(kCount, 0x11));
+    std::this_thread::sleep_for(c.pause);
+    Answer(c.get);
+    const size_t sentBefore = SentCount();
+    EXPECT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
+    EXPECT_EQ(SentCount() - sentBefore, c.requests);
+    EXPECT_EQ(EngineBytes(), std::vector<uint8_t>(kCount, 0x22));
+  }
+}
+
 TEST_F(MidiManagerTest, SendDeliversTheEnginesSetting) {
   CreateManager();
   const std::vector<uint8_t> values = EngineBytes();
