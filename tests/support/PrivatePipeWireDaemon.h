@@ -21,9 +21,13 @@ class PrivatePipeWireDaemon {
   // Waits until a JACK client can join it, on PipeWire's libjack with PIPEWIRE_RUNTIME_DIR giving
   // its runtime folder.
   bool WaitUntilThere() const;
+  // Has its graph run in cycles of `frames` frames from now on, as a user's low-latency setting
+  // does (pw-metadata's clock.force-quantum); false when that could not be set.
+  bool ForceQuantum(unsigned frames) const;
   void Stop();
 
  private:
+  const std::string mRuntimeFolder;
   pid_t mPid = -1;
 };
 

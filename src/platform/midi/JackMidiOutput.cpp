@@ -32,6 +32,12 @@ MidiSendOutcome JackMidiOutput::Send(std::span<const uint8_t> message, std::chro
     return MidiSendOutcome::kNotWritten;
   JackProcessClient &client = JackProcessClient::Instance();
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  // A new connection does not carry messages at once; neither does the new input that is to read
+  // the answer, and the device's client runs first in a cycle (which the proof below needs) only
+  // once that input's connection is taken up. Nothing is written before: it would be lost, and its
+  // write could look proven. Opening a device only to see that it is there waits for nothing.
+  if (!client.WaitUntilSettled(deadline))
+    return MidiSendOutcome::kNotWritten;
   // The graph may show the port's connection before the server's notice of it comes.
   if (LinkNow() == Link::kAwaited)
     ShowsConnection();

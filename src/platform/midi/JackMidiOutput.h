@@ -25,22 +25,23 @@ class JackMidiOutput : public JackHostedPort {
   // Unregisters the port.
   ~JackMidiOutput() override;
 
-  // Hands one whole message to the cycles, which write it once, and waits until the write is
-  // known to have reached the device or cannot be: kProven, kUnproven or kNotWritten (see
-  // MidiSendOutcome). A cycle that follows the one before exactly writes it into the port's buffer
-  // while the connection stands, and the next cycle clears it again; the device's client reads it
-  // in one of the two, whichever of the clients runs first in a cycle (the device's runs first
-  // where it also feeds the editor's client). It has read it unless a client was late: so the
-  // write is proven only when the next cycle follows the write's exactly, with the connection
+  // Hands one whole message to the cycles, which write it once, and waits until the write is known to
+  // have reached the device or cannot be: kProven, kUnproven or kNotWritten (see MidiSendOutcome). It
+  // is handed over only once every connection made so far carries messages
+  // (JackProcessClient::WaitUntilSettled). A cycle that follows the one before exactly writes it into
+  // the port's buffer while the connection stands, and the next cycle clears it again; the device's
+  // client reads it in one of the two, whichever of the clients runs first in a cycle (the device's
+  // runs first where it also feeds the editor's client). It has read it unless a client was late: so
+  // the write is proven only when the next cycle follows the write's exactly, with the connection
   // standing all along, no xrun is reported until the MIDI layer's thread has then found the
-  // connection in the graph, and the connection shows there. Anything else after the write leaves
-  // it unproven. On PipeWire's libjack a device's client that runs after this one and is late
-  // gets no xrun reported, and this client's next cycle may clear the write before it was read:
-  // there the proof holds only where the device's client runs first, which an input from the
-  // device connected before the output brings. Not written: a message no buffer holds, a
-  // connection lost before the write, the client closed or its server gone, or `limit` passed
-  // before a cycle could carry it (a server that stopped cycling, or never cycled on time). One
-  // thread at a time.
+  // connection in the graph, and the connection shows there. Anything else after the write leaves it
+  // unproven. On PipeWire's libjack a device's client that runs after this one and is late gets no
+  // xrun reported, and this client's next cycle may clear the write before it was read: there the
+  // proof holds only where the device's client runs first, which an input from the device connected
+  // before the output brings. Not written: a message no buffer holds, a connection lost before the
+  // write, the client closed or its server gone, or `limit` passed before the connections carried or
+  // a cycle could carry it (a server that stopped cycling, or never cycled on time). One thread at a
+  // time.
   MidiSendOutcome Send(std::span<const uint8_t> message, std::chrono::milliseconds limit);
 
   // Clears the port's buffer and writes the message handed over, if any; notes whether one written

@@ -261,6 +261,10 @@ bool JackProcessClient::HostPort(JackHostedPort &port, const std::string &shortN
   }
   port.mSettledCycle = mCycles + kSettleCycles;
   mSettledCycle = std::max<uint64_t>(mSettledCycle, port.mSettledCycle);
+  if (LoadedJackImplementation() == JackImplementation::PipeWire) {
+    const auto settled = (std::chrono::steady_clock::now() + kPipeWireLinkSettle).time_since_epoch().count();
+    mSettledTime = std::max(mSettledTime.load(), settled);
+  }
   return true;
 }
 
@@ -351,6 +355,13 @@ void JackProcessClient::WaitForCycle(uint64_t cycle, std::chrono::milliseconds l
   WaitUntil([&] { return mCycles >= cycle; },
             [&] { return mServerGone || mOpenGeneration == 0 || MidiWaits::AreGivenUp(); },
             std::chrono::steady_clock::now() + limit);
+}
+
+bool JackProcessClient::WaitUntilSettled(std::chrono::steady_clock::time_point deadline) const {
+  const auto settledTime = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(mSettledTime));
+  const uint64_t settledCycle = mSettledCycle;
+  return WaitUntil([&] { return mCycles >= settledCycle && std::chrono::steady_clock::now() >= settledTime; },
+                   [&] { return mServerGone || mOpenGeneration == 0 || MidiWaits::AreGivenUp(); }, deadline);
 }
 
 bool JackProcessClient::WaitInCycles(const JackHostedPort &port, const std::function<bool()> &done,

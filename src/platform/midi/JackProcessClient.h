@@ -16,6 +16,7 @@
 #include "platform/midi/JackHostedPort.h"
 #include "platform/midi/JackServerPresence.h"
 #include "platform/midi/WakeWord.h"
+#include "platform/thread/Clock.h"
 
 namespace BV::Platform {
 
@@ -28,8 +29,8 @@ namespace BV::Platform {
 // their devices are no longer connected, and nothing here touches that client again. The server
 // is the one the loaded libjack reaches: on jackd's, the one JACK_DEFAULT_SERVER names; on
 // PipeWire's, the daemon that PIPEWIRE_RUNTIME_DIR and PIPEWIRE_REMOTE give.
-// IsServerThere, SettledCycle, Cycles, Xruns, WaitForCycle and WaitInCycles may be called from any
-// thread; everything else runs on the MIDI layer's thread.
+// IsServerThere, SettledCycle, Cycles, Xruns, WaitForCycle, WaitUntilSettled and WaitInCycles may be
+// called from any thread; everything else runs on the MIDI layer's thread.
 class JackProcessClient {
  public:
   static JackProcessClient &Instance();
@@ -63,6 +64,11 @@ class JackProcessClient {
   // closed, the waits on MIDI were given up (MidiWaits), or for `limit` at most. Called on any
   // thread.
   void WaitForCycle(uint64_t cycle, std::chrono::milliseconds limit) const;
+  // Waits until every connection made so far carries messages: the settled cycle has begun and, on
+  // PipeWire's libjack, kPipeWireLinkSettle has passed since the last connection was made. Ends as
+  // WaitForCycle does otherwise, at `deadline` at the latest; whether they carry. Called on any
+  // thread.
+  bool WaitUntilSettled(std::chrono::steady_clock::time_point deadline) const;
   // Waits until `done` holds, tested after each of the server's cycles, or until the client that
   // hosts `port` is closed or its server has gone away (no cycle can come for the port any more),
   // the waits on MIDI were given up, or `deadline` has passed; whether `done` holds. Called on any
@@ -75,6 +81,13 @@ class JackProcessClient {
   // The cycles a new connection is given to be taken up (SettledCycle): one normally, more under
   // load.
   static constexpr unsigned kSettleCycles = 3;
+  // How long a new connection is given on PipeWire's libjack besides. It shows a link (its notice
+  // and its graph) as soon as the daemon has made the link's object, before the daemon and the two
+  // clients' own threads have set up the buffers that carry its data; nothing of its JACK API tells
+  // when they have. Until then what the editor writes is dropped, and in short cycles on a loaded
+  // machine that takes longer than kSettleCycles: measured at 64 frames a cycle beside busy
+  // threads, writes were lost up to about 100 ms after the connection was made, none later.
+  static constexpr std::chrono::milliseconds kPipeWireLinkSettle{200 * kTimeScale};
   // Gives `port` a port `shortName` of the client, JackPortIsInput or JackPortIsOutput in `flags`
   // (one that an earlier device of that direction left, renamed, or else a new one), hands it its
   // work from the next cycle on and connects it to the port `peer` (a full name), which feeds it or
@@ -150,6 +163,9 @@ class JackProcessClient {
   std::atomic<uint32_t> mXruns{0};   // the xruns the server reported while a client was open
   JackCycle mLastCycle;              // the cycle the process callback ran last; its own
   std::atomic<uint64_t> mSettledCycle{0};
+  // The steady clock's time from which every connection made so far carries messages, besides
+  // mSettledCycle (kPipeWireLinkSettle); 0 on jackd's libjack.
+  std::atomic<std::chrono::steady_clock::rep> mSettledTime{0};
   // The hosted ports, read by the process callback without a lock; a free slot is null.
   std::array<std::atomic<JackHostedPort *>, kMaxHostedPorts> mHosted{};
   // A port that a device left, kept for the next device of its direction.

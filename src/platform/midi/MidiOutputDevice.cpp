@@ -73,9 +73,6 @@ MidiSendOutcome MidiOutputDevice::Send(std::span<const uint8_t> message, MidiRes
   std::lock_guard lock(mSendMutex);
   if (!mConnection->jack)
     return mConnection->alsa->Send(message) ? MidiSendOutcome::kProven : MidiSendOutcome::kNotWritten;
-  // A new connection does not carry messages at once; neither does the new input that is to
-  // read the answer. Opening a device only to see that it is there waits for nothing.
-  WaitForJackConnections();
   JackMidiOutput &output = *mConnection->jack;
   return WriteUntilProven([&](std::chrono::milliseconds left) { return output.Send(message, left); }, resend,
                           std::chrono::steady_clock::now() + SendLimit());

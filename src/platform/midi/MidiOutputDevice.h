@@ -43,7 +43,7 @@ class MidiOutputDevice {
   // cycle): with MidiResend::kOnDoubt it is then written again into a later cycle, at most
   // kMostWrites writes in all, until one is proven, all within SendLimit(). Messages from several
   // threads do not mix: one waits for the other. On JACK a message first waits until every
-  // connection made so far (inputs too) carries messages, at most kJackSettleLimit.
+  // connection made so far (inputs too) carries messages, within the limit.
   // Not written: an empty message, one larger than the MIDI system takes, the MIDI system refusing
   // it or not taking it within the limit, or the connection gone (IsAlive). On ALSA also anything
   // that is not one whole message.

@@ -1,6 +1,8 @@
 // The editor on a JACK server of the test's own with short cycles, in jackd's asynchronous mode,
 // where the server does not wait for a late client: a send reports success only for a message the
-// keyboard got, and an input with nothing to read does not wake its thread every cycle.
+// keyboard got, and an input with nothing to read does not wake its thread every cycle. On a
+// PipeWire daemon of the test's own with short cycles: a send reports success only for a message
+// the keyboard got, also at once after connecting.
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +33,7 @@
 #include "support/MidiDeviceLookup.h"
 #include "support/MidiReceiver.h"
 #include "support/PrivateJackServer.h"
+#include "support/PrivatePipeWireDaemon.h"
 #include "support/SimulatedKeyboard.h"
 #include "support/TestFolders.h"
 
@@ -44,9 +47,12 @@ using Test::Find;
 using Test::kIdentityRequest;
 using Test::MidiReceiver;
 using Test::PrivateJackServer;
+using Test::PrivatePipeWireDaemon;
+using Test::ReceivedOnce;
 using Test::ScopedVariable;
 using Test::SendsForSure;
 using Test::SimulatedKeyboard;
+using Test::TemporaryFolder;
 using Test::TryFor;
 
 constexpr auto kWait = 3s;        // only reached when a message is lost
@@ -100,7 +106,9 @@ class BusyThreads {
 class KeptAffinity {
  public:
   KeptAffinity() { sched_getaffinity(0, sizeof mSet, &mSet); }
-  ~KeptAffinity() { sched_setaffinity(0, sizeof mSet, &mSet); }
+  ~KeptAffinity() { GiveBack(); }
+  // Lets the calling thread run where it could before.
+  void GiveBack() const { sched_setaffinity(0, sizeof mSet, &mSet); }
   KeptAffinity(const KeptAffinity &) = delete;
   KeptAffinity &operator=(const KeptAffinity &) = delete;
   // The last processor the thread may run on.
@@ -137,6 +145,24 @@ uint64_t Sleeps(const std::string &tid) {
       return std::stoull(line.substr(line.find(':') + 1));
   return 0;
 }
+
+// The editor's connections to the keyboard, made as the editor makes them: the input first, so that
+// the keyboard's client runs before the editor's in each cycle. Null where the keyboard is not
+// listed or an open failed.
+struct KeyboardConnections {
+  KeyboardConnections() {
+    const auto inputDevice = Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)", kWait);
+    const auto device = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)", kWait);
+    if (!inputDevice || !device)
+      return;
+    input = MidiInputDevice::Open(*inputDevice, receiver.Callback());
+    output = MidiOutputDevice::Open(*device);
+  }
+
+  MidiReceiver receiver{kWait};
+  std::unique_ptr<MidiInputDevice> input;
+  std::unique_ptr<MidiOutputDevice> output;
+};
 
 // A jackd of the test's own in asynchronous mode with short cycles, beside the keyboard.
 class JackCycles : public ::testing::Test {
@@ -193,19 +219,13 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedAndFewThatArrivedAreReportedFaile
       busy.emplace(c.busyThreads, affinity.Last());
       ASSERT_TRUE(mKeyboard.Plug());
     }
-    // As the editor does: the input first, so that the keyboard's client runs before the editor's
-    // in each cycle.
-    const auto inputDevice = Find(MidiDirection::Input, "MIDIIN2 (Ferros S Rev2)", kWait);
-    const auto device = Find(MidiDirection::Output, "MIDIOUT2 (Ferros S Rev2)", kWait);
-    ASSERT_TRUE(inputDevice && device);
-    MidiReceiver receiver(kWait);
-    auto input = MidiInputDevice::Open(*inputDevice, receiver.Callback());
-    auto output = MidiOutputDevice::Open(*device);
-    ASSERT_TRUE(input && output);
+    KeyboardConnections connections;
+    ASSERT_TRUE(connections.input && connections.output);
+    MidiOutputDevice &output = *connections.output;
     // The connection carries messages once one has come through; sends that fail meanwhile count
     // nowhere.
     const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (!(SendsForSure(*output, kIdentityRequest) && mKeyboard.WaitForReceived(1, 100ms)))
+    while (!(SendsForSure(output, kIdentityRequest) && mKeyboard.WaitForReceived(1, 100ms)))
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the keyboard's output does not carry messages";
     // A send that never finds calm cycles fails; a sanitizer build, many times slower, finds fewer
     // of them in that time.
@@ -215,7 +235,7 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedAndFewThatArrivedAreReportedFaile
 
     std::vector<bool> reported(sends);
     for (unsigned i = 0; i < sends; ++i)
-      reported[i] = SendsForSure(*output, Dump(i));
+      reported[i] = SendsForSure(output, Dump(i));
     mKeyboard.SetLateCycles(0, 0ms);
     const size_t reportedCount = static_cast<size_t>(std::count(reported.begin(), reported.end(), true));
     // A dump written again may arrive twice, so as many messages as dumps reported sent can have
@@ -246,8 +266,6 @@ TEST_F(JackCycles, EveryDumpReportedSentArrivedAndFewThatArrivedAreReportedFaile
     // A write whose reading is in doubt is made again in a later cycle: only a dump whose every
     // write was in doubt is reported failed. With a single write about one in eight was.
     EXPECT_LE(failedButArrived, sends / 20) << "dumps reported failed that the keyboard got";
-    output.reset();
-    input.reset();
     MidiOutputDevice::SetSendLimit(kMidiSendLimit);
   }
 }
@@ -293,6 +311,68 @@ TEST_F(JackCycles, AnIdleInputsThreadSleepsThroughTheCycles) {
   const uint64_t sleeps = Sleeps(started[0]);
   jack.WaitForCycle(jack.Cycles() + kCycles, kWait);
   EXPECT_LT(Sleeps(started[0]) - sleeps, 3u) << "woken in " << kCycles << " cycles with nothing to hand over";
+}
+
+// A PipeWire daemon of the test's own whose graph runs in short cycles, as a musician's low-latency
+// setting has it, on a processor that busy threads share with it: on a loaded machine its links
+// take their time to carry. The clients run elsewhere, as fast as they can.
+class PipeWireCycles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FERROS_SKIP_WITHOUT_JACK();
+    FERROS_SKIP_UNLESS_PIPEWIRE_JACK();
+    mDaemon.emplace(mRuntime.Path());
+    BusyThreads::PinTo(mAffinity.Last());
+    mBusy.emplace(6, mAffinity.Last());
+    ASSERT_TRUE(mDaemon->WaitUntilThere()) << "the PipeWire daemon did not start";
+    ASSERT_TRUE(mDaemon->ForceQuantum(kPeriod)) << "pw-metadata could not set the quantum";
+    SetMidiApiChoice(MidiApiChoice::Jack);
+  }
+  void TearDown() override { SetMidiApiChoice(MidiApiChoice::Automatic); }
+
+  const TemporaryFolder mRuntime;
+  const ScopedVariable mFolder{"PIPEWIRE_RUNTIME_DIR", mRuntime.Path().c_str()};
+  const ScopedVariable mRemote{"PIPEWIRE_REMOTE", nullptr};
+  const KeptAffinity mAffinity;
+  std::optional<BusyThreads> mBusy;
+  std::optional<PrivatePipeWireDaemon> mDaemon;
+};
+
+// The keyboard is plugged in, the editor connects to it and sends distinct dumps at once, as after
+// a replug or the daemon's restart: PipeWire's libjack shows a new link before its daemon has made
+// it carry, and every dump reported sent must still have arrived.
+TEST_F(PipeWireCycles, EveryDumpSentAtOnceAfterAConnectThatIsReportedSentArrived) {
+  const unsigned connects = EnvironmentNumber("FERROS_CONNECT_TRIALS").value_or(20);
+  constexpr unsigned kSends = 30;
+  SimulatedKeyboard keyboard;
+  unsigned reported = 0;
+  std::vector<std::string> lost;  // the dumps reported sent that never came, as "connect.send"
+  for (unsigned connect = 0; connect < connects; ++connect) {
+    ASSERT_TRUE(keyboard.Plug());
+    KeyboardConnections connections;
+    ASSERT_TRUE(connections.input && connections.output);
+    std::vector<unsigned> sent;  // by their place among the connect's sends
+    for (unsigned i = 0; i < kSends; ++i)
+      if (SendsForSure(*connections.output, Dump(connect * kSends + i)))
+        sent.push_back(i);
+    reported += static_cast<unsigned>(sent.size());
+    const auto missing = [&] {
+      const std::vector<Bytes> received = ReceivedOnce(keyboard);
+      std::vector<unsigned> which;
+      for (unsigned i : sent)
+        if (std::ranges::find(received, Dump(connect * kSends + i)) == received.end())
+          which.push_back(i);
+      return which;
+    };
+    TryFor(kWait, [&] { return missing().empty(); });
+    for (unsigned i : missing())
+      lost.push_back(std::to_string(connect) + "." + std::to_string(i));
+    keyboard.Unplug();
+  }
+  if (std::getenv("FERROS_CONNECT_TRIALS"))  // a trial run tells what it found
+    std::printf("%u of %u reported sent, %zu of these missing\n", reported, connects * kSends, lost.size());
+  EXPECT_EQ(lost, std::vector<std::string>{}) << "of " << reported << " dumps reported sent, as connect.send";
+  EXPECT_GT(reported, 0u) << "no dump was reported sent";
 }
 
 }  // namespace
