@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -219,6 +220,32 @@ TEST_F(MidiManagerOnAlsa, AKeyboardThatAppearsIsSubscribedOnceEachWay) {
     EXPECT_EQ(announced.subscriptionsFromKeyboard, 1);
     EXPECT_EQ(announced.subscriptionsToKeyboard, 1);
   }
+}
+
+// Two keyboards of the chosen model appear together, between two presence checks, where there was
+// none: the editor connects to neither and names both, once each way, although neither check saw
+// the name's presence change (it counts as absent while ambiguous).
+TEST_F(MidiManagerOnAlsa, TwoKeyboardsThatAppearTogetherAreNamed) {
+  mKeyboard.Unplug();
+  ASSERT_TRUE(Eventually([&] { return !mManager->IsConnected(); }));
+  ASSERT_TRUE(PassesHandled(3));
+  SimulatedKeyboard second{KeyboardModel::S, KeyboardSystem::Alsa};
+  mManager->PauseStatusPolling();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(mKeyboard.Plug());
+  ASSERT_TRUE(second.Plug());
+  mManager->ResumeStatusPolling();
+  EXPECT_TRUE(PassesHandled(5));
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(mManager->IsConnected());
+  for (const char *line : {"MIDI: 2 input devices match \"MIDIIN2 (Ferros S Rev2)\" (ports ",
+                           "MIDI: 2 output devices match \"MIDIOUT2 (Ferros S Rev2)\" (ports "}) {
+    const size_t at = told.find(line);
+    EXPECT_NE(at, std::string::npos) << line << " not in:\n" << told;
+    EXPECT_EQ(told.find(line, at + 1), std::string::npos) << line << " told twice:\n" << told;
+  }
+  second.Unplug();
+  EXPECT_TRUE(GetWorksAgain(40));
 }
 
 // The reader of the keyboard's input ends (the sequencer failed it): the manager opens the input
