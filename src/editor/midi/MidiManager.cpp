@@ -248,9 +248,8 @@ uint32_t LMidiManager::WaitForReply(TrafficLight &reply) const {
 }
 
 void LMidiManager::NoteOwedReply() {
-  const auto awaited = std::chrono::milliseconds(int64_t{mTiming.mReplyWaitMs} * std::max(mTiming.mTries, 1));
   MutexLock lock(&mReplyLock);
-  mOwedReplies.push_back(OwedReply{mGets, std::chrono::steady_clock::now() + awaited});
+  mOwedReplies.push_back(OwedReply{mGets, std::chrono::steady_clock::now()});
 }
 
 void LMidiManager::ForgetOwedReply() {
@@ -260,8 +259,16 @@ void LMidiManager::ForgetOwedReply() {
 }
 
 bool LMidiManager::SettleOwedReply() {
+  const std::chrono::milliseconds wait(mTiming.mReplyWaitMs);
+  const auto awaited = wait * std::max(mTiming.mTries, 1);
   const auto now = std::chrono::steady_clock::now();
-  while (!mOwedReplies.empty() && mOwedReplies.front().until <= now)
+  // Past its time; or an earlier Get's, asked so lately that a late answer to it would come after
+  // this one, which therefore answers a later request: the keyboard answers in order, so it was
+  // never read.
+  const auto forgotten = [&](const OwedReply &owed) {
+    return now - owed.written >= awaited || (owed.get != mGets && now - owed.written < wait / 2);
+  };
+  while (!mOwedReplies.empty() && forgotten(mOwedReplies.front()))
     mOwedReplies.pop_front();
   if (mOwedReplies.empty())
     return false;

@@ -181,13 +181,17 @@ private:
   // A preset request written whose reply has not come yet.
   struct OwedReply {
     uint64_t get;  // the Get that wrote it (mGets)
-    std::chrono::steady_clock::time_point until;  // when its reply is no longer awaited
+    std::chrono::steady_clock::time_point written;
   };
   // The preset requests written whose replies have not come, oldest first. The keyboard answers in
   // order, so each reply that comes settles the oldest: one to a request of an earlier Get (written
   // again after the wait, its first answer late) is never taken as a later Get's, which may follow
   // a Send and would show a setting the keyboard no longer holds. A reply is awaited for as long as
-  // a whole Get waits. Guarded by mReplyLock.
+  // a whole Get waits. A Get writes again only when its request got no answer for a whole reply
+  // wait: the keyboard is late, or that request was lost. A late keyboard's answer to the request
+  // left owed comes late too, so an answer that comes less than half a wait after it was written
+  // answers a later request, and the one left owed was lost (under ThreadSanitizer PipeWire's JACK
+  // loses the first message over a new connection). Guarded by mReplyLock.
   std::deque<OwedReply> mOwedReplies;
   uint64_t mGets = 0;  // the Gets begun; guarded by mReplyLock
 };

@@ -357,23 +357,25 @@ TEST_F(MidiManagerTest, AReplyAfterTheGetGaveUpIsNotStored) {
 }
 
 // The keyboard answers in order. A Get that wrote its request again and took the first answer
-// leaves the second owed; when it still comes, during a later Get that may follow a Send, it
-// settles that debt and is not taken: it shows the setting from before. What is owed is forgotten
-// once a whole Get's wait has passed, and costs a later Get nothing then.
+// leaves the second owed. When that answer still comes, late as the first, during a later Get
+// that follows a Send, it settles the debt and is not taken: it holds the setting from before the
+// Send. What is owed is forgotten once a whole Get's wait has passed, and when an answer comes
+// at once: the owed request was lost, and the later Get takes that answer on its first request.
 TEST_F(MidiManagerTest, AnAnswerOwedToAnEarlierGetIsNotTakenByALaterOne) {
   const Bytes before = Reply(0x56, [](uint32_t) { return uint8_t{0x11}; });
   const Bytes after = Reply(0x56, [](uint32_t) { return uint8_t{0x22}; });
   struct Case {
     const char *what;
-    std::chrono::milliseconds pause;      // between the two Gets
+    std::chrono::milliseconds pause;      // between the Send and the second Get
     std::vector<std::vector<Bytes>> get;  // the answers to the second Get's requests
     size_t requests;                      // that it writes
   };
   mTiming = kShortWaits;
-  const std::chrono::milliseconds wholeGet(mTiming.mReplyWaitMs * mTiming.mTries);
+  const std::chrono::milliseconds wait(mTiming.mReplyWaitMs);
   const Case cases[] = {
-      {"the owed answer comes in the next Get", std::chrono::milliseconds(0), {{before, after}}, 1},
-      {"the owed answer never comes", wholeGet + std::chrono::milliseconds(50), {{after}}, 1},
+      {"the owed answer comes late", wait, {{before, after}}, 1},
+      {"the owed answer never comes", wait * mTiming.mTries + std::chrono::milliseconds(50), {{after}}, 1},
+      {"the owed request was lost", std::chrono::milliseconds(0), {{after}}, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,6 +383,7 @@ TEST_F(MidiManagerTest, AnAnswerOwedToAnEarlierGetIsNotTakenByALaterOne) {
     Answer({{}, {before}});
     ASSERT_EQ(mManager->GetPresetFromMidiDevice(0), 0);
     ASSERT_EQ(EngineBytes(), std::vector<uint8_t>(kCount, 0x11));
+    ASSERT_EQ(mManager->SendPresetToMidiDevice(0), 142);
     std::this_thread::sleep_for(c.pause);
     Answer(c.get);
     const size_t sentBefore = SentCount();
